@@ -1,0 +1,343 @@
+#include "app/authoring/LocalizedTextsFromFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/Exceptions.h"
+
+namespace EditorScripts::AddonPageScripts {
+
+using Localization::LanguageCode;
+using Localization::LocalizedString;
+
+namespace {
+
+struct CodeEntry {
+    std::string_view code;
+    LanguageCode language;
+};
+
+constexpr std::array<CodeEntry, 9> codeTable{{
+    {"en", LanguageCode::English},
+    {"ru", LanguageCode::Russian},
+    {"id", LanguageCode::Indonesian},
+    {"pt", LanguageCode::Portuguese},
+    {"es", LanguageCode::Spanish},
+    {"de", LanguageCode::German},
+    {"fr", LanguageCode::French},
+    {"it", LanguageCode::Italian},
+    {"pl", LanguageCode::Polish},
+}};
+
+// Decodes one UTF-8 sequence of already validated text at `i` and advances `i`.
+char32_t DecodeAt(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    if (lead < 0xE0) {
+        const char32_t c = (char32_t(lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+        i += 2;
+        return c;
+    }
+    if (lead < 0xF0) {
+        const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+        i += 3;
+        return c;
+    }
+    const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(byte(i + 1) & 0x3F) << 12) |
+                       (char32_t(byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+    i += 4;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Simple (one character to one character) lower-casing for the scripts authors write
+// in: Latin, Greek and Cyrillic. A code only matches when it lower-cases to one of the
+// ASCII codes; the rest serves the unknown-language message.
+char32_t ToLower(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c < 0xC0) return c;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    if (c == 0x130) return U'i';  // Latin capital I with dot above lower-cases to a plain i.
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c % 2 == 0) ? c + 1 : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+        return (c % 2 == 0) ? c + 1 : c;
+    if (c >= 0x4C1 && c <= 0x4CE) return (c % 2 == 1) ? c + 1 : c;
+    return c;
+}
+
+std::string ToLower(std::string_view text) {
+    std::string lowered;
+    lowered.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) AppendUtf8(lowered, ToLower(DecodeAt(text, i)));
+    return lowered;
+}
+
+// White space as the platform's text classes define it (Unicode White_Space).
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool IsBlank(std::string_view piece) {
+    for (std::size_t i = 0; i < piece.size();) {
+        if (!IsWhiteSpace(DecodeAt(piece, i))) return false;
+    }
+    return true;
+}
+
+std::size_t LineOf(std::string_view text, std::size_t offset) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// Checks that the whole content is well-formed UTF-8 (no overlong forms, surrogates or
+// values above U+10FFFF), so every later step may decode without checks and the texts
+// can be written into JSON. Runs of ASCII are skipped eight bytes at a time.
+void ValidateUtf8(std::string_view text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // Allowed range of the second byte.
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        bool valid = length != 0 && i + length <= size && data[i + 1] >= low && data[i + 1] <= high;
+        for (std::size_t k = 2; valid && k < length; ++k) valid = (data[i + k] & 0xC0) == 0x80;
+        if (!valid) {
+            throw Engine::FormatException("the text is not valid UTF-8 (line " + std::to_string(LineOf(text, i)) +
+                                          "); save the file as UTF-8");
+        }
+        i += length;
+    }
+}
+
+// Calls `onPiece` for each piece of `block` between runs of three or more line feeds,
+// the same cut as splitting at the pattern "[\n]{3,}": a run is consumed whole.
+template <class OnPiece>
+void ForEachPiece(std::string_view block, OnPiece&& onPiece) {
+    std::size_t pieceStart = 0;
+    std::size_t pos = 0;
+    const std::size_t size = block.size();
+    while (pos < size) {
+        const void* found = std::memchr(block.data() + pos, '\n', size - pos);
+        if (found == nullptr) break;
+        const std::size_t runStart = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
+        std::size_t runEnd = runStart;
+        while (runEnd < size && block[runEnd] == '\n') ++runEnd;
+        if (runEnd - runStart >= 3) {
+            onPiece(block.substr(pieceStart, runStart - pieceStart));
+            pieceStart = runEnd;
+        }
+        pos = runEnd;
+    }
+    onPiece(block.substr(pieceStart));
+}
+
+// Calls `onBlock` for each block of `text`, cut at every match of "[\n]{2,}[-]{3,}\n"
+// as a leftmost, greedy regular expression search would find them. A match starts
+// at the first line feed of a run of two or more that is followed by three or more
+// hyphens and a line feed; the scan goes on right after the consumed separator, so
+// each byte is looked at a bounded number of times.
+template <class OnBlock>
+void ForEachBlock(std::string_view text, OnBlock&& onBlock) {
+    std::size_t blockStart = 0;
+    std::size_t pos = 0;
+    const std::size_t size = text.size();
+    while (pos < size) {
+        const void* found = std::memchr(text.data() + pos, '\n', size - pos);
+        if (found == nullptr) break;
+        const std::size_t runStart = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t runEnd = runStart;
+        while (runEnd < size && text[runEnd] == '\n') ++runEnd;
+        if (runEnd - runStart < 2) {
+            pos = runEnd;
+            continue;
+        }
+        std::size_t hyphensEnd = runEnd;
+        while (hyphensEnd < size && text[hyphensEnd] == '-') ++hyphensEnd;
+        if (hyphensEnd - runEnd >= 3 && hyphensEnd < size && text[hyphensEnd] == '\n') {
+            onBlock(text.substr(blockStart, runStart - blockStart));
+            blockStart = hyphensEnd + 1;
+            pos = blockStart;
+        } else {
+            pos = hyphensEnd;
+        }
+    }
+    onBlock(text.substr(blockStart));
+}
+
+void ParseBlock(std::string_view block, TextsByLanguage& result) {
+    bool first = true;
+    std::vector<std::string>* texts = nullptr;
+    ForEachPiece(block, [&](std::string_view piece) {
+        if (first) {
+            first = false;
+            const std::string code = ToLower(piece);
+            const auto entry = std::find_if(codeTable.begin(), codeTable.end(),
+                                            [&](const CodeEntry& e) { return e.code == code; });
+            if (entry == codeTable.end()) throw Engine::ArgumentException("Неизвестный язык " + code);
+            const bool named = std::any_of(result.begin(), result.end(),
+                                           [&](const auto& item) { return item.first == entry->language; });
+            if (named) {
+                throw Engine::ArgumentException("the language " + code + " is named in more than one block");
+            }
+            texts = &result.emplace_back(entry->language, std::vector<std::string>{}).second;
+            return;
+        }
+        if (!IsBlank(piece)) texts->emplace_back(piece);
+    });
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Engine::ThrowForErrno(errno, path.string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) Engine::ThrowForErrno(errno, path.string());
+    if (S_ISDIR(info.st_mode)) throw Engine::IOException(path.string() + ": is a folder, not a texts file");
+    std::string content;
+    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    std::size_t filled = 0;
+    while (true) {
+        // The size may change while the file is read; grow until the end is reached.
+        if (filled == content.size()) content.resize(content.size() + 64 * 1024);
+        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Engine::ThrowForErrno(errno, path.string());
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    content.resize(filled);
+    return content;
+}
+
+}  // namespace
+
+TextsByLanguage LocalizedTextsFromFile::GetByLanguage(const std::filesystem::path& path) {
+    return ParseTexts(ReadWholeFile(path));
+}
+
+TextsByLanguage LocalizedTextsFromFile::ParseTexts(std::string_view content) {
+    if (content.starts_with("\xEF\xBB\xBF")) {
+        content.remove_prefix(3);
+    } else if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+        throw Engine::FormatException("the text is UTF-16 or UTF-32, not UTF-8; save the file as UTF-8");
+    }
+    ValidateUtf8(content);
+
+    // Carriage returns go first, so CR LF and LF files read alike.
+    std::string withoutCarriageReturns;
+    std::string_view text = content;
+    if (std::memchr(content.data(), '\r', content.size()) != nullptr) {
+        withoutCarriageReturns.reserve(content.size());
+        std::size_t pos = 0;
+        while (pos < content.size()) {
+            const void* found = std::memchr(content.data() + pos, '\r', content.size() - pos);
+            const std::size_t end =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - content.data()) : content.size();
+            withoutCarriageReturns.append(content.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        text = withoutCarriageReturns;
+    }
+
+    TextsByLanguage result;
+    ForEachBlock(text, [&](std::string_view block) { ParseBlock(block, result); });
+    return result;
+}
+
+std::vector<LocalizedString> LocalizedTextsFromFile::GetModName(const TextsByLanguage& textsByLanguage) {
+    std::vector<LocalizedString> names;
+    names.reserve(textsByLanguage.size());
+    for (const auto& [language, texts] : textsByLanguage) {
+        if (texts.empty()) {
+            throw Engine::IndexOutOfRangeException("the block of the language " + std::string(CodeOf(language)) +
+                                                   " has no text");
+        }
+        names.push_back({language, texts.front()});
+    }
+    return names;
+}
+
+std::vector<LocalizedString> LocalizedTextsFromFile::GetDescription(const TextsByLanguage& textsByLanguage) {
+    std::vector<LocalizedString> descriptions;
+    descriptions.reserve(textsByLanguage.size());
+    for (const auto& [language, texts] : textsByLanguage) {
+        if (texts.empty()) {
+            throw Engine::IndexOutOfRangeException("the block of the language " + std::string(CodeOf(language)) +
+                                                   " has no text");
+        }
+        descriptions.push_back({language, texts.back()});
+    }
+    return descriptions;
+}
+
+std::string_view LocalizedTextsFromFile::CodeOf(LanguageCode language) {
+    for (const auto& entry : codeTable) {
+        if (entry.language == language) return entry.code;
+    }
+    return "?";
+}
+
+}  // namespace EditorScripts::AddonPageScripts

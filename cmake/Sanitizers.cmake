@@ -1,0 +1,10 @@
+# The asan preset runs ASan with UBSan and no recovery; tsan runs ThreadSanitizer.
+if(AC_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(AC_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT AC_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "AC_SANITIZE must be address, thread or empty, not '${AC_SANITIZE}'")
+endif()

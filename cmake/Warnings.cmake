@@ -1,0 +1,5 @@
+# Warnings every target of ours builds with; CI treats them as errors.
+add_library(ac_warnings INTERFACE)
+target_compile_options(ac_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  $<$<BOOL:${AC_WERROR}>:-Werror>)

@@ -1,0 +1,44 @@
+#include "engine/core/ActionList.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+void ActionList::AddPersistentCall(Component* target, const std::string& method, MethodArg argument) {
+    if (!target) throw ArgumentException("a configured call needs a target");
+    const MethodInfo* info = target->GetTypeInfo().FindMethod(method);
+    if (!info) {
+        throw KeyNotFoundException("component type " + target->GetTypeInfo().name + " has no method \"" + method +
+                                   "\"");
+    }
+    _persistent.push_back(PersistentCall{target, method, std::move(argument), info});
+}
+
+void ActionList::Invoke() const {
+    // Take a copy: a call may change this list (a page closing removes listeners).
+    const std::vector<PersistentCall> calls = _persistent;
+    for (const auto& call : calls) {
+        Component* target = call.target.Get();
+        if (!target || !call.bound) continue;
+        try {
+            call.bound->invoke(*target, call.argument);
+        } catch (...) {
+            Log::CurrentException(target->GetTypeInfo().name + "." + call.method + " of \"" +
+                                  target->gameObject().Path() + "\"");
+        }
+    }
+    _listeners.Raise();
+}
+
+void ActionList::CopyFrom(const ActionList& source, const CloneMap& map) {
+    _persistent.clear();
+    for (const auto& call : source._persistent) {
+        PersistentCall copy = call;
+        if (Object* mapped = map.Find(call.target.RawTarget())) copy.target = static_cast<Component*>(mapped);
+        _persistent.push_back(std::move(copy));
+    }
+}
+
+}  // namespace Engine

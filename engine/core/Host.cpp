@@ -1,0 +1,44 @@
+#include "engine/core/Host.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+namespace {
+Host* current = nullptr;
+}
+
+Host::Host(HostServices services)
+    : _clock(std::move(services.clock)),
+      _settings(std::move(services.settings)),
+      _paths(std::move(services.paths)),
+      _application(std::move(services.application)) {
+    if (current) throw InvalidOperationException("a host is already running in this process");
+    if (!_clock) _clock = std::make_unique<SteadyClock>();
+    if (!_settings) _settings = std::make_unique<MemorySettingsStore>();
+    if (!_application) _application = std::make_unique<Application>("addon.catalogue", SystemLanguage::Unknown, nullptr);
+    Time::Reset();
+    _tasks = std::make_unique<TaskScheduler>(*_clock);
+    _scene = std::make_unique<Scene>();
+    _loop = std::make_unique<MainLoop>(*_clock, _queue, *_scene, *_tasks);
+    current = this;
+}
+
+Host::~Host() {
+    // Tasks hold references into the scene; drop them before the scene goes.
+    _tasks->DropAll();
+    _loop.reset();
+    _scene.reset();
+    _tasks.reset();
+    current = nullptr;
+    Time::Reset();
+}
+
+Host& Host::Current() {
+    if (!current) throw InvalidOperationException("no host is running");
+    return *current;
+}
+
+bool Host::HasCurrent() { return current != nullptr; }
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// One frame, in this order:
+//   1. actions posted to the MainThreadQueue
+//   2. input (systems' OnInput: keys, pointer, event-system dispatch)
+//   3. physics step (OnPhysics)
+//   4. Start of components that have not started, then Update
+//   5. tasks whose wait is over
+//   6. tweens, by the scaled frame time (OnTweens)
+//   7. LateUpdate
+//   8. dirty layouts (OnLayout), then drawing (OnRender)
+//   9. objects marked for destruction
+// The layers above the core plug their work in as FrameSystems.
+
+#include <vector>
+
+#include "engine/core/Clock.h"
+
+namespace Engine {
+
+class MainThreadQueue;
+class Scene;
+class TaskScheduler;
+
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnPhysics() {}
+    virtual void OnTweens(float /*scaledDelta*/) {}
+    virtual void OnLayout() {}
+    virtual void OnRender() {}
+};
+
+class MainLoop {
+public:
+    MainLoop(const Clock& clock, MainThreadQueue& queue, Scene& scene, TaskScheduler& tasks);
+
+    void AddSystem(FrameSystem& system);
+    void RemoveSystem(FrameSystem& system);
+
+    // Runs one frame; its length is the clock's time since the previous frame.
+    void RunFrame();
+
+private:
+    const Clock& _clock;
+    MainThreadQueue& _queue;
+    Scene& _scene;
+    TaskScheduler& _tasks;
+    std::vector<FrameSystem*> _systems;
+    TimePoint _lastFrame{};
+    bool _first = true;
+};
+
+}  // namespace Engine

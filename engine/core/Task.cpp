@@ -1,0 +1,132 @@
+#include "engine/core/Task.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+
+struct RunningTask {
+    TaskScheduler* scheduler = nullptr;
+    std::uint64_t root = 0;
+};
+
+thread_local RunningTask running;
+
+class RunningScope {
+public:
+    RunningScope(TaskScheduler* scheduler, std::uint64_t root) : _saved(running) { running = {scheduler, root}; }
+    ~RunningScope() { running = _saved; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    RunningTask _saved;
+};
+
+}  // namespace
+
+TaskScheduler::~TaskScheduler() { DropAll(); }
+
+TaskScheduler& TaskScheduler::Current() {
+    if (!running.scheduler) throw InvalidOperationException("a task waits outside a started task");
+    return *running.scheduler;
+}
+
+void TaskScheduler::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase* promise, Ref<Object> owner) {
+    const RootId id = _nextId++;
+    const bool hasOwner = owner.IsSet();
+    _roots.emplace(id, Root{handle, promise, std::move(owner), hasOwner});
+    Run(id, handle);
+}
+
+void TaskScheduler::Run(RootId id, std::coroutine_handle<> resumePoint) {
+    {
+        RunningScope scope(this, id);
+        resumePoint.resume();
+    }
+    auto it = _roots.find(id);
+    if (it == _roots.end()) return;
+    if (it->second.handle.done()) {
+        Root root = it->second;
+        _roots.erase(it);
+        if (root.promise->error) {
+            try {
+                std::rethrow_exception(root.promise->error);
+            } catch (...) {
+                Log::CurrentException("task");
+            }
+        }
+        root.handle.destroy();
+    }
+}
+
+void TaskScheduler::AddWaiter(Waiter waiter) {
+    if (running.scheduler != this) throw InvalidOperationException("a task waits outside its scheduler");
+    waiter.root = running.root;
+    waiter.frame = _frame;
+    _waiters.push_back(std::move(waiter));
+}
+
+void TaskScheduler::WaitNextFrame(std::coroutine_handle<> h) {
+    AddWaiter(Waiter{0, h, WaitKind::NextFrame, 0, {}, {}});
+}
+
+void TaskScheduler::WaitUntilTime(TimePoint due, std::coroutine_handle<> h) {
+    AddWaiter(Waiter{0, h, WaitKind::Time, 0, due, {}});
+}
+
+void TaskScheduler::WaitUntilTrue(std::function<bool()> condition, std::coroutine_handle<> h) {
+    AddWaiter(Waiter{0, h, WaitKind::Condition, 0, {}, std::move(condition)});
+}
+
+bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
+    if (waiter.frame >= frame) return false;  // never in the frame in which it began to wait
+    switch (waiter.kind) {
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Time: return _clock.Now() >= waiter.due;
+        case WaitKind::Condition: {
+            try {
+                return waiter.condition();
+            } catch (...) {
+                Log::CurrentException("task wait condition");
+                return false;
+            }
+        }
+    }
+    return false;
+}
+
+void TaskScheduler::ResumeDue() {
+    const long long frame = _frame;
+    std::vector<Waiter> current;
+    current.swap(_waiters);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        Waiter& w = current[i];
+        auto it = _roots.find(w.root);
+        if (it == _roots.end()) continue;
+        if (it->second.hasOwner && !it->second.owner) {
+            // The owner is gone: destroy the task's frames without resuming them.
+            auto handle = it->second.handle;
+            _roots.erase(it);
+            handle.destroy();
+            continue;
+        }
+        if (!IsDue(w, frame)) {
+            _waiters.push_back(std::move(w));
+            continue;
+        }
+        Run(w.root, w.handle);
+    }
+    // Waiters of roots dropped meanwhile can no longer run.
+    std::erase_if(_waiters, [this](const Waiter& w) { return !_roots.contains(w.root); });
+}
+
+void TaskScheduler::DropAll() {
+    _waiters.clear();
+    auto roots = std::move(_roots);
+    _roots.clear();
+    for (auto& [id, root] : roots) root.handle.destroy();
+}
+
+}  // namespace Engine

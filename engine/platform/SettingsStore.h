@@ -1,0 +1,66 @@
+#pragma once
+// The key-value settings store: integer values under text keys. Every write is on
+// disk before it returns (FileSettingsStore) or in memory (MemorySettingsStore,
+// for tests).
+//
+//   store.SetInt("Language", 30);
+//   int language = store.GetInt("Language", 10);
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::optional<int> Find(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const { return Find(key).value_or(defaultValue); }
+    bool HasKey(const std::string& key) const { return Find(key).has_value(); }
+};
+
+class MemorySettingsStore final : public SettingsStore {
+public:
+    std::optional<int> Find(const std::string& key) const override;
+    void SetInt(const std::string& key, int value) override { _values[key] = value; }
+    void DeleteKey(const std::string& key) override { _values.erase(key); }
+
+private:
+    std::map<std::string, int> _values;
+};
+
+// Keeps the values in one JSON file ({"Language": 30, "IsMute": 0}). A write goes
+// to a temporary file that is flushed and renamed over the old one, and the folder
+// is flushed, so a crash leaves the old or the new file, never a mix. A file that
+// cannot be read (not JSON, or a value that is not an integer) is moved aside with
+// a warning and the store starts empty.
+class FileSettingsStore final : public SettingsStore {
+public:
+    explicit FileSettingsStore(std::filesystem::path file);
+
+    std::optional<int> Find(const std::string& key) const override;
+    void SetInt(const std::string& key, int value) override;
+    void DeleteKey(const std::string& key) override;
+
+    const std::filesystem::path& file() const { return _file; }
+
+    // Parses the file's text; throws FormatException naming what is wrong.
+    static std::map<std::string, int> Parse(const std::string& text);
+
+private:
+    void Save() const;
+
+    std::filesystem::path _file;
+    std::map<std::string, int> _values;
+};
+
+// Writes a whole file atomically: temporary file in the same folder, flush,
+// rename over the target, flush of the folder. Throws the I/O family on failure.
+void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents);
+
+}  // namespace Engine
