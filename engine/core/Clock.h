@@ -33,7 +33,7 @@ public:
     TimePoint Now() const override { return TimePoint(_now.load(std::memory_order_acquire)); }
     void Advance(Duration by) { _now.fetch_add(by.count(), std::memory_order_acq_rel); }
     void AdvanceSeconds(double seconds) {
-        Advance(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds)));
+        Advance(std::chrono::round<Duration>(std::chrono::duration<double>(seconds)));
     }
 
 private:

@@ -1,9 +1,12 @@
 #pragma once
 // Actions that other threads hand to the main thread. Post is thread-safe; the
-// main loop runs everything posted at the start of the next frame, in order.
+// main loop runs everything posted before the drain at the start of the next
+// frame. Actions from one thread run in the order that thread posted them.
 //
 //   queue.Post([weak = Ref<AdUnit>(this)] { if (weak) weak->OnLoaded(); });
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -21,9 +24,19 @@ public:
     std::size_t PendingCount() const;
 
 private:
-    mutable std::mutex _mutex;
-    std::vector<Action> _pending;
-    std::vector<Action> _running;
+    // Posting threads spread over several locks, so that four busy posters do not
+    // queue up behind one mutex; each thread always uses the same shard, which
+    // keeps its own actions in order.
+    static constexpr std::size_t kShards = 8;
+    struct alignas(64) Shard {
+        mutable std::mutex mutex;
+        std::vector<Action> pending;
+    };
+    static std::size_t ShardOfThisThread();
+
+    std::array<Shard, kShards> _shards;
+    std::atomic<std::size_t> _pendingCount{0};
+    std::array<std::vector<Action>, kShards> _running;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <limits>
@@ -39,9 +40,23 @@ private:
     int _fd;
 };
 
+// A name no other writer uses: the process id keeps forked processes apart (they
+// inherit the generator's state), the counter keeps the writes of one process apart.
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    return std::to_string(generator());
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(generator() % 1000000);
+}
+
+// Temporary files of writers that died before their rename.
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = "." + file.filename().string() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".tmp")) std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ std::string RandomSuffix() {
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const std::filesystem::path temporary = folder / ("." + file.filename().string() + "." + RandomSuffix() + ".tmp");
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) ThrowForErrno(errno, "cannot create " + temporary.string());
     const char* data = contents.data();
     std::size_t left = contents.size();
@@ -101,6 +116,7 @@ std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
 FileSettingsStore::FileSettingsStore(std::filesystem::path file) : _file(std::move(file)) {
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
+    RemoveStaleTemporaries(_file);
     std::ifstream in(_file, std::ios::binary);
     if (!in) return;  // no settings yet
     std::stringstream text;

@@ -1,0 +1,61 @@
+#include "app/localization/NowLanguage.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Host.h"
+
+namespace Language {
+namespace {
+
+struct InstanceSlot {
+    const Engine::Host* host = nullptr;
+    std::unique_ptr<NowLanguage> instance;
+};
+
+InstanceSlot& Slot() {
+    static InstanceSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+NowLanguage& NowLanguage::Instance() {
+    InstanceSlot& slot = Slot();
+    const Engine::Host* host = &Engine::Host::Current();
+    if (!slot.instance || slot.host != host) {
+        // A new host is a new run of the application (tests make one each).
+        slot.host = host;
+        slot.instance.reset(new NowLanguage());
+    }
+    return *slot.instance;
+}
+
+NowLanguage::NowLanguage()
+    : _possibleLanguages{Localization::LanguageCode::English, Localization::LanguageCode::Russian,
+                         Localization::LanguageCode::Indonesian, Localization::LanguageCode::Portuguese,
+                         Localization::LanguageCode::Spanish} {
+    auto& host = Engine::Host::Current();
+    Localization::LanguageCode choice = Localization::LanguageCode::English;
+    if (auto stored = host.settings().Find(LANGKEY)) {
+        const auto code = static_cast<Localization::LanguageCode>(*stored);
+        if (IsPossible(code)) choice = code;
+    } else {
+        const auto system = static_cast<Localization::LanguageCode>(host.application().systemLanguage());
+        if (IsPossible(system)) choice = system;
+    }
+    SetLanguage(choice);  // _language starts at 0, so this always stores the choice
+}
+
+bool NowLanguage::IsPossible(Localization::LanguageCode code) const {
+    return std::find(_possibleLanguages.begin(), _possibleLanguages.end(), code) != _possibleLanguages.end();
+}
+
+void NowLanguage::SetLanguage(Localization::LanguageCode value) {
+    if (value == _language) return;
+    _language = value;
+    Engine::Host::Current().settings().SetInt(LANGKEY, static_cast<int>(value));
+    _onLanguageChange.Raise(value);
+}
+
+}  // namespace Language

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Host.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeBuilder.h"
+#include "support/TestHost.h"
+
+using namespace Engine;
+
+namespace {
+
+class Owner : public Component {
+    ENGINE_COMPONENT(Owner)
+};
+ENGINE_DEFINE_COMPONENT(Owner)
+
+Task<int> Twice(int value) {
+    co_await NextFrame();
+    co_return value * 2;
+}
+
+Task<> Steps(std::vector<std::string>& log) {
+    log.push_back("start");
+    co_await NextFrame();
+    log.push_back("frame");
+    co_await Delay(1000);
+    log.push_back("delay");
+    const int v = co_await Twice(21);
+    log.push_back("value " + std::to_string(v));
+}
+
+TEST(TaskTest, RunsUntilItsFirstWaitAndResumesOnTheMainLoop) {
+    Testing::TestHost host;
+    std::vector<std::string> log;
+    host.host().tasks().Start(Steps(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"start"})) << "a started task runs at once until it waits";
+    host.RunFrames(1);
+    EXPECT_EQ(log.back(), "frame");
+    host.RunFrames(59);  // 59/60 s: not yet
+    EXPECT_EQ(log.back(), "frame");
+    host.RunFrames(1);
+    EXPECT_EQ(log.back(), "delay");
+    host.RunFrames(1);
+    EXPECT_EQ(log.back(), "value 42");
+    EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
+}
+
+TEST(TaskTest, SevenSecondWaitCostsNothingOnTheManualClock) {
+    Testing::TestHost host;
+    bool done = false;
+    auto wait = [&]() -> Task<> {
+        co_await Delay(7000);
+        done = true;
+    };
+    host.host().tasks().Start(wait());
+    host.clock().AdvanceSeconds(7);
+    host.RunFrames(1, 0);
+    EXPECT_TRUE(done);
+}
+
+TEST(TaskTest, TaskOfADestroyedOwnerIsDroppedNotResumed) {
+    Testing::TestHost host;
+    GameObject& object = host.scene().CreateObject("Owner");
+    Owner& owner = object.AddComponent<Owner>();
+    int resumed = 0;
+    auto body = [&]() -> Task<> {
+        co_await NextFrame();
+        ++resumed;
+        co_await Delay(500);
+        ++resumed;
+    };
+    host.host().tasks().Start(body(), &owner);
+    host.RunFrames(1);
+    EXPECT_EQ(resumed, 1);
+    host.scene().Destroy(object);
+    host.Advance(1.0);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
+}
+
+TEST(TaskTest, ExceptionEscapingATaskIsLogged) {
+    Testing::TestHost host;
+    auto body = []() -> Task<> {
+        co_await NextFrame();
+        throw std::runtime_error("task failed on purpose");
+    };
+    host.host().tasks().Start(body());
+    host.RunFrames(2);
+    EXPECT_TRUE(host.log().Contains(LogLevel::Exception, "task failed on purpose"));
+}
+
+TEST(TaskTest, ExceptionOfAnAwaitedTaskReachesTheAwaiter) {
+    Testing::TestHost host;
+    std::string caught;
+    auto inner = []() -> Task<int> {
+        co_await NextFrame();
+        throw std::runtime_error("inner");
+    };
+    auto outer = [&]() -> Task<> {
+        try {
+            co_await inner();
+        } catch (const std::exception& e) {
+            caught = e.what();
+        }
+    };
+    host.host().tasks().Start(outer());
+    host.RunFrames(2);
+    EXPECT_EQ(caught, "inner");
+}
+
+TEST(TaskTest, WaitUntilIsCheckedOnceAFrameAndWorkerThreadsPostToTheQueue) {
+    Testing::TestHost host;
+    std::atomic<bool> flag{false};
+    bool seen = false;
+    auto body = [&]() -> Task<> {
+        co_await WaitUntil([&] { return flag.load(); });
+        seen = true;
+    };
+    host.host().tasks().Start(body());
+    std::thread worker([&] {
+        host.host().queue().Post([&] { flag = true; });
+    });
+    worker.join();
+    host.RunFrames(1);
+    EXPECT_TRUE(seen);
+}
+
+TEST(MainThreadQueueTest, FourPostingThreadsLoseNothing) {
+    MainThreadQueue queue;
+    std::atomic<bool> stop{false};
+    long long ran = 0;
+    constexpr int kPerThread = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPerThread; ++i) queue.Post([&ran] { ++ran; });
+        });
+    }
+    std::thread closer([&] {
+        for (auto& t : threads) t.join();
+        stop = true;
+    });
+    while (!stop) queue.Drain();
+    closer.join();
+    queue.Drain();
+    EXPECT_EQ(ran, 4LL * kPerThread);
+}
+
+TEST(MainThreadQueueTest, ActionsPostedWhileDrainingWaitForTheNextDrain) {
+    MainThreadQueue queue;
+    int runs = 0;
+    queue.Post([&] {
+        ++runs;
+        queue.Post([&] { ++runs; });
+    });
+    EXPECT_EQ(queue.Drain(), 1u);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(queue.Drain(), 1u);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(TimeTest, TimeScaleZeroFreezesScaledTimeOnly) {
+    Testing::TestHost host;
+    host.RunFrames(1);
+    Time::SetTimeScale(0);
+    host.RunFrames(1);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-6);
+    EXPECT_EQ(Time::frameCount(), 2);
+}
+
+}  // namespace
