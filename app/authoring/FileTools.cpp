@@ -1,4 +1,4 @@
-#include "app/authoring/FileCopier.h"
+#include "app/authoring/FileTools.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "engine/core/Exceptions.h"
@@ -37,9 +38,10 @@ private:
 
 constexpr std::size_t chunkSize = 16 * 1024 * 1024;
 
-// Returns false when the kernel cannot copy between these two files, so the caller falls
-// back to reading and writing; raises for a real failure.
-bool CopyInKernel(int in, int out, std::uint64_t size, const std::filesystem::path& to,
+// Copies inside the kernel as far as it can. It stops early, without an error, when the
+// kernel cannot copy between these two files (the caller's buffered copy takes over);
+// raises for a real failure.
+void CopyInKernel(int in, int out, std::uint64_t size, const std::filesystem::path& to,
                   std::atomic<std::uint64_t>* bytesCopied) {
     std::uint64_t done = 0;
     while (done < size) {
@@ -47,19 +49,18 @@ bool CopyInKernel(int in, int out, std::uint64_t size, const std::filesystem::pa
         if (n < 0) {
             if (errno == EINTR) continue;
             if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-                return false;
+                return;
             Engine::ThrowForErrno(errno, to.string());
         }
-        if (n == 0) break;  // The source became shorter while it was copied.
+        if (n == 0) return;  // The source became shorter while it was copied.
         done += static_cast<std::uint64_t>(n);
         if (bytesCopied) bytesCopied->fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
     }
-    return true;
 }
 
 void CopyByBuffer(int in, int out, const std::filesystem::path& from, const std::filesystem::path& to,
                   std::atomic<std::uint64_t>* bytesCopied) {
-    const auto buffer = std::make_unique<char[]>(chunkSize);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(chunkSize);
     while (true) {
         const ssize_t n = ::read(in, buffer.get(), chunkSize);
         if (n < 0) {
@@ -80,9 +81,43 @@ void CopyByBuffer(int in, int out, const std::filesystem::path& from, const std:
     }
 }
 
+// The no-replace rename; file systems without the flag get a hard link, which also fails
+// on an existing name, and the old name is dropped. Returns -1 with errno set.
+int RenameWithoutReplacing(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from, to) != 0) return -1;
+    ::unlink(from);
+    return 0;
+}
+
+[[noreturn]] void ThrowMoveError(int error, const std::filesystem::path& to) {
+    if (error == EEXIST) throw Engine::IOException(to.string() + ": a file of that name already exists");
+    Engine::ThrowForErrno(error, to.string());
+}
+
 }  // namespace
 
-void FileCopier::Copy(const std::filesystem::path& from, const std::filesystem::path& to,
+void FileTools::MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (RenameWithoutReplacing(from.c_str(), to.c_str()) == 0) return;
+    if (errno != EXDEV) ThrowMoveError(errno, to);
+
+    // Across file systems: copy beside the target under a temporary name, so the
+    // target never exists half-written, then publish it and drop the source.
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) ThrowMoveError(EEXIST, to);
+    std::filesystem::path temporary = to;
+    temporary += ".moving";
+    Copy(from, temporary);
+    if (RenameWithoutReplacing(temporary.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ThrowMoveError(error, to);
+    }
+    if (::unlink(from.c_str()) != 0) Engine::ThrowForErrno(errno, from.string());
+}
+
+void FileTools::Copy(const std::filesystem::path& from, const std::filesystem::path& to,
                       std::atomic<std::uint64_t>* bytesCopied) {
     FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) Engine::ThrowForErrno(errno, from.string());

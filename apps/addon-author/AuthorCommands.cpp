@@ -1,0 +1,182 @@
+#include "AuthorCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "ProgressLine.h"
+#include "app/authoring/FileHelpExtensionMethods.h"
+#include "app/authoring/FileTools.h"
+#include "app/authoring/LocalizedTextsFromFile.h"
+#include "app/authoring/McaddonCreator.h"
+#include "engine/core/Exceptions.h"
+
+namespace AddonAuthor {
+
+namespace fs = std::filesystem;
+using Assets::Scripts::EditorScripts::FileHelpExtensionMethods;
+using Assets::Scripts::EditorScripts::FileTools;
+using Assets::Scripts::EditorScripts::McaddonCreator;
+using EditorScripts::AddonPageScripts::LocalizedTextsFromFile;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* textsFileName = "texts.txt";
+
+Json ToJson(const std::vector<Localization::LocalizedString>& texts) {
+    Json list = Json::array();
+    for (const auto& text : texts) list.push_back({{"Language", static_cast<int>(text.Language)}, {"Item", text.Item}});
+    return list;
+}
+
+void Print(const Json& json) {
+    try {
+        std::cout << json.dump(2) << '\n';
+    } catch (const Json::type_error&) {
+        throw AuthorError("a text or a file name is not valid UTF-8, so it cannot be written as JSON");
+    }
+}
+
+// Reads a texts file into the two record lists. Library errors that do not name the file
+// (an unknown language, a block without text) get its path in front.
+std::pair<Json, Json> ReadTexts(const fs::path& file) {
+    try {
+        const auto texts = LocalizedTextsFromFile::GetByLanguage(file);
+        return {ToJson(LocalizedTextsFromFile::GetModName(texts)),
+                ToJson(LocalizedTextsFromFile::GetDescription(texts))};
+    } catch (const Engine::IOException& error) {
+        throw AuthorError(error.what());
+    } catch (const Engine::Exception& error) {
+        throw AuthorError(file.string() + ": " + error.what());
+    }
+}
+
+std::optional<fs::path> PackWithProgress(const fs::path& folder) {
+    ProgressLine progress("Packing " + folder.string());
+    auto archive = McaddonCreator::PileUpAddonsInOneAddon(
+        folder, [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    progress.Clear();
+    return archive;
+}
+
+bool IsPicture(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+}
+
+fs::path ExistingFolder(const fs::path& folder, const char* role) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        throw AuthorError(folder.string() + ": " + (fs::exists(folder, error) ? "not a folder" : "no such folder") +
+                          " (" + role + ")");
+    }
+    return fs::canonical(folder);
+}
+
+}  // namespace
+
+int AuthorCommands::Texts(const fs::path& file) {
+    auto [names, descriptions] = ReadTexts(file);
+    Print(Json{{"AddonName", std::move(names)}, {"LocalizedDescriptions", std::move(descriptions)}});
+    return 0;
+}
+
+int AuthorCommands::Pack(const fs::path& folder) {
+    ExistingFolder(folder, "the folder to pack");
+    const auto archive = PackWithProgress(folder);
+    if (!archive) return 1;  // The log has printed why.
+    std::cout << archive->string() << '\n';
+    return 0;
+}
+
+int AuthorCommands::Sort(const std::vector<std::string>& paths) {
+    const std::vector<fs::path> input(paths.begin(), paths.end());
+    for (const auto& path : FileHelpExtensionMethods::SortByNumericInFile(input)) std::cout << path.string() << '\n';
+    return 0;
+}
+
+int AuthorCommands::Unique(const std::vector<std::string>& names) {
+    std::cout << (FileHelpExtensionMethods::IsFileNamesUnique(names) ? "true" : "false") << '\n';
+    return 0;
+}
+
+int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, const std::string& supportedVersions) {
+    const fs::path root = ExistingFolder(assetsRoot, "the assets folder");
+    const fs::path addonFolder = ExistingFolder(folder, "the add-on folder");
+    const fs::path relativeFolder = addonFolder.lexically_relative(root);
+    if (relativeFolder.empty() || *relativeFolder.begin() == "..") {
+        throw AuthorError(folder.string() + ": the add-on folder is not inside the assets folder " +
+                          assetsRoot.string());
+    }
+    const auto assetPath = [&](const fs::path& file) {
+        return (relativeFolder / file.filename()).lexically_normal().generic_string();
+    };
+
+    // Everything that can be wrong with the texts and pictures is checked before the
+    // add-on files are packed, so a bad folder leaves no archive behind.
+    auto [names, descriptions] = ReadTexts(addonFolder / textsFileName);
+
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(addonFolder)) {
+        std::error_code error;
+        if (entry.is_regular_file(error) && IsPicture(entry.path())) pictures.push_back(entry.path());
+    }
+    if (pictures.empty()) throw AuthorError(folder.string() + ": no pictures (1.png, 2.png, ...) in the folder");
+    const auto sorted = FileHelpExtensionMethods::SortByNumericInFile(pictures);
+    // Two pictures with one number (1.png and 1.jpg, or 01.png and 1.png) would leave
+    // their order to chance, so their numbers must be unique.
+    std::vector<std::string> numbers;
+    for (const auto& picture : sorted) numbers.push_back(std::to_string(std::stoll(picture.stem().string())));
+    if (!FileHelpExtensionMethods::IsFileNamesUnique(numbers)) {
+        const auto same = std::adjacent_find(numbers.begin(), numbers.end());
+        const auto at = static_cast<std::size_t>(same - numbers.begin());
+        throw AuthorError(folder.string() + ": the pictures " + sorted[at].filename().string() + " and " +
+                          sorted[at + 1].filename().string() + " have the same number");
+    }
+    Json images = Json::array();
+    for (const auto& picture : sorted) images.push_back(assetPath(picture));
+
+    const auto packed = PackWithProgress(addonFolder);
+    if (!packed) return 1;  // The log has printed why.
+
+    // The catalogue copies a packaged add-on from the assets folder by its bare file
+    // name, so the archive goes to the root of the assets folder. Moving it also keeps
+    // the next run in this folder from packing it into the next archive.
+    fs::path archive = *packed;
+    if (addonFolder != root) {
+        const fs::path target = root / archive.filename();
+        try {
+            FileTools::MoveWithoutReplacing(archive, target);
+        } catch (const Engine::Exception& error) {
+            std::error_code ignored;
+            fs::remove(archive, ignored);
+            throw AuthorError(std::string("cannot move the archive into the assets folder: ") + error.what());
+        }
+        archive = target;
+    }
+    const double megabytes = static_cast<double>(fs::file_size(archive)) / (1024.0 * 1024.0);
+
+    Json record;
+    record["AddonName"] = std::move(names);
+    record["ModMainImage"] = images.front();
+    record["LocalizedDescriptions"] = std::move(descriptions);
+    record["Images"] = std::move(images);
+    record["SupportedVersions"] = supportedVersions;
+    record["RewardAdType"] = 0;
+    record["ModFileName"] = archive.filename().string();
+    record["FileSize"] = fmt::format("{:.1f}", megabytes);
+    record["IsLoadFromServer"] = false;
+    record["ServerPathToMod"] = "";
+    Print(record);
+    return 0;
+}
+
+}  // namespace AddonAuthor

@@ -1,0 +1,31 @@
+#pragma once
+// The commands of addon-author. Each prints its result on standard output and returns
+// the exit status; a failure is raised as AuthorError (or a library error) and main()
+// prints it as one line on standard error.
+//
+//   return AddonAuthor::AuthorCommands::Texts("castle/texts.txt");
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace AddonAuthor {
+
+// A failure already worded for the author: "<file>: <problem>".
+class AuthorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class AuthorCommands {
+public:
+    static int Texts(const std::filesystem::path& file);
+    static int Pack(const std::filesystem::path& folder);
+    static int Sort(const std::vector<std::string>& paths);
+    static int Unique(const std::vector<std::string>& names);
+    static int Record(const std::filesystem::path& folder, const std::filesystem::path& assetsRoot,
+                      const std::string& supportedVersions);
+};
+
+}  // namespace AddonAuthor

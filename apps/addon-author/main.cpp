@@ -1,0 +1,104 @@
+// addon-author: the authoring tools on the command line. Every failure is one line on
+// standard error and exit status 1; results go to standard output.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "AuthorCommands.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+// One line whatever the message holds: a texts file's unknown "code" may be a whole block
+// of several lines, so line feeds are shown as \n and a very long message is cut (at a
+// character boundary).
+void PrintError(const std::string& message) {
+    constexpr std::size_t longest = 400;
+    std::string line;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (line.size() >= longest && (static_cast<unsigned char>(message[i]) & 0xC0) != 0x80) {
+            line += "...";
+            break;
+        }
+        if (message[i] == '\n') {
+            line += "\\n";
+        } else if (message[i] != '\r') {
+            line += message[i];
+        }
+    }
+    std::cerr << "addon-author: " << line << '\n';
+}
+
+// The library reports some outcomes (a folder without add-on files) through the host
+// log; they are shown to the author like every other error.
+class StderrLogSink final : public Engine::LogSink {
+public:
+    void Write(const Engine::LogEntry& entry) override {
+        if (entry.level == Engine::LogLevel::Info) return;
+        PrintError(entry.text);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using AddonAuthor::AuthorCommands;
+
+    CLI::App app{"Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
+                 "whole catalogue records.",
+                 "addon-author"};
+    app.require_subcommand(1);
+
+    std::string textsFile;
+    auto* texts = app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
+    texts->add_option("FILE", textsFile, "The texts file: one block per language (en, ru, id, pt, es, de, fr, it, pl)")
+        ->required();
+
+    std::string packFolder;
+    auto* pack = app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
+    pack->add_option("FOLDER", packFolder, "The folder with .mcpack, .mcaddon, .mcworld (or name.mcpack.zip) files")
+        ->required();
+
+    std::vector<std::string> sortPaths;
+    auto* sort = app.add_subcommand("sort", "Print the paths sorted by the number in their file names, one a line");
+    sort->add_option("PATH", sortPaths, "Paths whose file names are numbers, such as 10.png 2.png 1.png");
+
+    std::vector<std::string> uniqueNames;
+    auto* unique = app.add_subcommand("unique", "Print true when no two names are equal, else false");
+    unique->add_option("NAME", uniqueNames, "File names to compare (case-sensitive)");
+
+    std::string recordFolder, assetsRoot, versions;
+    auto* record = app.add_subcommand(
+        "record",
+        "Make a whole catalogue record from an add-on folder: texts.txt, pictures 1.png, 2.png, ... and add-on "
+        "files. The add-on files are packed into one .mcaddon archive that is moved to the root of the assets "
+        "folder; the record is printed as JSON.");
+    record->add_option("FOLDER", recordFolder, "The add-on folder, inside the assets folder")->required();
+    record->add_option("--assets", assetsRoot, "The assets folder the record's paths are relative to")->required();
+    record->add_option("--versions", versions, "The SupportedVersions text, such as \"1.20 - 1.21\"");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help
+        PrintError(std::string(error.what()) + " (see addon-author --help)");
+        return 1;
+    }
+
+    auto sink = std::make_shared<StderrLogSink>();
+    Engine::Log::AddSink(sink);
+    try {
+        if (*texts) return AuthorCommands::Texts(textsFile);
+        if (*pack) return AuthorCommands::Pack(packFolder);
+        if (*sort) return AuthorCommands::Sort(sortPaths);
+        if (*unique) return AuthorCommands::Unique(uniqueNames);
+        if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
+    } catch (const std::exception& error) {
+        PrintError(error.what());
+        return 1;
+    }
+    return 1;
+}

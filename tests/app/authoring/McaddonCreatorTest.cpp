@@ -1,0 +1,214 @@
+#include "app/authoring/McaddonCreator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "AuthoringTestFiles.h"
+#include "engine/core/Exceptions.h"
+#include "support/TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Assets::Scripts::EditorScripts::McaddonCreator;
+using Assets::Scripts::EditorScripts::McaddonCreatorInternals;
+using AuthoringTests::Listing;
+using AuthoringTests::ReadFile;
+using AuthoringTests::ReadZipByHand;
+using AuthoringTests::WriteFile;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr std::uint16_t utf8NameFlag = 1u << 11;
+
+TEST(McaddonCreatorTest, PacksTheAddonFilesOfAFolderStoredAtTheRoot) {
+    Testing::TemporaryFolder folder;
+    const std::string pack = AuthoringTests::RandomBytes(300000, 1), world = AuthoringTests::RandomBytes(5000, 2);
+    WriteFile(folder.path() / "a.mcpack.zip", pack);
+    WriteFile(folder.path() / "b.mcworld", world);
+    WriteFile(folder.path() / "c.txt", "notes");
+
+    std::uint64_t lastDone = 0, lastTotal = 0;
+    bool monotonic = true;
+    const auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder.path(), [&](std::uint64_t done, std::uint64_t total) {
+        monotonic = monotonic && done >= lastDone && done <= total;
+        lastDone = done;
+        lastTotal = total;
+    });
+
+    ASSERT_TRUE(archive.has_value());
+    const std::string name = archive->filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9]{8}\\.[a-z0-9]{3}\\.mcaddon"))) << name;
+    EXPECT_EQ(archive->parent_path(), folder.path());
+    // The zipped add-on was renamed in place, c.txt is untouched and the working folder is gone.
+    EXPECT_THAT(Listing(folder.path()), UnorderedElementsAre("a.mcpack", "b.mcworld", "c.txt", name));
+    EXPECT_EQ(ReadFile(folder.path() / "a.mcpack"), pack);
+    EXPECT_EQ(ReadFile(folder.path() / "c.txt"), "notes");
+
+    const auto entries = ReadZipByHand(*archive);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.method, 0) << entry.name;  // Stored.
+        EXPECT_EQ(entry.compressedSize, entry.size) << entry.name;
+        EXPECT_EQ(entry.crc, AuthoringTests::Crc32(entry.data)) << entry.name;
+        EXPECT_EQ(entry.data, entry.name == "a.mcpack" ? pack : world) << entry.name;
+    }
+    EXPECT_THAT((std::vector<std::string>{entries[0].name, entries[1].name}),
+                UnorderedElementsAre("a.mcpack", "b.mcworld"));
+
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(lastDone, lastTotal);
+    EXPECT_EQ(lastTotal, 2u * (pack.size() + world.size()));  // Copying and writing.
+
+    if (fs::exists("/usr/bin/unzip")) {
+        const auto check = AuthoringTests::RunProgram({"/usr/bin/unzip", "-tq", archive->string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+TEST(McaddonCreatorTest, FlagsNonAsciiNamesAsUtf8) {
+    Testing::TemporaryFolder folder;
+    WriteFile(folder.path() / "замок.mcpack", "castle");
+    const auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+    ASSERT_TRUE(archive.has_value());
+    const auto entries = ReadZipByHand(*archive);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "замок.mcpack");
+    EXPECT_TRUE(entries[0].flags & utf8NameFlag);
+    EXPECT_EQ(entries[0].data, "castle");
+}
+
+TEST(McaddonCreatorTest, AnEarlierArchiveIsPackedByTheNextRun) {
+    Testing::TemporaryFolder folder;
+    WriteFile(folder.path() / "a.mcpack", "pack");
+    const auto first = McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+    ASSERT_TRUE(first.has_value());
+    const auto second = McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+    ASSERT_TRUE(second.has_value());
+    ASSERT_NE(*first, *second);
+
+    std::vector<std::string> names;
+    for (const auto& entry : ReadZipByHand(*second)) names.push_back(entry.name);
+    EXPECT_THAT(names, UnorderedElementsAre("a.mcpack", first->filename().string()));
+    EXPECT_EQ(ReadZipByHand(*second).size(), 2u);
+}
+
+TEST(McaddonCreatorTest, FolderWithoutAddonsIsLoggedAndLeftAlone) {
+    Testing::TemporaryFolder folder;
+    WriteFile(folder.path() / "c.txt", "notes");
+    WriteFile(folder.path() / "x.zip", "zip");
+    WriteFile(folder.path() / "d.MCPACK", "upper case is not an add-on");
+    fs::create_directory(folder.path() / "sub.mcpack");  // Folders are not files.
+    Testing::LogCapture log;
+
+    EXPECT_EQ(McaddonCreator::PileUpAddonsInOneAddon(folder.path()), std::nullopt);
+
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "None addon is exist in folder " + folder.path().string()));
+    EXPECT_THAT(Listing(folder.path()), ElementsAre("c.txt", "d.MCPACK", "sub.mcpack", "x.zip"));
+}
+
+TEST(McaddonCreatorTest, RenamingOntoAnExistingNameFailsAndOverwritesNothing) {
+    Testing::TemporaryFolder folder;
+    WriteFile(folder.path() / "a.mcpack", "original");
+    WriteFile(folder.path() / "a.mcpack.zip", "zipped");
+
+    EXPECT_THROW(McaddonCreator::PileUpAddonsInOneAddon(folder.path()), Engine::IOException);
+
+    EXPECT_THAT(Listing(folder.path()), ElementsAre("a.mcpack", "a.mcpack.zip"));
+    EXPECT_EQ(ReadFile(folder.path() / "a.mcpack"), "original");
+    EXPECT_EQ(ReadFile(folder.path() / "a.mcpack.zip"), "zipped");
+}
+
+TEST(McaddonCreatorTest, MissingFolderIsAnIoError) {
+    Testing::TemporaryFolder folder;
+    EXPECT_THROW(McaddonCreator::PileUpAddonsInOneAddon(folder.path() / "missing"), Engine::IOException);
+}
+
+TEST(McaddonCreatorTest, GathersAddonFilesAndRenamesZippedOnes) {
+    Testing::TemporaryFolder folder;
+    for (const char* name : {"a.mcpack.zip", "b.mcaddon", "c.mcworld.zip", "d.MCPACK.zip", "e.txt.zip", "f.mcworld"})
+        WriteFile(folder.path() / name, name);
+
+    std::vector<std::string> gathered;
+    for (const auto& path : McaddonCreatorInternals::GetAddonsPathes(folder.path()))
+        gathered.push_back(path.filename().string());
+
+    EXPECT_THAT(gathered, UnorderedElementsAre("a.mcpack", "b.mcaddon", "c.mcworld", "f.mcworld"));
+    EXPECT_THAT(Listing(folder.path()),
+                ElementsAre("a.mcpack", "b.mcaddon", "c.mcworld", "d.MCPACK.zip", "e.txt.zip", "f.mcworld"));
+    EXPECT_EQ(ReadFile(folder.path() / "a.mcpack"), "a.mcpack.zip");
+}
+
+TEST(McaddonCreatorTest, AddonExtensionsAreExactAndCaseSensitive) {
+    const std::pair<const char*, bool> cases[] = {{".mcpack", true}, {".mcaddon", true}, {".mcworld", true},
+                                                  {".MCPACK", false}, {".McWorld", false}, {"mcpack", false},
+                                                  {".mcpack ", false}, {".zip", false}, {"", false}};
+    for (const auto& [extension, expected] : cases)
+        EXPECT_EQ(McaddonCreatorInternals::IsExtensionIsMineAddon(extension), expected) << '"' << extension << '"';
+}
+
+// A failure part-way must leave the folder as it was (apart from the rename) with no
+// working folder and no archive, complete or partial. The failure is a real one: a
+// child process packs under a file-size limit, so the copy or the archive write stops
+// with "file too large" (tests run as root, so permissions would not stop a write).
+struct FailureCase {
+    const char* what;
+    std::vector<std::size_t> fileSizes;
+    rlim_t sizeLimit;
+};
+
+class PackingFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PackingFailure, LeavesNothingBehind) {
+    Testing::TemporaryFolder folder;
+    std::vector<std::string> contents;
+    for (std::size_t i = 0; i < GetParam().fileSizes.size(); ++i) {
+        contents.push_back(AuthoringTests::RandomBytes(GetParam().fileSizes[i], static_cast<unsigned>(i)));
+        WriteFile(folder.path() / (std::to_string(i) + ".mcpack"), contents.back());
+    }
+    WriteFile(folder.path() / "z.mcworld.zip", "zipped world");
+    const auto before = [&] {
+        auto names = Listing(folder.path());
+        std::replace(names.begin(), names.end(), std::string("z.mcworld.zip"), std::string("z.mcworld"));
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{GetParam().sizeLimit, GetParam().sizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 3;
+        try {
+            McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+            code = 2;
+        } catch (const Engine::DiskFullException&) {
+            code = 0;
+        } catch (...) {
+            code = 1;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << GetParam().what << ": 0 is the expected disk-full error, 2 no error";
+
+    EXPECT_EQ(Listing(folder.path()), before) << GetParam().what;
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        EXPECT_EQ(ReadFile(folder.path() / (std::to_string(i) + ".mcpack")), contents[i]) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(McaddonCreatorTest, PackingFailure,
+                         testing::Values(FailureCase{"the third copy fails", {1 << 20, 1 << 20, 3 << 20}, 2 << 20},
+                                         FailureCase{"the archive write fails", {3 << 19, 3 << 19}, 2 << 20}));
+
+}  // namespace

@@ -1,0 +1,189 @@
+// addon-author as authors run it: a child process with an argument vector, checked by
+// its exit status, its standard output and its one-line errors.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/authoring/AuthoringTestFiles.h"
+#include "support/TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using AuthoringTests::Listing;
+using AuthoringTests::ProgramResult;
+using AuthoringTests::WriteFile;
+using testing::HasSubstr;
+
+ProgramResult Author(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), ADDON_AUTHOR_PATH);
+    return AuthoringTests::RunProgram(arguments);
+}
+
+const char* const castleTexts =
+    "en\r\n\r\n\r\nCastle pack\r\n\r\n\r\nA castle with towers.\r\n\r\n---\r\n"
+    "ru\r\n\r\n\r\nЗамок\r\n\r\n\r\nЗамок с башнями.";
+
+// assets/pictures/castle with the texts, three pictures, two add-on files and a note.
+struct CastleFolder {
+    Testing::TemporaryFolder temporary;
+    fs::path assets = temporary.path() / "assets";
+    fs::path castle = assets / "pictures" / "castle";
+
+    CastleFolder() {
+        fs::create_directories(castle);
+        WriteFile(castle / "texts.txt", castleTexts);
+        for (const char* picture : {"10.png", "2.png", "1.png"}) WriteFile(castle / picture, picture);
+        WriteFile(castle / "a.mcpack.zip", AuthoringTests::RandomBytes(200000, 7));
+        WriteFile(castle / "b.mcworld", "world");
+        WriteFile(castle / "notes.txt", "not packed");
+    }
+
+    std::vector<fs::path> Archives() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(temporary.path()))
+            if (entry.path().extension() == ".mcaddon") found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
+    CastleFolder folder;
+    const auto run = Author({"record", folder.castle.string(), "--assets", folder.assets.string(), "--versions", "1.20 – 1.21"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const auto record = nlohmann::json::parse(run.out);
+    const auto ordered = nlohmann::ordered_json::parse(run.out);
+    std::vector<std::string> keys;  // In the record's declared order.
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
+    EXPECT_THAT(keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images",
+                                           "SupportedVersions", "RewardAdType", "ModFileName", "FileSize",
+                                           "IsLoadFromServer", "ServerPathToMod"));
+    EXPECT_EQ(record["AddonName"], nlohmann::json::parse(R"([{"Language": 10, "Item": "Castle pack"},
+                                                            {"Language": 30, "Item": "Замок"}])"));
+    EXPECT_EQ(record["LocalizedDescriptions"],
+              nlohmann::json::parse(R"([{"Language": 10, "Item": "A castle with towers."},
+                                        {"Language": 30, "Item": "Замок с башнями."}])"));
+    EXPECT_EQ(record["ModMainImage"], "pictures/castle/1.png");
+    EXPECT_EQ(record["Images"],
+              nlohmann::json::parse(R"(["pictures/castle/1.png", "pictures/castle/2.png", "pictures/castle/10.png"])"));
+    EXPECT_EQ(record["SupportedVersions"], "1.20 – 1.21");
+    EXPECT_EQ(record["RewardAdType"], 0);
+    EXPECT_EQ(record["IsLoadFromServer"], false);
+    EXPECT_EQ(record["ServerPathToMod"], "");
+
+    // The archive sits at the root of the assets folder, under the record's bare file name.
+    const std::string modFileName = record["ModFileName"];
+    EXPECT_THAT(folder.Archives(), testing::ElementsAre(folder.assets / modFileName));
+    EXPECT_EQ(record["FileSize"], "0.2");  // About 200 kB, in megabytes with one decimal.
+    std::vector<std::string> names;
+    for (const auto& entry : AuthoringTests::ReadZipByHand(folder.assets / modFileName)) names.push_back(entry.name);
+    EXPECT_THAT(names, testing::UnorderedElementsAre("a.mcpack", "b.mcworld"));
+    EXPECT_THAT(Listing(folder.castle),
+                testing::ElementsAre("1.png", "10.png", "2.png", "a.mcpack", "b.mcworld", "notes.txt", "texts.txt"));
+}
+
+TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
+    Testing::TemporaryFolder temporary;
+    WriteFile(temporary.path() / "texts.txt", castleTexts);
+    const auto texts = Author({"texts", (temporary.path() / "texts.txt").string()});
+    ASSERT_EQ(texts.exitCode, 0) << texts.err;
+    EXPECT_EQ(nlohmann::json::parse(texts.out), nlohmann::json::parse(R"({
+        "AddonName": [{"Language": 10, "Item": "Castle pack"}, {"Language": 30, "Item": "Замок"}],
+        "LocalizedDescriptions": [{"Language": 10, "Item": "A castle with towers."},
+                                  {"Language": 30, "Item": "Замок с башнями."}]})"));
+
+    EXPECT_EQ(Author({"sort", "10.png", "pictures/2.png", "1.png"}).out, "1.png\npictures/2.png\n10.png\n");
+    EXPECT_EQ(Author({"unique", "1.png", "2.png"}).out, "true\n");
+    EXPECT_EQ(Author({"unique", "1.png", "2.png", "1.png"}).out, "false\n");
+
+    WriteFile(temporary.path() / "a.mcpack", "pack");
+    const auto pack = Author({"pack", temporary.path().string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    const fs::path archive = pack.out.substr(0, pack.out.size() - 1);
+    EXPECT_EQ(archive.parent_path(), temporary.path());
+    EXPECT_EQ(AuthoringTests::ReadZipByHand(archive).at(0).data, "pack");
+}
+
+TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"texts", "--help"}, {"pack", "--help"}, {"sort", "--help"}, {"unique", "--help"}, {"record", "--help"}}) {
+        const auto run = Author(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments[0];
+        EXPECT_THAT(run.out, HasSubstr("Usage")) << arguments[0];
+    }
+}
+
+struct ErrorCase {
+    const char* what;
+    std::vector<std::string> arguments;  // "@" stands for the castle folder, "#" for the assets folder.
+    std::function<void(const CastleFolder&)> prepare;
+    std::string message;  // Found in the one error line; "@" and "#" are replaced as above.
+};
+
+class AddonAuthorErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AddonAuthorErrors, PrintOneLineAndExitWithOne) {
+    CastleFolder folder;
+    if (GetParam().prepare) GetParam().prepare(folder);
+    const auto substitute = [&](std::string text) {
+        for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
+            text.replace(at, 1, folder.castle.string());
+        for (auto at = text.find('#'); at != std::string::npos; at = text.find('#'))
+            text.replace(at, 1, folder.assets.string());
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const auto& argument : GetParam().arguments) arguments.push_back(substitute(argument));
+
+    const auto run = Author(arguments);
+
+    EXPECT_EQ(run.exitCode, 1) << GetParam().what;
+    EXPECT_EQ(run.out, "") << GetParam().what;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << GetParam().what << ": " << run.err;
+    EXPECT_THAT(run.err, HasSubstr(substitute(GetParam().message))) << GetParam().what;
+    // A refused record leaves no archive anywhere.
+    EXPECT_TRUE(folder.Archives().empty()) << GetParam().what;
+}
+
+const auto removeFile = [](const char* name) {
+    return [name](const CastleFolder& folder) { fs::remove(folder.castle / name); };
+};
+const auto writeFile = [](const char* name, const char* content) {
+    return [name, content](const CastleFolder& folder) { WriteFile(folder.castle / name, content); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    AddonAuthorCliTest, AddonAuthorErrors,
+    testing::Values(
+        ErrorCase{"no command", {}, {}, "A subcommand is required"},
+        ErrorCase{"unknown option", {"texts", "--frobnicate", "x"}, {}, "frobnicate"},
+        ErrorCase{"missing texts file", {"texts", "@/missing.txt"}, {}, "@/missing.txt: No such file or directory"},
+        ErrorCase{"unknown language", {"texts", "@/texts.txt"}, writeFile("texts.txt", "ua\n\n\nName"),
+                  "@/texts.txt: Неизвестный язык ua"},
+        ErrorCase{"no add-on file", {"pack", "@"}, [](const CastleFolder& f) {
+                      fs::remove(f.castle / "a.mcpack.zip");
+                      fs::remove(f.castle / "b.mcworld");
+                  },
+                  "None addon is exist in folder @"},
+        ErrorCase{"name that is not a number", {"sort", "1.png", "cover.png"}, {}, "cover.png: the file name is not an integer"},
+        ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
+        ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},
+        ErrorCase{"record without texts", {"record", "@", "--assets", "#"}, removeFile("texts.txt"),
+                  "@/texts.txt: No such file or directory"},
+        ErrorCase{"record with a bad block", {"record", "@", "--assets", "#"},
+                  writeFile("texts.txt", "en\n\n\nName\n\n---\nxx\n\nline\nline"), "Неизвестный язык xx\\n\\nline\\nline"},
+        ErrorCase{"two pictures with one number", {"record", "@", "--assets", "#"}, writeFile("01.png", "again"),
+                  "have the same number"},
+        ErrorCase{"picture that is not a number", {"record", "@", "--assets", "#"}, writeFile("cover.png", "x"),
+                  "cover.png: the file name is not an integer"},
+        ErrorCase{"record without add-on files", {"record", "@", "--assets", "#"}, [](const CastleFolder& f) {
+                      fs::remove(f.castle / "a.mcpack.zip");
+                      fs::remove(f.castle / "b.mcworld");
+                  },
+                  "None addon is exist in folder "}));
+
+}  // namespace
