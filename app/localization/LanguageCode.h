@@ -19,4 +19,7 @@ enum class LanguageCode : int {
     Spanish = 34,
 };
 
+// True for the numbers above; texts lists and settings hold nothing else.
+bool IsKnownLanguageCode(int value);
+
 }  // namespace Localization

@@ -9,7 +9,7 @@ namespace Language {
 namespace {
 
 struct InstanceSlot {
-    const Engine::Host* host = nullptr;
+    std::uint64_t hostGeneration = 0;
     std::unique_ptr<NowLanguage> instance;
 };
 
@@ -22,10 +22,10 @@ InstanceSlot& Slot() {
 
 NowLanguage& NowLanguage::Instance() {
     InstanceSlot& slot = Slot();
-    const Engine::Host* host = &Engine::Host::Current();
-    if (!slot.instance || slot.host != host) {
+    const std::uint64_t generation = Engine::Host::Current().generation();
+    if (!slot.instance || slot.hostGeneration != generation) {
         // A new host is a new run of the application (tests make one each).
-        slot.host = host;
+        slot.hostGeneration = generation;
         slot.instance.reset(new NowLanguage());
     }
     return *slot.instance;

@@ -6,13 +6,15 @@
 namespace Engine {
 namespace {
 Host* current = nullptr;
+std::uint64_t nextGeneration = 1;
 }
 
 Host::Host(HostServices services)
     : _clock(std::move(services.clock)),
       _settings(std::move(services.settings)),
       _paths(std::move(services.paths)),
-      _application(std::move(services.application)) {
+      _application(std::move(services.application)),
+      _generation(nextGeneration++) {
     if (current) throw InvalidOperationException("a host is already running in this process");
     if (!_clock) _clock = std::make_unique<SteadyClock>();
     if (!_settings) _settings = std::make_unique<MemorySettingsStore>();

@@ -8,6 +8,7 @@
 //   host.tasks().Start(Wait(), this);
 //   host.settings().SetInt("IsMute", 1);
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Clock.h"
@@ -38,6 +39,9 @@ public:
     // The host of this process; InvalidOperationException when there is none.
     static Host& Current();
     static bool HasCurrent();
+    // A number that differs for every host the process makes, so that process-wide
+    // state tied to one run can tell a new host from the last (an address may repeat).
+    std::uint64_t generation() const { return _generation; }
 
     const Clock& clock() const { return *_clock; }
     Scene& scene() { return *_scene; }
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<TaskScheduler> _tasks;
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<MainLoop> _loop;
+    std::uint64_t _generation;
 };
 
 }  // namespace Engine

@@ -37,6 +37,8 @@ namespace Engine {
 class Component;
 class GameObject;
 class Object;
+template <class T>
+class TypeBuilder;
 
 // Maps each object of a copied tree to its copy, so that references into the tree
 // can be re-pointed.

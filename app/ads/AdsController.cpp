@@ -1,0 +1,225 @@
+#include "app/ads/AdsController.h"
+
+#include "app/ads/CanvasGroupAdsOverlay.h"
+#include "app/ads/settings/AdSettingsFieldTraits.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace Ads {
+namespace {
+
+// A Ref reads as gone once the controller has been destroyed, so a controller of
+// an earlier host (an earlier test) is never handed out.
+Engine::Ref<AdsController>& InstanceSlot() {
+    static Engine::Ref<AdsController> instance;
+    return instance;
+}
+
+}  // namespace
+
+ENGINE_DEFINE_COMPONENT(AdsController)
+
+void AdsController::Describe(Engine::TypeBuilder<AdsController>& type) {
+    type.Field("_adSettings", &AdsController::_adSettings);
+    type.Field("_blockingImage", &AdsController::_blockingImage);
+    type.Method("ShowBanner", &AdsController::ShowBanner);
+    type.Method("HideBanner", &AdsController::HideBanner);
+}
+
+AdsController::~AdsController() { StopListeningToAppState(); }
+
+AdsController* AdsController::Instance() { return InstanceSlot().Get(); }
+
+void AdsController::Awake() {
+    // One controller per process: a second one stays inert, with no waterfalls
+    // and no subscription, and is left in place.
+    if (Instance() != nullptr) return;
+    InstanceSlot() = this;
+    _isLive = true;
+
+    _appOpenAdWaterfall = std::make_unique<AppOpenAdWaterfall>();
+    _bannerAdWaterfall = std::make_unique<BannerAdWaterfall>();
+    _interAdWaterfall = std::make_unique<InterAdWaterfall>();
+    _rewardAdWaterfall = std::make_unique<RewardAdWaterfall>();
+
+    if (!_adSettings) {
+        Engine::Log::Error("AdsController on \"{}\": _adSettings is not set; using the default ad settings",
+                           gameObject().Path());
+        _adSettings = std::make_shared<const GeneralAdSettings>();
+    }
+    _timer = std::make_unique<AdsTimer>(_adSettings->AdCoolDown());
+
+    if (!_blockingOverlay && _blockingImage) _blockingOverlay = std::make_unique<CanvasGroupAdsOverlay>(_blockingImage);
+    if (_blockingOverlay) {
+        // A canvas group blocks raycasts unless told otherwise, and no ad is on
+        // screen yet: start with the interface usable.
+        _blockingOverlay->Hide();
+    } else {
+        Engine::Log::Warning(
+            "AdsController on \"{}\": _blockingImage is not set; touches are not blocked while an ad shows",
+            gameObject().Path());
+    }
+
+    // The network controllers and the consent step join here with the network
+    // units; the consent step ends by calling StartLoadingAds.
+
+    // The notifier may report on a thread of its own: the report only crosses
+    // to the main loop there, where the time scale and the overlay may be touched.
+    _appStateNotifier = NetworkA::IAppStateNotifier::Current();
+    Engine::MainThreadQueue* queue = &Engine::Host::Current().queue();
+    _appStateSubscription = _appStateNotifier->SubscribeAppStateChanged(
+        [queue, self = Engine::Ref<AdsController>(this)](NetworkA::AppState state) {
+            // `self` is only read on the main thread, inside the posted action; the
+            // queue outlives the controller, which unsubscribes before it goes.
+            queue->Post([self, state] {
+                if (self) self->OnAppStateChanged(state);
+            });
+        });
+}
+
+void AdsController::OnDestroy() {
+    StopListeningToAppState();
+    if (InstanceSlot() == this) InstanceSlot() = nullptr;
+}
+
+void AdsController::StopListeningToAppState() {
+    if (_appStateSubscription && _appStateNotifier) {
+        _appStateNotifier->UnsubscribeAppStateChanged(*_appStateSubscription);
+    }
+    _appStateSubscription.reset();
+    _appStateNotifier.reset();
+}
+
+void AdsController::StartLoadingAds() {
+    if (!_isLive) return;
+    AddAdmobToWaterfall();
+    AddVantorAdsToWaterfall();
+}
+
+// Network A's units go first in every waterfall, so network A wins whenever both
+// networks have an ad ready. Its controller and units come with the network units.
+void AdsController::AddAdmobToWaterfall() {}
+
+// Network B's banner, interstitial and rewarded units follow network A's; it has
+// no app-open unit.
+void AdsController::AddVantorAdsToWaterfall() {}
+
+AppOpenAdWaterfall& AdsController::appOpenAdWaterfall() const {
+    if (!_appOpenAdWaterfall) throw Engine::InvalidOperationException("this AdsController is not the live one");
+    return *_appOpenAdWaterfall;
+}
+
+BannerAdWaterfall& AdsController::bannerAdWaterfall() const {
+    if (!_bannerAdWaterfall) throw Engine::InvalidOperationException("this AdsController is not the live one");
+    return *_bannerAdWaterfall;
+}
+
+InterAdWaterfall& AdsController::interAdWaterfall() const {
+    if (!_interAdWaterfall) throw Engine::InvalidOperationException("this AdsController is not the live one");
+    return *_interAdWaterfall;
+}
+
+RewardAdWaterfall& AdsController::rewardAdWaterfall() const {
+    if (!_rewardAdWaterfall) throw Engine::InvalidOperationException("this AdsController is not the live one");
+    return *_rewardAdWaterfall;
+}
+
+void AdsController::ShowInterAd(AdsCallback callback) {
+    if (_interAdWaterfall) {
+        ShowFullScreenAd(*_interAdWaterfall, std::move(callback));
+    } else if (callback) {
+        callback(AdsResult::NotReady);
+    }
+}
+
+void AdsController::ShowRewardAd(AdsCallback callback) {
+    if (_rewardAdWaterfall) {
+        ShowFullScreenAd(*_rewardAdWaterfall, std::move(callback));
+    } else if (callback) {
+        callback(AdsResult::NotReady);
+    }
+}
+
+void AdsController::ShowAppOpenAd(AdsCallback callback) {
+    if (_appOpenAdWaterfall) {
+        ShowFullScreenAd(*_appOpenAdWaterfall, std::move(callback));
+    } else if (callback) {
+        callback(AdsResult::NotReady);
+    }
+}
+
+template <class TWaterfall>
+void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback) {
+    if (!_timer->IsTimerEnd() || _isAdsShowing) {
+        // Refused: no blocking, no change of time scale.
+        if (callback) callback(AdsResult::NotReady);
+        return;
+    }
+
+    // The caller's callback first, then the controller's end step, both with the
+    // same result: the caller still sees the ad as showing, so a request made from
+    // inside its callback is refused.
+    auto delivered = std::make_shared<bool>(false);
+    AdsCallback completion = [self = Engine::Ref<AdsController>(this), callback = std::move(callback),
+                              delivered](AdsResult result) {
+        // One request, one result: a unit that reports twice must not end a
+        // second ad or complete the caller's step twice.
+        if (*delivered) {
+            Engine::Log::Warning("an ad unit reported a second result ({}) for one show; ignored", ToString(result));
+            return;
+        }
+        *delivered = true;
+        if (callback) {
+            // A throwing caller must not leave the screen blocked and time frozen.
+            try {
+                callback(result);
+            } catch (...) {
+                Engine::Log::CurrentException("ad result callback");
+            }
+        }
+        if (self) self->AdsShowEnd(result);
+    };
+
+    AdsShowStart();
+    try {
+        waterfall.ShowAd(completion);
+    } catch (...) {
+        // A unit that throws instead of presenting has failed to present.
+        Engine::Log::CurrentException("showing an ad");
+        if (!*delivered) completion(AdsResult::Error);
+    }
+}
+
+void AdsController::AdsShowStart() {
+    _isAdsShowing = true;
+    Engine::Time::SetTimeScale(0);
+    if (_blockingOverlay) _blockingOverlay->Show();
+}
+
+void AdsController::AdsShowEnd(AdsResult adsResult) {
+    _isAdsShowing = false;
+    if (adsResult == AdsResult::Watched) _timer->StartTimer();
+    // Back to 1, not to what it was: nothing else in the application changes it.
+    Engine::Time::SetTimeScale(1);
+    if (_blockingOverlay) _blockingOverlay->Hide();
+}
+
+void AdsController::OnAppStateChanged(NetworkA::AppState state) {
+    // A refused app-open ad goes unnoticed: nobody is waiting for it.
+    if (state == NetworkA::AppState::Foreground) ShowAppOpenAd({});
+}
+
+void AdsController::ShowBanner() {
+    if (_bannerAdWaterfall) _bannerAdWaterfall->Show();
+}
+
+void AdsController::HideBanner() {
+    if (_bannerAdWaterfall) _bannerAdWaterfall->Hide();
+}
+
+}  // namespace Ads

@@ -1,0 +1,13 @@
+#include "app/ads/InterAdWaterfall.h"
+
+namespace Ads {
+
+void InterAdWaterfall::ShowAd(AdsCallback callback) {
+    if (IInterAd* ad = GetLoadedAd()) {
+        ad->ShowAd(std::move(callback));
+    } else if (callback) {
+        callback(AdsResult::NotReady);
+    }
+}
+
+}  // namespace Ads

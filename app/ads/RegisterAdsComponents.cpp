@@ -1,0 +1,10 @@
+#include "app/ads/RegisterAdsComponents.h"
+
+#include "app/ads/AdsController.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace App {
+
+void RegisterAdsComponents(Engine::ComponentRegistry& registry) { registry.Register<Ads::AdsController>(); }
+
+}  // namespace App

@@ -1,0 +1,70 @@
+#include "app/localization/TextLocalization.h"
+
+#include "app/localization/LocalizedStringTraits.h"
+#include "app/localization/NowLanguage.h"
+#include "app/localization/TextAutoSizeExtension.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace Language {
+
+ENGINE_DEFINE_COMPONENT(TextLocalization)
+
+void TextLocalization::Describe(Engine::TypeBuilder<TextLocalization>& type) {
+    type.Field("OnAwakeLocalizedTexts", &TextLocalization::OnAwakeLocalizedTexts);
+}
+
+void TextLocalization::Awake() {
+    if (!OnAwakeLocalizedTexts.empty()) SetLocales(OnAwakeLocalizedTexts);
+}
+
+void TextLocalization::Start() {
+    auto& now = NowLanguage::Instance();
+    SetTextToLanguage(now.GetLanguage());
+    _subscription = now.SubscribeOnLanguageChange([this](Localization::LanguageCode code) { SetTextToLanguage(code); });
+}
+
+void TextLocalization::OnDestroy() {
+    // A destroyed component must never be called; the host of a test may already
+    // be going, so only touch the language when this component subscribed.
+    if (_subscription != 0 && Engine::Host::HasCurrent()) NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
+    _subscription = 0;
+}
+
+void TextLocalization::SetLocales(const std::vector<Localization::LocalizedString>& texts) {
+    _localizedTexts.clear();
+    for (const auto& entry : texts) {
+        if (!_localizedTexts.emplace(entry.Language, entry.Item).second) {
+            throw Engine::ArgumentException("texts of \"" + gameObject().Path() + "\" name language " +
+                                            std::to_string(static_cast<int>(entry.Language)) + " twice");
+        }
+    }
+}
+
+void TextLocalization::SetTextToActualLanguage() { SetTextToLanguage(NowLanguage::Instance().GetLanguage()); }
+
+Engine::Text* TextLocalization::Text() {
+    if (!_text) _text = GetComponent<Engine::Text>();
+    return _text.Get();
+}
+
+void TextLocalization::SetTextToLanguage(Localization::LanguageCode language) {
+    Engine::Text* text = Text();
+    if (!text) {
+        // The text is gone: stop following the language.
+        if (_subscription != 0) NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
+        _subscription = 0;
+        return;
+    }
+    const auto fallback = NowLanguage::Instance().PossibleLanguages().front();
+    if (auto it = _localizedTexts.find(language); it != _localizedTexts.end()) {
+        text->SetText(it->second);
+    } else if (auto en = _localizedTexts.find(fallback); en != _localizedTexts.end()) {
+        text->SetText(en->second);
+    }
+    Assets::Scripts::TextAutoSizeExtension::ReboundRectTransformHeightFitText(*text);
+}
+
+}  // namespace Language

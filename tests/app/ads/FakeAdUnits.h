@@ -1,0 +1,124 @@
+#pragma once
+// Fake ad units and overlay for the advertising tests. A fake full-screen unit
+// keeps the callback of a show until the test ends it with Finish, the way a
+// real unit reports from the main loop when the ad closes; a fake banner reports
+// loaded when the test says so. A shared journal records calls in order.
+//
+//   AdsTests::Journal journal;
+//   auto first = std::make_shared<AdsTests::FakeInterAd>("A", journal);
+//   first->loaded = true;
+//   waterfall.AddLastToWaterfall(first);
+//   waterfall.ShowAd(callback);
+//   first->Finish(Ads::AdsResult::Watched);
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/ads/IAdsOverlay.h"
+#include "app/ads/IAppOpenAd.h"
+#include "app/ads/IBannerAd.h"
+#include "app/ads/IInterAd.h"
+#include "app/ads/IRewardAd.h"
+#include "engine/core/Event.h"
+
+namespace AdsTests {
+
+using Journal = std::shared_ptr<std::vector<std::string>>;
+inline Journal MakeJournal() { return std::make_shared<std::vector<std::string>>(); }
+
+template <class TInterface>
+class FakeFullScreenAd final : public TInterface {
+public:
+    explicit FakeFullScreenAd(std::string name, Journal journal = MakeJournal())
+        : _name(std::move(name)), _journal(std::move(journal)) {}
+
+    bool loaded = false;
+    int showCount = 0;
+    std::thread::id showThread;
+    // Throw from ShowAd instead of presenting.
+    bool throwOnShow = false;
+
+    void ShowAd(Ads::AdsCallback callback) override {
+        ++showCount;
+        showThread = std::this_thread::get_id();
+        _journal->push_back(_name + ".ShowAd");
+        if (throwOnShow) throw std::runtime_error(_name + " failed to present");
+        if (!loaded) {
+            if (callback) callback(Ads::AdsResult::NotReady);
+            return;
+        }
+        loaded = false;
+        _pending = std::move(callback);
+    }
+    bool IsLoaded() const override { return loaded; }
+    void LoadAd() override { _journal->push_back(_name + ".LoadAd"); }
+
+    bool HasPendingShow() const { return static_cast<bool>(_pending); }
+    // Ends the show in progress with `result`.
+    void Finish(Ads::AdsResult result) {
+        auto callback = std::exchange(_pending, {});
+        if (callback) callback(result);
+    }
+    // Ends it and then reports once more, as a faulty unit would.
+    void FinishTwice(Ads::AdsResult first, Ads::AdsResult second) {
+        auto callback = std::exchange(_pending, {});
+        callback(first);
+        callback(second);
+    }
+
+private:
+    std::string _name;
+    Journal _journal;
+    Ads::AdsCallback _pending;
+};
+
+using FakeInterAd = FakeFullScreenAd<Ads::IInterAd>;
+using FakeRewardAd = FakeFullScreenAd<Ads::IRewardAd>;
+using FakeAppOpenAd = FakeFullScreenAd<Ads::IAppOpenAd>;
+
+class FakeBannerAd final : public Ads::IBannerAd {
+public:
+    explicit FakeBannerAd(std::string name, Journal journal = MakeJournal())
+        : _name(std::move(name)), _journal(std::move(journal)) {}
+
+    Engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) override {
+        return _onLoaded.Subscribe(std::move(handler));
+    }
+    void UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) override { _onLoaded.Unsubscribe(id); }
+    void Show() override {
+        visible = true;
+        _journal->push_back(_name + ".Show");
+    }
+    void Hide() override {
+        visible = false;
+        _journal->push_back(_name + ".Hide");
+    }
+
+    void ReportLoaded() { _onLoaded.Raise(*this); }
+    std::size_t SubscriberCount() const { return _onLoaded.SubscriberCount(); }
+
+    bool visible = false;
+
+private:
+    std::string _name;
+    Journal _journal;
+    Engine::Event<Ads::IBannerAd&> _onLoaded;
+};
+
+class FakeOverlay final : public Ads::IAdsOverlay {
+public:
+    void Show() override {
+        blocking = true;
+        ++showCount;
+    }
+    void Hide() override { blocking = false; }
+
+    bool blocking = false;
+    int showCount = 0;
+};
+
+}  // namespace AdsTests
