@@ -1,0 +1,30 @@
+#include "app/AppEntry.h"
+
+#include "app/ads/RegisterAdsComponents.h"
+#include "app/localization/RegisterLocalizationComponents.h"
+#include "app/page_framework/RegisterPageFrameworkComponents.h"
+#include "app/page_framework/UIPagesController.h"
+#include "app/screens/RegisterScreenComponents.h"
+#include "engine/automation/Automation.h"
+#include "engine/core/LogAction.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace App {
+
+void RegisterAppComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Engine::LogAction>();
+    UI::RegisterPageFrameworkComponents(registry);
+    UI::UIStates::RegisterScreenComponents(registry);
+    Language::RegisterLocalizationComponents(registry);
+    App::RegisterAdsComponents(registry);
+}
+
+void OnSceneLoaded(Engine::Host& /*host*/) {
+    // Scripts see the page stack by the pages' type names, bottom first.
+    Engine::Automation::SetPageStackProvider([] {
+        UI::UIPagesController* controller = UI::UIPagesController::Current();
+        return controller ? controller->StackTypeNames() : std::vector<std::string>{};
+    });
+}
+
+}  // namespace App

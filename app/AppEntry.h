@@ -1,0 +1,21 @@
+#pragma once
+// The application's two hooks into the desktop program: its component types for
+// scene files, and the moment after the bundled scene has loaded (where the page
+// controller starts and tells the script driver about its page stack through
+// Engine::Automation::SetPageStackProvider).
+//
+//   Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
+
+namespace Engine {
+class ComponentRegistry;
+class Host;
+}  // namespace Engine
+
+namespace App {
+
+// Registers every component type of the application, after the engine's.
+void RegisterAppComponents(Engine::ComponentRegistry& registry);
+// Runs once the scene is loaded, before the first frame.
+void OnSceneLoaded(Engine::Host& host);
+
+}  // namespace App
