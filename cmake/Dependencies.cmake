@@ -12,6 +12,11 @@ find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded
+# by the test fixture that starts a Java VM (JAVA_JVM_LIBRARY).
+find_package(JNI REQUIRED COMPONENTS JVM)
+add_library(ac_jni_headers INTERFACE)
+target_include_directories(ac_jni_headers SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})
 if(AC_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

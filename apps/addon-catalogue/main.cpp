@@ -1,14 +1,53 @@
-// The application's entry point. For now it starts the host, runs a few frames
-// and reports; the front end makes it the windowed application.
-#include <cstdio>
+// addon-catalogue: the application in a window, or headless for scripts.
+//   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
+//                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
+//                   [--opener CMD]
+#include <CLI/CLI.hpp>
 
-#include "engine/core/Host.h"
-#include "engine/core/Log.h"
+#include <map>
 
-int main() {
-    Engine::Log::AddSink(std::make_shared<Engine::ConsoleLogSink>());
-    Engine::Host host(Engine::HostServices{});
-    for (int i = 0; i < 3; ++i) host.RunFrame();
-    Engine::Log::Info("addon-catalogue: host started and ran {} frames", 3);
-    return 0;
+#include "app/AppEntry.h"
+#include "engine/automation/Program.h"
+#include "engine/platform/Paths.h"
+
+#ifndef AC_BUNDLED_ASSETS
+#define AC_BUNDLED_ASSETS "assets"
+#endif
+
+int main(int argc, char** argv) {
+    Engine::ProgramOptions options;
+    options.assets = AC_BUNDLED_ASSETS;
+    options.data = Engine::Paths::DefaultPersistentDataPath();
+    double fps = 0;
+    std::string level = "info";
+
+    CLI::App cli{"Addon Catalogue: browse add-ons for the block game, in a window or headless for scripts."};
+    cli.add_option("--assets", options.assets, "the assets folder (default: the bundled assets)");
+    cli.add_option("--data", options.data,
+                   "the data folder for settings and files (default: " + options.data.string() + ")");
+    cli.add_flag("--headless", options.headless, "run without a display (a manual clock, pictures drawn off-screen)");
+    cli.add_option("--script", options.script, "run a script of commands (a file, or - for standard input)");
+    cli.add_option("--screenshot", options.screenshot, "write a PNG of the picture (headless: at the end)");
+    std::string scene;
+    cli.add_option("--scene", scene, "the scene file of the assets folder to load (default: from app.json)");
+    cli.add_option("--opener", options.opener,
+                   "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
+    cli.add_option("--fps", fps, "frames per second (default: from app.json, 60)")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--log-level", level, "the least level logged to standard error")
+        ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version exit 0; a bad command line is bad input, status 2.
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (fps > 0) options.fps = fps;
+    if (!scene.empty()) options.scene = scene;
+    const std::map<std::string, Engine::LogLevel> levels = {{"info", Engine::LogLevel::Info},
+                                                            {"warning", Engine::LogLevel::Warning},
+                                                            {"error", Engine::LogLevel::Error},
+                                                            {"exception", Engine::LogLevel::Exception}};
+    options.logLevel = levels.at(level);
+    return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
 }

@@ -6,6 +6,14 @@
 //   host.RunFrames(3);
 //   host.Advance(7.0);                 // runs 60 frames per simulated second
 //   EXPECT_TRUE(host.log().Contains("started"));
+//
+// Every TestHost runs the interface's frame systems (event system, tweens, layout
+// rebuild) through Engine::UiRuntime, as the application does, and drives input
+// through the same seam as the front end:
+//   host.Tap({540, 960});              // press and release in one frame
+//   host.Press(a); host.Move(b); host.Release(b);   // one frame each
+//   host.KeyDown(Engine::KeyCode::Escape);          // the back key, one frame
+//   host.SetScreen(1080, 2400); host.SetSafeArea({0, 80, 1080, 2240});
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +22,9 @@
 
 #include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/ui/KeyCode.h"
+#include "engine/ui/UiRuntime.h"
 
 namespace Testing {
 
@@ -63,12 +74,36 @@ public:
     // Runs frames of one step until `seconds` of clock time have passed.
     void Advance(double seconds, double step = kFrameStep);
 
+    Engine::UiRuntime& ui() { return *_ui; }
+
+    // Input through Engine::Input, then one frame each (canvas units, y up).
+    void Tap(Engine::Vector2 point);
+    void Press(Engine::Vector2 point);
+    void Move(Engine::Vector2 point);
+    void Release(Engine::Vector2 point);
+    // Press at `from`, `steps` moves evenly to `to`, release there: steps + 2 frames.
+    void Drag(Engine::Vector2 from, Engine::Vector2 to, int steps = 4);
+    // The key goes down and up within one frame (GetKeyDown is true in it).
+    void KeyDown(Engine::KeyCode key = Engine::KeyCode::Escape);
+
+    // A root canvas (it covers the screen) with a sorting order.
+    Engine::GameObject& CreateCanvas(const std::string& name, int sortingOrder = 0);
+    // An interface object placed by its rectangle in the parent's rectangle
+    // (x, y of its bottom-left corner from the parent's bottom-left corner),
+    // anchored at that corner, pivot at its centre.
+    Engine::GameObject& CreateUiObject(Engine::GameObject& parent, const std::string& name, Engine::Rect placement);
+
+    // The screen in pixels (= canvas units); the safe area defaults to all of it.
+    void SetScreen(float width, float height);
+    void SetSafeArea(Engine::Rect area);
+
 private:
     TemporaryFolder _data;
     LogCapture _log;
     Engine::ManualClock* _clock = nullptr;
     std::shared_ptr<std::vector<std::string>> _openedUrls = std::make_shared<std::vector<std::string>>();
     std::unique_ptr<Engine::Host> _host;
+    std::unique_ptr<Engine::UiRuntime> _ui;
 };
 
 }  // namespace Testing

@@ -1,0 +1,78 @@
+// The desktop program's start-up and frames, headless (SDL's software renderer
+// into a picture, no display, the dummy sound driver), on the bundled assets:
+//   - start-up to the first rendered frame (target: 300 ms wall);
+//   - an idle frame, where nothing moves or changes (target: 0.2 ms CPU);
+//   - a frame while a full-screen page slides, drawn at 1080 x 1920.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppEntry.h"
+#include "engine/automation/Program.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "support/TestHost.h"
+
+namespace {
+
+Engine::ProgramOptions Options(const std::filesystem::path& data) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Engine::ProgramOptions options;
+    options.assets = std::filesystem::path(AC_SOURCE_DIR) / "assets";
+    options.data = data;
+    options.headless = true;
+    options.logLevel = Engine::LogLevel::Warning;
+    return options;
+}
+
+Engine::ProgramHooks Hooks() { return {App::RegisterAppComponents, App::OnSceneLoaded}; }
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    Testing::TemporaryFolder data;
+    for (auto _ : state) {
+        auto program = std::make_unique<Engine::Program>(Options(data.path()), Hooks());
+        program->Start();
+        program->Step();
+        if (program->renderer().framesDrawn() != 1) state.SkipWithError("the first frame drew nothing");
+        state.PauseTiming();  // shutting down is not start-up
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_IdleFrame(benchmark::State& state) {
+    Testing::TemporaryFolder data;
+    Engine::Program program(Options(data.path()), Hooks());
+    program.Start();
+    for (int i = 0; i < 120; ++i) program.Step();  // layouts settle, scroll views come to rest
+    const auto drawn = program.renderer().framesDrawn();
+    for (auto _ : state) program.Step();
+    if (program.renderer().framesDrawn() != drawn) state.SkipWithError("an idle frame drew");
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SlidingPageFrame1080x1920(benchmark::State& state) {
+    Testing::TemporaryFolder data;
+    auto options = Options(data.path());
+    options.pictureSize = std::make_pair(1080, 1920);
+    Engine::Program program(options, Hooks());
+    program.Start();
+    for (int i = 0; i < 10; ++i) program.Step();
+    auto* page = program.host().scene().Find("Canvas/MainScreen")->GetTransform<Engine::RectTransform>();
+    float x = 0;
+    for (auto _ : state) {
+        // The page moves across the screen as a page transition moves it.
+        x = x >= 1080 ? 0 : x + 36;
+        page->SetAnchoredPosition({x, 0});
+        program.Step();
+    }
+    state.counters["frames_drawn"] = static_cast<double>(program.renderer().framesDrawn());
+}
+BENCHMARK(BM_SlidingPageFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+}  // namespace

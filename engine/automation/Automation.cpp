@@ -1,0 +1,24 @@
+#include "engine/automation/Automation.h"
+
+namespace Engine::Automation {
+namespace {
+
+PageStackProvider& Provider() {
+    static PageStackProvider provider;
+    return provider;
+}
+
+}  // namespace
+
+void SetPageStackProvider(PageStackProvider provider) { Provider() = std::move(provider); }
+
+void ClearPageStackProvider() { Provider() = nullptr; }
+
+bool HasPageStackProvider() { return static_cast<bool>(Provider()); }
+
+std::optional<std::vector<std::string>> PageStack() {
+    if (!Provider()) return std::nullopt;
+    return Provider()();
+}
+
+}  // namespace Engine::Automation

@@ -1,0 +1,274 @@
+#include "engine/automation/Program.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/automation/Script.h"
+#include "engine/automation/ScriptDriver.h"
+#include "engine/core/Host.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/SdlInputBackend.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SdlTextureLoader.h"
+#include "engine/render/TtfFontCache.h"
+#include "engine/render/TtfTextMeasurer.h"
+#include "engine/scene/AssetPath.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/FixedTextMeasurer.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiRuntime.h"
+
+namespace Engine {
+
+Program::Program(ProgramOptions options, ProgramHooks hooks) : _options(std::move(options)), _hooks(std::move(hooks)) {}
+
+Program::~Program() { Shutdown(); }
+
+void Program::Shutdown() {
+    if (_renderer && _host) _host->loop().RemoveSystem(*_renderer);
+    _renderer.reset();
+    _ui.reset();
+    _host.reset();
+    AudioListener::SetBackend(nullptr);
+    _audio.reset();
+    // The measurer holds open fonts; they must close before SDL_ttf stops.
+    if (_fonts) TextMeasurer::SetCurrent(std::make_shared<FixedTextMeasurer>());
+    _fonts.reset();
+    SdlTextureLoader::Uninstall();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    _sdlRenderer = nullptr;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    if (_ttfStarted) TTF_Quit();
+    _ttfStarted = false;
+    if (_sdlStarted) SDL_Quit();
+    _sdlStarted = false;
+    if (_capture) Log::RemoveSink(_capture);
+    _capture.reset();
+    if (_console) Log::RemoveSink(_console);
+    _console.reset();
+}
+
+void Program::Start() {
+    _console = std::make_shared<ConsoleLogSink>(_options.logLevel);
+    Log::AddSink(_console);
+    // Kept from the start, so `expect log` sees what start-up wrote.
+    _capture = std::make_shared<CaptureLogSink>();
+    Log::AddSink(_capture);
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(_options.assets, ec))
+        throw ProgramError("the assets folder " + _options.assets.string() + " does not exist");
+    _config = AppConfig::Load(_options.assets);
+    _fps = _options.fps.value_or(_config.fps);
+    if (!(_fps >= 1 && _fps <= 1000)) throw ProgramError("--fps must be from 1 to 1000");
+    // A bad script is refused before anything starts.
+    if (!_options.script.empty()) _script = std::make_unique<Script>(Script::Load(_options.script));
+
+    StartVideo();
+
+    if (TTF_Init() != 0) throw ProgramError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    _ttfStarted = true;
+    const std::string fontFile =
+        _config.font ? ResolveInside(_options.assets, *_config.font).string() : TtfFontCache::kSystemDefault;
+    try {
+        _fonts = std::make_shared<TtfFontCache>(fontFile);
+    } catch (const IOException& e) {
+        throw ProgramError(std::string(e.what()) + " (install fonts-dejavu-core or set \"font\" in app.json)");
+    }
+
+    _audio = MixerAudioBackend::Open();
+    AudioListener::SetBackend(_audio.get());
+
+    std::filesystem::create_directories(_options.data, ec);
+    if (!std::filesystem::is_directory(_options.data))
+        throw ProgramError("cannot make the data folder " + _options.data.string() +
+                           (ec ? ": " + ec.message() : std::string()));
+
+    HostServices services;
+    if (_options.headless) {
+        auto clock = std::make_unique<ManualClock>();
+        _manualClock = clock.get();
+        services.clock = std::move(clock);
+    }
+    services.settings = std::make_unique<FileSettingsStore>(_options.data / "settings.json");
+    services.paths.persistentDataPath = _options.data;
+    services.paths.packagedAssetsPath = _options.assets;
+    services.application = std::make_unique<Application>(
+        _config.identifier, Application::SystemLanguageFromEnvironment(), Application::DesktopOpener(_options.opener));
+    _host = std::make_unique<Host>(std::move(services));
+
+    // The interface runtime resets the screen and the measurer; ours come after it.
+    _ui = std::make_unique<UiRuntime>(*_host);
+    Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
+    TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
+    SdlTextureLoader::Install();
+
+    RegisterEngineComponents(ComponentRegistry::Global());
+    if (_hooks.registerComponents) _hooks.registerComponents(ComponentRegistry::Global());
+
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, _fonts, _config.referenceResolution);
+    _renderer->backgroundColor = _config.backgroundColor;
+    _host->loop().AddSystem(*_renderer);
+    if (_window) {
+        _input = std::make_unique<SdlInputBackend>();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        _input->SetViewport(_renderer->viewport(), w, h);
+    }
+
+    SceneLoader loader(_host->scene(), _options.assets);
+    loader.LoadFile(_options.scene.value_or(_config.scene));
+    if (_hooks.onSceneLoaded) _hooks.onSceneLoaded(*_host);
+}
+
+void Program::StartVideo() {
+    if (_options.headless) {
+        // Nothing needs a display: the picture is drawn by SDL's software renderer
+        // into a surface. Sound is kept quiet unless a driver is asked for.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_Init(0) != 0) throw ProgramError(std::string("cannot start SDL: ") + SDL_GetError());
+        _sdlStarted = true;
+        const auto [width, height] =
+            _options.pictureSize.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!_surface) throw ProgramError(std::string("cannot make the picture: ") + SDL_GetError());
+        _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+        if (!_sdlRenderer) throw ProgramError(std::string("cannot start the renderer: ") + SDL_GetError());
+        return;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw ProgramError(std::string("no display (") + SDL_GetError() +
+                           "); run with --headless to use the program without one");
+    }
+    _sdlStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "dummy" || driver == "offscreen") {
+        throw ProgramError("no display (SDL's video driver is \"" + driver +
+                           "\"); run with --headless to use the program without one");
+    }
+    _window =
+        SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.windowWidth,
+                         _config.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) throw ProgramError(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_sdlRenderer) throw ProgramError(std::string("cannot start the renderer: ") + SDL_GetError());
+}
+
+void Program::Step() {
+    if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
+    _host->RunFrame();
+}
+
+int Program::Run() { return _options.headless ? RunHeadless() : RunWindow(); }
+
+int Program::RunHeadless() {
+    // The first frame starts the components and draws the first picture.
+    Step();
+    bool passed = true;
+    if (_script) {
+        ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        passed = driver.Run(*_script);
+    }
+    if (!_options.screenshot.empty()) {
+        _renderer->SaveScreenshot(_options.screenshot);
+        Log::Info("wrote the screenshot {}", _options.screenshot.string());
+    }
+    return passed ? 0 : 1;
+}
+
+void Program::HandleWindowEvents(bool& quit) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                _renderer->UpdateViewport();
+                int w = 0;
+                int h = 0;
+                SDL_GetWindowSize(_window, &w, &h);
+                _input->SetViewport(_renderer->viewport(), w, h);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                _renderer->Invalidate();
+        } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            _renderer->Invalidate();
+        } else {
+            _input->Handle(event);
+        }
+    }
+}
+
+int Program::RunWindow() {
+    using clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / _fps));
+    bool quit = false;
+    bool first = true;
+    auto windowFrame = [&] {
+        const auto started = clock::now();
+        HandleWindowEvents(quit);
+        if (quit) return;
+        Step();
+        if (first) {
+            first = false;
+            if (!_options.screenshot.empty()) {
+                _renderer->SaveScreenshot(_options.screenshot);
+                Log::Info("wrote the screenshot {}", _options.screenshot.string());
+            }
+        }
+        // Sleep out the rest of the frame, waking early for input.
+        const auto left = started + frame - clock::now();
+        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+        if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    };
+    if (_script) {
+        // A script in a window runs at the window's pace on the real clock, so a
+        // person can watch it; closing the window ends it.
+        windowFrame();
+        ScriptDriver driver(
+            [&] {
+                if (!quit) windowFrame();
+            },
+            1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        return driver.Run(*_script) ? 0 : 1;
+    }
+    while (!quit) windowFrame();
+    return 0;
+}
+
+int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
+    try {
+        Program program(options, hooks);
+        program.Start();
+        return program.Run();
+    } catch (const SceneLoadException& e) {
+        std::cerr << e.what() << std::endl;
+    } catch (const ScriptException& e) {
+        std::cerr << e.what() << std::endl;
+    } catch (const ProgramError& e) {
+        std::cerr << "addon-catalogue: " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "addon-catalogue: " << e.what() << std::endl;
+    }
+    return 2;
+}
+
+}  // namespace Engine

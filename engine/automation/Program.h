@@ -1,0 +1,129 @@
+#pragma once
+// The desktop program around the host: it reads the configuration, opens the
+// window (or, headless, an off-screen picture drawn by SDL's software renderer),
+// starts sound, loads the scene, and runs frames until the window closes or the
+// script ends. main() only parses the command line and calls Program::Main; tests
+// and benchmarks start a Program in-process.
+//
+//   Engine::ProgramOptions options;
+//   options.assets = "assets"; options.headless = true; options.script = "demo.script";
+//   return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
+//
+// Exit status: 0 when the program ended normally and every script command passed,
+// 1 when a script command failed, 2 for bad input (a bad scene, configuration or
+// script, no display without --headless), with one message on standard error.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/scene/AppConfig.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace Engine {
+
+class CaptureLogSink;
+class ComponentRegistry;
+class ConsoleLogSink;
+class Script;
+class Host;
+class ManualClock;
+class MixerAudioBackend;
+class SdlInputBackend;
+class SdlRenderer;
+class TtfFontCache;
+class UiRuntime;
+
+struct ProgramOptions {
+    std::filesystem::path assets;  // the assets folder
+    std::filesystem::path data;    // the persistent-data folder
+    bool headless = false;
+    std::string script;  // a file, "-" for standard input, or empty
+    std::filesystem::path screenshot;
+    std::optional<double> fps;  // frames per second; the configuration's otherwise
+    LogLevel logLevel = LogLevel::Info;
+    // The scene file of the assets folder to load instead of the configuration's.
+    std::optional<std::string> scene;
+    // The program that opens URLs and files for the user, given the path or URL as
+    // its one argument.
+    std::string opener = "xdg-open";
+    // Where a script's `shot FILE` writes (the working folder by default).
+    std::filesystem::path shotFolder = ".";
+    // The headless picture's size in pixels instead of the configured window size
+    // (benchmarks draw at the full reference resolution).
+    std::optional<std::pair<int, int>> pictureSize;
+};
+
+struct ProgramHooks {
+    std::function<void(ComponentRegistry&)> registerComponents;
+    std::function<void(Host&)> onSceneLoaded;
+};
+
+// Bad input or a missing display: the program prints the message and exits with 2.
+class ProgramError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class Program {
+public:
+    Program(ProgramOptions options, ProgramHooks hooks = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Everything up to the loaded scene. Throws ProgramError, SceneLoadException or
+    // ScriptException for bad input.
+    void Start();
+    // One frame; headless, the manual clock first moves on by 1/fps.
+    void Step();
+    // Runs to the end (the script, the window's life, or one headless frame) and
+    // returns the exit status.
+    int Run();
+
+    // Parses nothing, catches everything: the whole program for main().
+    static int Main(const ProgramOptions& options, const ProgramHooks& hooks);
+
+    Host& host() { return *_host; }
+    SdlRenderer& renderer() { return *_renderer; }
+    const AppConfig& config() const { return _config; }
+    double frameSeconds() const { return 1.0 / _fps; }
+
+private:
+    void StartVideo();
+    int RunWindow();
+    int RunHeadless();
+    void HandleWindowEvents(bool& quit);
+    void Shutdown();
+
+    ProgramOptions _options;
+    ProgramHooks _hooks;
+    AppConfig _config;
+    double _fps = 60;
+    bool _sdlStarted = false;
+    bool _ttfStarted = false;
+    std::shared_ptr<ConsoleLogSink> _console;
+    std::shared_ptr<CaptureLogSink> _capture;
+    std::unique_ptr<MixerAudioBackend> _audio;
+    std::shared_ptr<TtfFontCache> _fonts;
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    ManualClock* _manualClock = nullptr;
+    std::unique_ptr<Host> _host;
+    std::unique_ptr<UiRuntime> _ui;
+    std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<SdlInputBackend> _input;
+    std::unique_ptr<Script> _script;
+};
+
+}  // namespace Engine

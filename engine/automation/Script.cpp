@@ -1,0 +1,226 @@
+#include "engine/automation/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/scene/AssetPath.h"
+
+namespace Engine {
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+class LineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Splits a line into words and quoted strings, dropping a comment. A '#' starts
+// a comment at the start of a line or before a space; "#name" after a command is
+// the name of an object (tap #backButton).
+std::vector<Token> Tokenize(const std::string& line, std::string& source) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    std::size_t end = line.size();
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#' && (tokens.empty() || i + 1 >= line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' ||
+                         line[i + 1] == '\r')) {
+            end = i;
+            break;
+        }
+        Token token;
+        if (c == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char d = line[i++];
+                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+                    token.text += line[i++];
+                } else if (d == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    token.text += d;
+                }
+            }
+            if (!closed) throw LineError("a string has no closing quote");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') token.text += line[i++];
+        }
+        tokens.push_back(std::move(token));
+    }
+    source = line.substr(0, end);
+    while (!source.empty() && (source.back() == ' ' || source.back() == '\t' || source.back() == '\r'))
+        source.pop_back();
+    while (!source.empty() && (source.front() == ' ' || source.front() == '\t')) source.erase(0, 1);
+    return tokens;
+}
+
+double Number(const Token& token, const char* what) {
+    if (token.quoted) throw LineError(std::string(what) + " must be a number, not a string");
+    double value = 0;
+    const char* first = token.text.data();
+    const char* last = first + token.text.size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value))
+        throw LineError(std::string(what) + " must be a number, not \"" + token.text + "\"");
+    return value;
+}
+
+// Waits are for a script's pace, not for a day of frames.
+double Seconds(const Token& token) {
+    const double value = Number(token, "SECONDS");
+    if (value < 0) throw LineError("SECONDS must not be negative");
+    if (value > 3600) throw LineError("SECONDS must be at most 3600");
+    return value;
+}
+
+int Count(const Token& token, const char* what) {
+    const double value = Number(token, what);
+    if (value < 0 || value != std::floor(value) || value > 1e7)
+        throw LineError(std::string(what) + " must be a whole number of 0 or more");
+    return static_cast<int>(value);
+}
+
+const Token& Quoted(const std::vector<Token>& tokens, std::size_t at, const char* usage) {
+    if (tokens.size() <= at || !tokens[at].quoted) throw LineError(std::string("usage: ") + usage);
+    return tokens[at];
+}
+
+void Arity(const std::vector<Token>& tokens, std::size_t least, std::size_t most, const char* usage) {
+    if (tokens.size() < least || tokens.size() > most) throw LineError(std::string("usage: ") + usage);
+}
+
+ScriptCommand ParseCommand(const std::vector<Token>& t) {
+    ScriptCommand c;
+    const std::string& name = t[0].text;
+    if (t[0].quoted) throw LineError("a command starts with its name");
+    if (name == "wait") {
+        Arity(t, 2, 2, "wait SECONDS");
+        c.kind = ScriptCommandKind::Wait;
+        c.seconds = Seconds(t[1]);
+    } else if (name == "frames") {
+        Arity(t, 2, 2, "frames N");
+        c.kind = ScriptCommandKind::Frames;
+        c.frames = Count(t[1], "N");
+    } else if (name == "tap") {
+        Arity(t, 2, 2, "tap \"TEXT\" | tap #NAME");
+        if (t[1].quoted) {
+            c.kind = ScriptCommandKind::TapText;
+            c.text = t[1].text;
+            if (c.text.empty()) throw LineError("tap needs a text that is not empty");
+        } else if (t[1].text.size() > 1 && t[1].text[0] == '#') {
+            c.kind = ScriptCommandKind::TapName;
+            c.text = t[1].text.substr(1);
+        } else {
+            throw LineError("usage: tap \"TEXT\" | tap #NAME");
+        }
+    } else if (name == "drag") {
+        Arity(t, 5, 6, "drag X1 Y1 X2 Y2 [FRAMES]");
+        c.kind = ScriptCommandKind::Drag;
+        c.from = {static_cast<float>(Number(t[1], "X1")), static_cast<float>(Number(t[2], "Y1"))};
+        c.to = {static_cast<float>(Number(t[3], "X2")), static_cast<float>(Number(t[4], "Y2"))};
+        c.frames = t.size() == 6 ? Count(t[5], "FRAMES") : Script::kDefaultDragFrames;
+        if (c.frames < 1) throw LineError("FRAMES must be 1 or more");
+    } else if (name == "key") {
+        Arity(t, 2, 2, "key back");
+        if (t[1].quoted || t[1].text != "back") throw LineError("the only key is \"back\"");
+        c.kind = ScriptCommandKind::KeyBack;
+    } else if (name == "waitfor") {
+        if (t.size() < 3) throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
+        Arity(t, 3, 4, "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
+        if (t[1].text == "page" && !t[1].quoted) {
+            c.kind = ScriptCommandKind::WaitForPage;
+            if (t[2].quoted) throw LineError("a page type is written without quotes");
+            c.text = t[2].text;
+        } else if (t[1].text == "text" && !t[1].quoted) {
+            c.kind = ScriptCommandKind::WaitForText;
+            c.text = Quoted(t, 2, "waitfor text \"TEXT\" [SECONDS]").text;
+        } else {
+            throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
+        }
+        c.seconds = t.size() == 4 ? Seconds(t[3]) : Script::kDefaultWaitForSeconds;
+    } else if (name == "expect") {
+        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log ...");
+        const std::string& what = t[1].text;
+        if (what == "page") {
+            Arity(t, 3, 3, "expect page NAME");
+            c.kind = ScriptCommandKind::ExpectPage;
+            c.text = t[2].text;
+        } else if (what == "stack") {
+            c.kind = ScriptCommandKind::ExpectStack;
+            for (std::size_t i = 2; i < t.size(); ++i) c.names.push_back(t[i].text);
+        } else if (what == "text" || what == "notext" || what == "log") {
+            Arity(t, 3, 3, "expect text|notext|log \"TEXT\"");
+            c.kind = what == "text"     ? ScriptCommandKind::ExpectText
+                     : what == "notext" ? ScriptCommandKind::ExpectNoText
+                                        : ScriptCommandKind::ExpectLog;
+            c.text = Quoted(t, 2, "expect text|notext|log \"TEXT\"").text;
+        } else {
+            throw LineError("usage: expect page|stack|text|notext|log ...");
+        }
+    } else if (name == "dump") {
+        Arity(t, 1, 1, "dump");
+        c.kind = ScriptCommandKind::Dump;
+    } else if (name == "shot") {
+        Arity(t, 2, 2, "shot FILE");
+        c.kind = ScriptCommandKind::Shot;
+        c.text = t[1].text;
+        // A script is outside input: its screenshots stay inside the working folder.
+        if (auto reason = CheckRelativePath(c.text)) throw LineError("shot " + c.text + ": " + *reason);
+    } else {
+        throw LineError("unknown command \"" + name + "\"");
+    }
+    return c;
+}
+
+}  // namespace
+
+Script Script::Parse(const std::string& text, const std::string& fileName) {
+    Script script;
+    script._fileName = fileName;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        try {
+            std::string source;
+            const auto tokens = Tokenize(line, source);
+            if (tokens.empty()) continue;
+            ScriptCommand command = ParseCommand(tokens);
+            command.line = number;
+            command.source = source;
+            script._commands.push_back(std::move(command));
+        } catch (const LineError& e) {
+            throw ScriptException(fileName + ":" + std::to_string(number) + ": " + e.what());
+        }
+    }
+    return script;
+}
+
+Script Script::Load(const std::string& file) {
+    std::ostringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+        return Parse(text.str(), "<stdin>");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptException(file + ": cannot read the script");
+    text << in.rdbuf();
+    return Parse(text.str(), file);
+}
+
+}  // namespace Engine

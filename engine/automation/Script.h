@@ -1,0 +1,83 @@
+#pragma once
+// A test script for the headless program: one command a line, `#` starts a
+// comment, strings in double quotes (\" and \\ inside them).
+//
+//   wait 2.5                    run frames for 2.5 s of engine time
+//   frames 3
+//   tap "Get it"                the topmost visible control whose text contains it
+//   tap #backButton             the active object of that name
+//   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
+//   key back
+//   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
+//   waitfor text "57 %"
+//   expect page MainMenuPage
+//   expect stack StartPage MainMenuPage
+//   expect text "Castle"        expect notext "Error"      expect log "loaded"
+//   dump
+//   shot main.png               relative to the working folder
+//
+// Script::Parse reads it all first, so a typing error stops the run before any
+// command ran (ScriptException with "file:line: reason").
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+class ScriptException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class ScriptCommandKind {
+    Wait,
+    Frames,
+    TapText,
+    TapName,
+    Drag,
+    KeyBack,
+    WaitForPage,
+    WaitForText,
+    ExpectPage,
+    ExpectStack,
+    ExpectText,
+    ExpectNoText,
+    ExpectLog,
+    Dump,
+    Shot,
+};
+
+struct ScriptCommand {
+    ScriptCommandKind kind = ScriptCommandKind::Frames;
+    int line = 0;
+    std::string source;              // the command as written, without its comment
+    std::string text;                // TEXT, NAME or FILE
+    std::vector<std::string> names;  // page types of `expect stack`
+    double seconds = 0;              // wait S; waitfor's limit
+    int frames = 0;                  // frames N; drag's frames
+    Vector2 from;
+    Vector2 to;
+};
+
+class Script {
+public:
+    // Throws ScriptException naming the file, the line and what is wrong.
+    static Script Parse(const std::string& text, const std::string& fileName);
+    // Reads a file, or standard input for "-".
+    static Script Load(const std::string& file);
+
+    const std::vector<ScriptCommand>& commands() const { return _commands; }
+    const std::string& fileName() const { return _fileName; }
+
+    static constexpr double kDefaultWaitForSeconds = 10;
+    static constexpr int kDefaultDragFrames = 10;
+
+private:
+    std::string _fileName;
+    std::vector<ScriptCommand> _commands;
+};
+
+}  // namespace Engine

@@ -1,0 +1,222 @@
+#include "engine/automation/ScriptDriver.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/automation/Automation.h"
+#include "engine/automation/SceneQuery.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Input.h"
+
+namespace Engine {
+namespace {
+
+ScriptDriver::Result Ok() { return {}; }
+ScriptDriver::Result Failed(std::string reason) { return ScriptDriver::Result{false, std::move(reason), {}}; }
+
+std::string Join(const std::vector<std::string>& names, const char* separator) {
+    std::string joined;
+    for (const auto& n : names) joined += (joined.empty() ? "" : separator) + n;
+    return joined;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += c;
+        } else if (c == '\n') {
+            q += "\\n";
+        } else {
+            q += c;
+        }
+    }
+    return q + "\"";
+}
+
+const char* kNoStack = "the application reports no page stack";
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::function<void()> runFrame, double frameSeconds, Renderer* renderer,
+                           std::shared_ptr<CaptureLogSink> log, std::ostream& out, std::filesystem::path shotFolder)
+    : _runFrame(std::move(runFrame)),
+      _frameSeconds(frameSeconds > 0 ? frameSeconds : 1.0 / 60),
+      _renderer(renderer),
+      _log(std::move(log)),
+      _out(out),
+      _shotFolder(std::move(shotFolder)) {}
+
+bool ScriptDriver::Run(const Script& script) {
+    for (const auto& command : script.commands()) {
+        Result result;
+        try {
+            result = Execute(command);
+        } catch (const std::exception& e) {
+            result = Failed(e.what());
+        }
+        _out << script.fileName() << ":" << command.line << ": " << command.source << ": "
+             << (result.passed ? "ok" : "FAILED: " + result.reason) << "\n";
+        for (const auto& line : result.output) _out << "  " << line << "\n";
+        _out.flush();
+        if (!result.passed) ++_failures;
+    }
+    _out << script.fileName() << ": " << script.commands().size() << " commands, " << _failures << " failed\n";
+    _out.flush();
+    return _failures == 0;
+}
+
+void ScriptDriver::Frames(int count) {
+    for (int i = 0; i < count; ++i) _runFrame();
+}
+
+ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
+    switch (command.kind) {
+        case ScriptCommandKind::Wait:
+            Frames(static_cast<int>(std::llround(command.seconds / _frameSeconds)));
+            return Ok();
+        case ScriptCommandKind::Frames:
+            Frames(command.frames);
+            return Ok();
+        case ScriptCommandKind::TapText:
+        case ScriptCommandKind::TapName:
+            return Tap(command);
+        case ScriptCommandKind::Drag:
+            return Drag(command);
+        case ScriptCommandKind::KeyBack:
+            return KeyBack();
+        case ScriptCommandKind::WaitForPage:
+        case ScriptCommandKind::WaitForText:
+            return WaitFor(command);
+        case ScriptCommandKind::ExpectPage:
+            return ExpectPage(command.text);
+        case ScriptCommandKind::ExpectStack:
+            return ExpectStack(command.names);
+        case ScriptCommandKind::ExpectText:
+            if (SceneQuery::AnyVisibleTextContains(command.text)) return Ok();
+            return Failed("no visible text contains " + Quoted(command.text));
+        case ScriptCommandKind::ExpectNoText:
+            for (const auto& t : SceneQuery::VisibleTexts()) {
+                if (t.shown.find(command.text) != std::string::npos)
+                    return Failed("a visible text contains it: " + Quoted(t.shown));
+            }
+            return Ok();
+        case ScriptCommandKind::ExpectLog:
+            if (_log && _log->Contains(command.text)) return Ok();
+            return Failed("no log entry contains " + Quoted(command.text));
+        case ScriptCommandKind::Dump:
+            return Dump();
+        case ScriptCommandKind::Shot:
+            return Shot(command.text);
+    }
+    return Failed("unknown command");
+}
+
+ScriptDriver::Result ScriptDriver::Tap(const ScriptCommand& command) {
+    const TapTarget target = command.kind == ScriptCommandKind::TapText ? SceneQuery::ControlWithText(command.text)
+                                                                        : SceneQuery::ActiveObjectNamed(command.text);
+    if (!target.object) return Failed(target.failure);
+    if (auto why = SceneQuery::WhyNotTappable(*target.object, target.point)) return Failed(*why);
+    // A finger: down in one frame, up in the next, at the same point.
+    Input::PushPointerDown(target.point);
+    _runFrame();
+    Input::PushPointerUp(target.point);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::Drag(const ScriptCommand& command) {
+    Input::PushPointerDown(command.from);
+    _runFrame();
+    for (int i = 1; i <= command.frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(command.frames);
+        Input::PushPointerMove(Vector2::Lerp(command.from, command.to, t));
+        _runFrame();
+    }
+    Input::PushPointerUp(command.to);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::KeyBack() {
+    Input::PushKeyDown(KeyCode::Escape);
+    _runFrame();
+    Input::PushKeyUp(KeyCode::Escape);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
+    const bool page = command.kind == ScriptCommandKind::WaitForPage;
+    if (page && !Automation::HasPageStackProvider()) return Failed(kNoStack);
+    auto reached = [&] {
+        if (!page) return SceneQuery::AnyVisibleTextContains(command.text);
+        const auto stack = Automation::PageStack();
+        return stack && !stack->empty() && stack->back() == command.text;
+    };
+    // The limit is in real seconds: engine time runs as fast as frames do, and work
+    // on other threads (a download) needs real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::string now;
+            if (page) {
+                const auto stack = Automation::PageStack();
+                now = stack && !stack->empty() ? "the top page is " + stack->back() : "the page stack is empty";
+            } else {
+                now = "no visible text contains " + Quoted(command.text);
+            }
+            return Failed(fmt::format("still waiting after {:g} s: {}", command.seconds, now));
+        }
+        _runFrame();
+    }
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::ExpectPage(const std::string& name) {
+    const auto stack = Automation::PageStack();
+    if (!stack) return Failed(kNoStack);
+    if (stack->empty()) return Failed("the page stack is empty");
+    if (stack->back() != name) return Failed("the top page is " + stack->back());
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::ExpectStack(const std::vector<std::string>& names) {
+    const auto stack = Automation::PageStack();
+    if (!stack) return Failed(kNoStack);
+    if (*stack != names) return Failed("the stack is " + (stack->empty() ? std::string("empty") : Join(*stack, " > ")));
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::Dump() {
+    Result result;
+    if (const auto stack = Automation::PageStack()) {
+        result.output.push_back("stack: " + Join(*stack, " > "));
+    } else if (Host::HasCurrent()) {
+        std::vector<std::string> roots;
+        for (const GameObject* root : Host::Current().scene().RootObjects()) roots.push_back(root->name());
+        result.output.push_back("roots: " + Join(roots, ", "));
+    }
+    for (const auto& text : SceneQuery::VisibleTexts()) result.output.push_back("text: " + Quoted(text.shown));
+    return result;
+}
+
+ScriptDriver::Result ScriptDriver::Shot(const std::string& file) {
+    if (!_renderer) return Failed("no renderer draws pictures here");
+    const std::filesystem::path path = _shotFolder / file;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return Failed("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
+    _renderer->SaveScreenshot(path);
+    Result result;
+    result.output.push_back("wrote " + path.string());
+    return result;
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+// Runs a Script against the running program: real frames, real input (taps go
+// through Input and the event system at the target's centre, so a covered or
+// disabled control does not react), checks of what is shown, screenshots. Every
+// command is echoed with "ok" or "FAILED: reason"; a failed command does not stop
+// the script, and Run reports whether all passed.
+//
+//   Engine::ScriptDriver driver(runFrame, 1.0 / 60, &renderer, capture, std::cout, ".");
+//   bool passed = driver.Run(Engine::Script::Load("demo.script"));
+//
+// `runFrame` advances the program by one frame (the headless program moves its
+// manual clock by 1/fps and runs the host's frame).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/automation/Script.h"
+
+namespace Engine {
+
+class CaptureLogSink;
+class Renderer;
+
+class ScriptDriver {
+public:
+    struct Result {
+        bool passed = true;
+        std::string reason;               // why it failed
+        std::vector<std::string> output;  // lines a command prints (dump)
+    };
+
+    ScriptDriver(std::function<void()> runFrame, double frameSeconds, Renderer* renderer,
+                 std::shared_ptr<CaptureLogSink> log, std::ostream& out, std::filesystem::path shotFolder);
+
+    // Runs every command; true when all passed.
+    bool Run(const Script& script);
+    Result Execute(const ScriptCommand& command);
+
+    int failures() const { return _failures; }
+
+private:
+    void Frames(int count);
+    Result Tap(const ScriptCommand& command);
+    Result Drag(const ScriptCommand& command);
+    Result KeyBack();
+    Result WaitFor(const ScriptCommand& command);
+    Result ExpectPage(const std::string& name);
+    Result ExpectStack(const std::vector<std::string>& names);
+    Result Dump();
+    Result Shot(const std::string& file);
+
+    std::function<void()> _runFrame;
+    double _frameSeconds;
+    Renderer* _renderer;
+    std::shared_ptr<CaptureLogSink> _log;
+    std::ostream& _out;
+    std::filesystem::path _shotFolder;
+    int _failures = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,40 @@
+#include "engine/render/SdlTextureLoader.h"
+
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/render/SdlPixels.h"
+#include "engine/ui/Texture.h"
+
+namespace Engine {
+
+SdlPixels::~SdlPixels() {
+    if (surface) SDL_FreeSurface(surface);
+}
+
+const SdlPixels* SdlPixels::Of(const Texture& texture) {
+    const auto* pixels = static_cast<const SdlPixels*>(texture.handle().get());
+    return pixels && pixels->tag == kTag ? pixels : nullptr;
+}
+
+void SdlTextureLoader::Install() { Texture::SetLoader(&SdlTextureLoader::Load); }
+
+void SdlTextureLoader::Uninstall() { Texture::SetLoader({}); }
+
+std::shared_ptr<Texture> SdlTextureLoader::Load(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw FileNotFoundException("no picture at " + file);
+    SDL_Surface* decoded = IMG_Load(file.c_str());
+    if (!decoded) throw IOException("cannot decode the picture " + file + ": " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) throw IOException("cannot convert the picture " + file + ": " + SDL_GetError());
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, file);
+    texture->SetHandle(std::make_shared<SdlPixels>(rgba));
+    return texture;
+}
+
+}  // namespace Engine

@@ -1,0 +1,15 @@
+#pragma once
+// Registers every component type of the engine under its class name, for scene
+// files: Transform, the interface (RegisterUiComponents) and AudioSource. The
+// layers above add theirs after it (App::RegisterAppComponents). Registering twice
+// is harmless.
+//
+//   Engine::RegisterEngineComponents(Engine::ComponentRegistry::Global());
+
+namespace Engine {
+
+class ComponentRegistry;
+
+void RegisterEngineComponents(ComponentRegistry& registry);
+
+}  // namespace Engine

@@ -1,0 +1,457 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/scene/AssetPath.h"
+#include "engine/scene/SceneLoadException.h"
+
+namespace Engine {
+namespace {
+
+const std::set<std::string> kDocumentKeys = {"include", "templates", "objects"};
+const std::set<std::string> kObjectKeys = {"name",      "active",     "layer",    "rect",
+                                           "transform", "components", "children", "template"};
+const std::set<std::string> kComponentKeys = {"type", "enabled"};
+const std::set<std::string> kNoKeys = {};
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// "CardTemplate/Title" inside the tree whose root is named CardTemplate.
+GameObject* FindInTree(GameObject& root, const std::string& path) {
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    if (root.name() != first) return nullptr;
+    if (slash == std::string::npos) return &root;
+    return root.Find(path.substr(slash + 1));
+}
+
+// Copies a tree outside any scene; references inside it are re-pointed at the copies.
+std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
+                                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+    std::unique_ptr<GameObject> copy = GameObject::CreateDetachedEmpty(original.name());
+    copy->SetActive(original.activeSelf());
+    copy->SetLayer(original.layer());
+    map.Add(&original, copy.get());
+    for (const auto& component : original.Components()) {
+        const TypeInfo& info = component->GetTypeInfo();
+        if (!info.create) throw InvalidOperationException("component type " + info.name + " cannot be copied");
+        std::unique_ptr<Component> made = info.create();
+        made->SetEnabled(component->enabled());
+        Component& ref = copy->AttachComponent(std::move(made));
+        map.Add(component.get(), &ref);
+        pairs.emplace_back(component.get(), &ref);
+    }
+    for (const auto& child : original.Children()) copy->AttachChild(CopyTree(*child, map, pairs), -1);
+    return copy;
+}
+
+std::string JoinKeys(const std::set<std::string>& keys) {
+    std::string joined;
+    for (const auto& k : keys) joined += (joined.empty() ? "" : ", ") + k;
+    return joined;
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(Scene& scene, std::filesystem::path assetsFolder, const ComponentRegistry& registry)
+    : _scene(scene), _assetsFolder(std::move(assetsFolder)), _registry(registry) {
+    _rectTransform = _registry.Find("RectTransform");
+}
+
+nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, const std::string& displayName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneLoadException(displayName + ": cannot read the file " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest
+        // already says where ("parse error at line 3, column 5: ...").
+        std::string message = e.what();
+        if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
+        throw SceneLoadException(displayName + ": " + message);
+    }
+}
+
+void SceneLoader::LoadFile(const std::string& relativePath) {
+    std::vector<Document> documents;
+    std::set<std::string> reading;
+    ReadDocuments(relativePath, documents, reading);
+    Run(std::move(documents));
+}
+
+void SceneLoader::LoadText(const std::string& fileName, const std::string& text) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string message = e.what();
+        if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
+        throw SceneLoadException(fileName + ": " + message);
+    }
+    std::vector<Document> documents;
+    std::set<std::string> reading;
+    AddDocument(fileName, std::move(json), documents, reading);
+    Run(std::move(documents));
+}
+
+void SceneLoader::ReadDocuments(const std::string& relativePath, std::vector<Document>& out,
+                                std::set<std::string>& reading) {
+    if (auto reason = CheckRelativePath(relativePath)) throw SceneLoadException(Quote(relativePath) + ": " + *reason);
+    const std::filesystem::path file = ResolveInside(_assetsFolder, relativePath);
+    const std::string name = std::filesystem::path(relativePath).lexically_normal().generic_string();
+    if (!std::filesystem::is_regular_file(file)) throw SceneLoadException(name + ": missing file " + file.string());
+    // Two files may include the same templates; they are read once.
+    for (const auto& document : out)
+        if (document.file == name) return;
+    AddDocument(name, ReadJsonFile(file, name), out, reading);
+}
+
+void SceneLoader::AddDocument(const std::string& fileName, nlohmann::json json, std::vector<Document>& out,
+                              std::set<std::string>& reading) {
+    _file = fileName;
+    _path.clear();
+    if (!json.is_object()) Fail("an object {\"include\": [...], \"templates\": [...], \"objects\": [...]}");
+    for (const auto& [key, value] : json.items()) {
+        if (!kDocumentKeys.contains(key)) {
+            PathScope scope(*this, key);
+            FailAt(CurrentPath(), "unknown key (a file has " + JoinKeys(kDocumentKeys) + ")");
+        }
+        PathScope scope(*this, key);
+        if (!value.is_array()) Fail("an array");
+    }
+    if (!reading.insert(fileName).second) throw SceneLoadException(fileName + ": the file includes itself");
+    if (json.contains("include")) {
+        const auto& includes = json["include"];
+        for (std::size_t i = 0; i < includes.size(); ++i) {
+            _file = fileName;
+            _path = {"include", std::to_string(i)};
+            if (!includes[i].is_string()) Fail("the path of a file in the assets folder");
+            const std::string included = includes[i].get<std::string>();
+            if (auto reason = CheckRelativePath(included)) FailAt(CurrentPath(), Quote(included) + ": " + *reason);
+            const auto file = ResolveInside(_assetsFolder, included);
+            if (!std::filesystem::is_regular_file(file))
+                FailAt(CurrentPath(), "missing file " + Quote(included) + " (" + file.string() + ")");
+            ReadDocuments(included, out, reading);
+        }
+    }
+    reading.erase(fileName);
+    out.push_back(Document{fileName, std::move(json)});
+}
+
+void SceneLoader::Run(std::vector<Document> documents) {
+    _newTemplates.clear();
+    _newRoots.clear();
+    _templateFixups.clear();
+    _sceneFixups.clear();
+
+    // Templates first, with their references, so that objects may copy them.
+    _inTemplates = true;
+    for (const auto& document : documents) {
+        if (!document.json.contains("templates")) continue;
+        _file = document.file;
+        const auto& templates = document.json["templates"];
+        for (std::size_t i = 0; i < templates.size(); ++i) {
+            _path = {"templates", std::to_string(i)};
+            _templateFixupsBefore = _templateFixups.size();
+            auto root = BuildObject(templates[i]);
+            if (FindTemplate(root->name()))
+                FailAt(CurrentPath(), "a template named " + Quote(root->name()) + " exists already");
+            _newTemplates.push_back(std::move(root));
+        }
+    }
+    RunFixups(_templateFixups, _templateFixups.size());
+
+    _inTemplates = false;
+    for (const auto& document : documents) {
+        if (!document.json.contains("objects")) continue;
+        _file = document.file;
+        const auto& objects = document.json["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            _path = {"objects", std::to_string(i)};
+            _newRoots.push_back(BuildObject(objects[i]));
+        }
+    }
+    RunFixups(_sceneFixups, _sceneFixups.size());
+
+    // Only now does anything reach the scene: the load is all or nothing, and
+    // every component awakes with its fields and references set.
+    for (auto& t : _newTemplates) _scene.AddTemplate(std::move(t));
+    _newTemplates.clear();
+    for (auto& root : _newRoots) _scene.Root().AttachChild(std::move(root), -1);
+    _newRoots.clear();
+}
+
+void SceneLoader::RunFixups(std::vector<Fixup>& fixups, std::size_t end) {
+    // Fixups run in the order they were recorded; the file of each names it in messages.
+    const std::string file = _file;
+    const std::size_t stop = std::min(end, fixups.size());
+    for (std::size_t i = 0; i < stop; ++i) {
+        if (!fixups[i].run) continue;
+        auto run = std::move(fixups[i].run);
+        fixups[i].run = nullptr;
+        _file = fixups[i].file;
+        try {
+            run();
+        } catch (const SceneLoadException&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw SceneLoadException(_file + ": " + e.what());
+        }
+    }
+    _file = file;
+}
+
+bool SceneLoader::IsRectTransform(const Component& transform) const {
+    return _rectTransform && transform.GetTypeInfo().IsA(*_rectTransform);
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildObject(const nlohmann::json& json) {
+    if (!json.is_object()) Fail("an object {\"name\": ..., \"components\": [...], \"children\": [...]}");
+    for (const auto& [key, value] : json.items()) {
+        if (!kObjectKeys.contains(key)) {
+            PathScope scope(*this, key);
+            FailAt(CurrentPath(), "unknown key (an object has " + JoinKeys(kObjectKeys) + ")");
+        }
+    }
+    std::unique_ptr<GameObject> object;
+    if (json.contains("template")) {
+        PathScope scope(*this, "template");
+        if (!json["template"].is_string()) Fail("the name of a template");
+        object = CopyTemplate(json["template"].get<std::string>());
+    } else {
+        if (!json.contains("name")) Fail("an object with a \"name\"");
+        {
+            PathScope scope(*this, "name");
+            if (!json["name"].is_string()) Fail("a string");
+        }
+        object = GameObject::CreateDetachedEmpty(json["name"].get<std::string>());
+        if (json.contains("rect") && json.contains("transform")) {
+            PathScope scope(*this, "transform");
+            FailAt(CurrentPath(), "an object has either \"rect\" or \"transform\", not both");
+        }
+        std::unique_ptr<Component> transform;
+        if (json.contains("transform") || !_rectTransform) {
+            if (json.contains("rect")) {
+                PathScope scope(*this, "rect");
+                FailAt(CurrentPath(), "component type \"RectTransform\" is not registered");
+            }
+            transform = std::make_unique<Transform>();
+        } else {
+            transform = _rectTransform->create();
+        }
+        object->AttachComponent(std::move(transform));
+    }
+    ApplyObject(json, *object, json.contains("template"));
+    return object;
+}
+
+void SceneLoader::ApplyObject(const nlohmann::json& json, GameObject& object, bool merging) {
+    if (json.contains("name")) {
+        PathScope scope(*this, "name");
+        if (!json["name"].is_string()) Fail("a string");
+        object.SetName(json["name"].get<std::string>());
+    }
+    if (json.contains("active")) {
+        PathScope scope(*this, "active");
+        if (!json["active"].is_boolean()) Fail("a boolean");
+        object.SetActive(json["active"].get<bool>());
+    }
+    if (json.contains("layer")) {
+        PathScope scope(*this, "layer");
+        const auto& layer = json["layer"];
+        if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
+            Fail("an integer from 0 to 31");
+        object.SetLayer(layer.get<int>());
+    }
+    for (const char* key : {"rect", "transform"}) {
+        if (!json.contains(key)) continue;
+        PathScope scope(*this, key);
+        if (std::string(key) == "rect" && !IsRectTransform(object.transform()))
+            FailAt(CurrentPath(), "the object has a plain transform, which has no rectangle");
+        if (!json[key].is_object()) Fail("an object of transform fields");
+        LoadFields(json[key], object.transform(), kNoKeys);
+    }
+    if (json.contains("components")) {
+        PathScope scope(*this, "components");
+        const auto& components = json["components"];
+        if (!components.is_array()) Fail("an array of components {\"type\": NAME, FIELD: VALUE, ...}");
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            PathScope item(*this, std::to_string(i));
+            const auto& entry = components[i];
+            if (!entry.is_object() || !entry.contains("type")) Fail("a component {\"type\": NAME, FIELD: VALUE, ...}");
+            std::string typeName;
+            const TypeInfo* info = nullptr;
+            {
+                PathScope typeScope(*this, "type");
+                if (!entry["type"].is_string()) Fail("the name of a component type");
+                typeName = entry["type"].get<std::string>();
+                info = _registry.Find(typeName);
+                if (!info) FailAt(CurrentPath(), "unknown component type " + Quote(typeName));
+                if (info->type && *info->type == typeid(Transform))
+                    FailAt(CurrentPath(), "the transform is set with \"rect\" or \"transform\" of the object");
+                if (_rectTransform && info == _rectTransform)
+                    FailAt(CurrentPath(), "the transform is set with \"rect\" or \"transform\" of the object");
+                if (!info->create) FailAt(CurrentPath(), "component type " + Quote(typeName) + " cannot be created");
+            }
+            Component* component = nullptr;
+            if (merging) {
+                for (const auto& existing : object.Components()) {
+                    if (&existing->GetTypeInfo() == info) {
+                        component = existing.get();
+                        break;
+                    }
+                }
+            }
+            if (!component) component = &object.AttachComponent(info->create());
+            if (entry.contains("enabled")) {
+                PathScope enabledScope(*this, "enabled");
+                if (!entry["enabled"].is_boolean()) Fail("a boolean");
+                component->SetEnabled(entry["enabled"].get<bool>());
+            }
+            LoadFields(entry, *component, kComponentKeys);
+        }
+    }
+    if (json.contains("children")) {
+        PathScope scope(*this, "children");
+        const auto& children = json["children"];
+        if (!children.is_array()) Fail("an array of objects");
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            PathScope item(*this, std::to_string(i));
+            const auto& entry = children[i];
+            GameObject* existing = nullptr;
+            if (merging && entry.is_object() && !entry.contains("template") && entry.contains("name") &&
+                entry["name"].is_string()) {
+                const std::string name = entry["name"].get<std::string>();
+                for (const auto& child : object.Children()) {
+                    if (child->name() == name) {
+                        existing = child.get();
+                        break;
+                    }
+                }
+            }
+            if (existing) {
+                for (const auto& [key, value] : entry.items()) {
+                    if (!kObjectKeys.contains(key)) {
+                        PathScope keyScope(*this, key);
+                        FailAt(CurrentPath(), "unknown key (an object has " + JoinKeys(kObjectKeys) + ")");
+                    }
+                }
+                if (entry.contains("transform")) {
+                    PathScope keyScope(*this, "transform");
+                    if (IsRectTransform(existing->transform()))
+                        FailAt(CurrentPath(), "the object of the template has a rectangle; change it with \"rect\"");
+                }
+                ApplyObject(entry, *existing, true);
+            } else {
+                object.AttachChild(BuildObject(entry), -1);
+            }
+        }
+    }
+}
+
+void SceneLoader::LoadFields(const nlohmann::json& json, Component& component, const std::set<std::string>& reserved) {
+    const TypeInfo& info = component.GetTypeInfo();
+    for (const auto& [key, value] : json.items()) {
+        if (reserved.contains(key)) continue;
+        PathScope scope(*this, key);
+        const FieldInfo* field = info.FindField(key);
+        if (!field) FailAt(CurrentPath(), "component type " + info.name + " has no field " + Quote(key));
+        try {
+            field->load(value, component, *this);
+        } catch (const SceneLoadException&) {
+            throw;
+        } catch (const std::exception& e) {
+            FailAt(CurrentPath(), e.what());
+        }
+    }
+}
+
+GameObject* SceneLoader::FindTemplate(const std::string& name) const {
+    for (const auto& t : _newTemplates)
+        if (t->name() == name) return t.get();
+    return _scene.FindTemplate(name);
+}
+
+std::unique_ptr<GameObject> SceneLoader::CopyTemplate(const std::string& name) {
+    GameObject* original = FindTemplate(name);
+    if (!original) FailAt(CurrentPath(), "no template named " + Quote(name));
+    // The copy must see the template's references resolved, so that they are
+    // re-pointed into the copy. Inside a template, only the templates before it
+    // are complete.
+    RunFixups(_templateFixups, _inTemplates ? _templateFixupsBefore : _templateFixups.size());
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto copy = CopyTree(*original, map, pairs);
+    for (auto& [source, target] : pairs) source->GetTypeInfo().CopyFields(*source, *target, map);
+    return copy;
+}
+
+void SceneLoader::Fail(const std::string& expected) const {
+    throw SceneLoadException(_file + ": " + CurrentPath() + ": expected " + expected);
+}
+
+void SceneLoader::FailAt(const std::string& jsonPath, const std::string& message) const {
+    throw SceneLoadException(_file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+}
+
+std::string SceneLoader::CurrentPath() const {
+    std::string path;
+    for (const auto& segment : _path) path += "/" + segment;
+    return path;
+}
+
+void SceneLoader::PushPath(std::string segment) { _path.push_back(std::move(segment)); }
+
+void SceneLoader::PopPath() {
+    if (!_path.empty()) _path.pop_back();
+}
+
+void SceneLoader::ResolveLater(std::function<void()> fixup) {
+    (_inTemplates ? _templateFixups : _sceneFixups).push_back(Fixup{_file, std::move(fixup)});
+}
+
+GameObject* SceneLoader::FindObject(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    for (const auto& root : _newRoots)
+        if (GameObject* found = FindInTree(*root, path)) return found;
+    if (GameObject* found = _scene.Find(path)) return found;
+    for (const auto& t : _newTemplates)
+        if (GameObject* found = FindInTree(*t, path)) return found;
+    const std::string first = path.substr(0, path.find('/'));
+    if (GameObject* t = _scene.FindTemplate(first)) return FindInTree(*t, path);
+    return nullptr;
+}
+
+std::string SceneLoader::AssetFile(const std::string& relativePath) const {
+    if (auto reason = CheckRelativePath(relativePath))
+        FailAt(CurrentPath(), "asset path " + Quote(relativePath) + ": " + *reason);
+    const auto file = ResolveInside(_assetsFolder, relativePath);
+    if (!std::filesystem::is_regular_file(file))
+        FailAt(CurrentPath(), "missing asset " + Quote(relativePath) + " (no file " + file.string() + ")");
+    return file.string();
+}
+
+std::shared_ptr<void> SceneLoader::GetOrLoadAsset(const std::string& key,
+                                                  const std::function<std::shared_ptr<void>()>& load) {
+    if (auto it = _assets.find(key); it != _assets.end()) return it->second;
+    std::shared_ptr<void> asset;
+    try {
+        asset = load();
+    } catch (const SceneLoadException&) {
+        throw;
+    } catch (const std::exception& e) {
+        FailAt(CurrentPath(), e.what());
+    }
+    if (!asset) FailAt(CurrentPath(), "cannot load asset " + Quote(key));
+    _assets.emplace(key, asset);
+    return asset;
+}
+
+}  // namespace Engine

@@ -1,0 +1,75 @@
+#pragma once
+// Keys and the primary pointer (a touch or the primary mouse button) of the
+// current frame, read by components in Update:
+//
+//   if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) ...   // the back key
+//   if (Engine::Input::GetMouseButtonDown(0)) Place(Engine::Input::mousePosition());
+//
+// Positions are canvas units (see Screen): origin bottom-left, y up.
+//
+// The seam for backends: a backend (the SDL front end, the headless script driver,
+// tests) queues what happened since the last frame with the Push... calls; at the
+// start of the frame's input step the event system calls BeginFrame(), which
+// turns the queue into this frame's state and hands the pointer events, in order,
+// to the event system. So a press and a release queued before one frame give a
+// tap within that frame, and GetMouseButtonDown and GetMouseButtonUp are both
+// true in it. The SDL backend converts window pixels (top-left origin, y down)
+// with Screen's size before pushing. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/KeyCode.h"
+
+namespace Engine {
+
+enum class InputEventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+
+struct InputEvent {
+    InputEventKind kind = InputEventKind::PointerMove;
+    Vector2 position;             // pointer events
+    KeyCode key = KeyCode::None;  // key events
+};
+
+class Input {
+public:
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // Button 0 is the primary pointer: a touch or the primary mouse button.
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition() { return _position; }
+    static bool anyKeyDown() { return !_keysDown.empty() || _pointerDown; }
+
+    // Backend side.
+    static void PushPointerDown(Vector2 position) { Push({InputEventKind::PointerDown, position, KeyCode::None}); }
+    static void PushPointerMove(Vector2 position) { Push({InputEventKind::PointerMove, position, KeyCode::None}); }
+    static void PushPointerUp(Vector2 position) { Push({InputEventKind::PointerUp, position, KeyCode::None}); }
+    static void PushKeyDown(KeyCode key) { Push({InputEventKind::KeyDown, {}, key}); }
+    static void PushKeyUp(KeyCode key) { Push({InputEventKind::KeyUp, {}, key}); }
+    static void Push(const InputEvent& event) { _queue.push_back(event); }
+
+    // Turns the queue into this frame's state; returns this frame's pointer
+    // events in order (the event system dispatches them).
+    static const std::vector<InputEvent>& BeginFrame();
+    static void Reset();
+
+private:
+    static bool Contains(const std::vector<KeyCode>& keys, KeyCode key);
+
+    static inline std::vector<InputEvent> _queue;
+    static inline std::vector<InputEvent> _frameEvents;
+    static inline std::vector<KeyCode> _keysDown;
+    static inline std::vector<KeyCode> _keysUp;
+    static inline std::vector<KeyCode> _keysHeld;
+    static inline Vector2 _position;
+    static inline bool _pointerDown = false;
+    static inline bool _pointerUp = false;
+    static inline bool _pointerHeld = false;
+};
+
+}  // namespace Engine

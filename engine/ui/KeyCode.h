@@ -1,0 +1,20 @@
+#pragma once
+// Keys the interface reads. Escape is the back key (Android's back button
+// arrives as Escape).
+
+namespace Engine {
+
+enum class KeyCode {
+    None = 0,
+    Escape,
+    Return,
+    Space,
+    Backspace,
+    Tab,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+};
+
+}  // namespace Engine

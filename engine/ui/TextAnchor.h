@@ -1,0 +1,43 @@
+#pragma once
+// Where a text sits in its rectangle: vertical position first, then horizontal.
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "engine/ui/NamedEnumField.h"
+
+namespace Engine {
+
+enum class TextAnchor {
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+inline constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kTextAnchorNames{{
+    {"UpperLeft", TextAnchor::UpperLeft},
+    {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},
+    {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"MiddleCenter", TextAnchor::MiddleCenter},
+    {"MiddleRight", TextAnchor::MiddleRight},
+    {"LowerLeft", TextAnchor::LowerLeft},
+    {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerRight", TextAnchor::LowerRight},
+}};
+
+// 0 left, 0.5 centre, 1 right; 0 bottom, 0.5 middle, 1 top.
+inline float HorizontalFraction(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+inline float VerticalFraction(TextAnchor a) { return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+
+template <>
+struct FieldTraits<TextAnchor> : NamedEnumFieldTraits<TextAnchor, kTextAnchorNames> {};
+
+}  // namespace Engine

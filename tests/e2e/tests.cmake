@@ -1,0 +1,69 @@
+# End-to-end tests: each tests/e2e/*.script runs the real program headless on the
+# bundled assets (label e2e). A script may say how it must end in its first lines:
+#   # expect-exit: 1
+#   # expect-output: FAILED: .* is covered
+# and otherwise must pass every command. Screenshots and data go to
+# <build>/e2e/<test name>/.
+set(ac_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
+set(ac_e2e_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LANG=C.UTF-8")
+
+function(ac_add_e2e_test name)
+  cmake_parse_arguments(ARG "" "EXIT" "ARGS;OUTPUT" ${ARGN})
+  if(NOT DEFINED ARG_EXIT)
+    set(ARG_EXIT 0)
+  endif()
+  set(workdir "${CMAKE_BINARY_DIR}/e2e/${name}")
+  list(JOIN ARG_ARGS "|" args)
+  list(JOIN ARG_OUTPUT "|" output)
+  add_test(NAME "e2e.${name}"
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:addon-catalogue>" "-DWORKDIR=${workdir}"
+            "-DARGS=${args}" "-DEXPECT_EXIT=${ARG_EXIT}" "-DEXPECT_OUTPUT=${output}"
+            -P "${ac_e2e_dir}/RunProgram.cmake")
+  set_tests_properties("e2e.${name}" PROPERTIES LABELS "e2e" TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
+endfunction()
+
+file(GLOB ac_e2e_scripts CONFIGURE_DEPENDS "${ac_e2e_dir}/*.script")
+foreach(script ${ac_e2e_scripts})
+  get_filename_component(name "${script}" NAME_WE)
+  file(STRINGS "${script}" exit_lines REGEX "^# expect-exit: ")
+  file(STRINGS "${script}" output_lines REGEX "^# expect-output: ")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}")
+  set(expect_exit 0)
+  foreach(line ${exit_lines})
+    string(REGEX REPLACE "^# expect-exit: *" "" expect_exit "${line}")
+  endforeach()
+  set(expect_output "")
+  foreach(line ${output_lines})
+    string(REGEX REPLACE "^# expect-output: *" "" pattern "${line}")
+    list(APPEND expect_output "${pattern}")
+  endforeach()
+  # Scripts named widgets_* drive the engine's widget showcase scene; the others
+  # the bundled application.
+  set(scene_args "")
+  if(name MATCHES "^widgets_")
+    set(scene_args --scene widgets_scene.json)
+  endif()
+  ac_add_e2e_test(${name} EXIT ${expect_exit}
+    ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning ${scene_args}
+         --script "${script}"
+    OUTPUT ${expect_output})
+endforeach()
+
+# The bundled demo of scripts/run stays runnable.
+ac_add_e2e_test(demo ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/demo/data" --log-level warning
+  --script "${CMAKE_SOURCE_DIR}/assets/demo.script")
+
+# A bad scene file is refused with its path, the JSON path of the value and what
+# was expected, and status 2.
+ac_add_e2e_test(bad_scene EXIT 2
+  ARGS --headless --assets "${ac_e2e_dir}/bad_scene" --data "${CMAKE_BINARY_DIR}/e2e/bad_scene/data"
+  OUTPUT "scene.json: /objects/0/children/1/components/0/fontSize: expected a number")
+
+# Without a display and without --headless the program says so and exits with 2.
+ac_add_e2e_test(no_display EXIT 2 ARGS --data "${CMAKE_BINARY_DIR}/e2e/no_display/data"
+  OUTPUT "no display.*--headless")
+
+# A headless run without a script draws one frame and writes the screenshot asked for.
+ac_add_e2e_test(screenshot_option
+  ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/screenshot_option/data" --screenshot first.png
+  OUTPUT "wrote the screenshot first.png")

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/automation/Program.h"
+#include "support/TestHost.h"
+
+using namespace Engine;
+
+namespace {
+
+// Runs the whole program as main() would, with standard error captured.
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+Outcome RunMain(const ProgramOptions& options) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    const int status = Program::Main(options, {});
+    std::cerr.rdbuf(old);
+    return {status, captured.str()};
+}
+
+// A small assets folder of its own: a canvas with one text.
+struct Sandbox {
+    Sandbox() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::filesystem::create_directories(assets);
+        Write("app.json", R"({"scene": "scene.json", "window": [108, 192]})");
+        Write("scene.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "Hello", "components": [{"type": "Text", "text": "Hello"}]}]}]})");
+        options.assets = assets;
+        options.data = folder.path() / "data";
+        options.headless = true;
+        options.logLevel = LogLevel::Exception;
+        options.shotFolder = folder.path();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(assets / name) << text; }
+
+    Testing::TemporaryFolder folder;
+    std::filesystem::path assets = folder.path() / "assets";
+    ProgramOptions options;
+};
+
+class ProgramTest : public ::testing::Test, public Sandbox {};
+
+TEST_F(ProgramTest, RunsAScriptHeadlessAndReportsWhetherItPassed) {
+    Write("pass.script", "expect text \"Hello\"\nshot out/hello.png\n");
+    options.script = (assets / "pass.script").string();
+    options.screenshot = folder.path() / "end.png";
+    EXPECT_EQ(RunMain(options).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "out/hello.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "end.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(options.data));  // the data folder is made
+
+    Write("fail.script", "expect text \"Goodbye\"\n");
+    options.script = (assets / "fail.script").string();
+    EXPECT_EQ(RunMain(options).status, 1);
+}
+
+TEST_F(ProgramTest, BadInputEndsWithStatusTwoAndOneMessage) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})", "",
+         "scene.json: /objects/0/components/0/fontSize: expected a number"},
+        {"app.json", R"({"window": "large"})", "", "app.json: /window: expected an array"},
+        {"app.json", R"({"scene": "missing.json"})", "", "missing.json: missing file"},
+        {"app.json", R"({"font": "fonts/none.ttf"})", "", "cannot open the font"},
+        {"bad.script", "tap Play\n", "bad.script", "bad.script:1: usage: tap"},
+        {"ok.script", "dump\n", "nowhere.script", "nowhere.script: cannot read the script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Sandbox fresh;
+        fresh.Write(c.file, c.text);
+        if (*c.script) fresh.options.script = (fresh.assets / c.script).string();
+        const Outcome outcome = RunMain(fresh.options);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
+    }
+    options.assets = folder.path() / "no-such-folder";
+    const Outcome missing = RunMain(options);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.errors.find("does not exist"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "support/FaultServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace Testing {
+namespace {
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 302: return "Found";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+std::string Head(int status, const std::string* length, const std::string& location = {}) {
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    if (!location.empty()) head += "Location: " + location + "\r\n";
+    if (length) head += "Content-Length: " + *length + "\r\n";
+    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    return head;
+}
+
+// True when the peer has closed its side (or the socket failed).
+bool PeerGone(int fd) {
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+}  // namespace
+
+FaultServer::FaultServer() {
+    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (_listenFd < 0) throw std::runtime_error("FaultServer: no socket");
+    int on = 1;
+    ::setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_listenFd, 16) != 0) {
+        ::close(_listenFd);
+        throw std::runtime_error("FaultServer: cannot listen");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    _acceptor = std::thread([this] { AcceptLoop(); });
+}
+
+FaultServer::~FaultServer() {
+    _stopping = true;
+    ::shutdown(_listenFd, SHUT_RDWR);
+    _acceptor.join();
+    {
+        std::lock_guard lock(_mutex);
+        for (int fd : _openConnections) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto& connection : _connections) connection.join();
+    ::close(_listenFd);
+}
+
+void FaultServer::Serve(const std::string& path, ServedFile file) {
+    std::lock_guard lock(_mutex);
+    _files[path] = std::move(file);
+}
+
+std::string FaultServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+void FaultServer::Release() { _released = true; }
+
+int FaultServer::RequestCount(const std::string& method, const std::string& path) const {
+    std::lock_guard lock(_mutex);
+    int count = 0;
+    for (const auto& request : _requests) count += request == method + " " + path ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> FaultServer::Requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+int FaultServer::RefusingPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);  // bound but never listening: connections to it are refused
+    return ntohs(address.sin_port);
+}
+
+void FaultServer::AcceptLoop() {
+    while (!_stopping) {
+        const int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        std::lock_guard lock(_mutex);
+        if (_stopping) {
+            ::close(fd);
+            return;
+        }
+        _openConnections.insert(fd);
+        _connections.emplace_back([this, fd] {
+            Handle(fd);
+            std::lock_guard inner(_mutex);
+            _openConnections.erase(fd);
+            ::close(fd);
+        });
+    }
+}
+
+bool FaultServer::WaitForRelease(int fd) {
+    while (!_released && !_stopping) {
+        pollfd watch{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&watch, 1, 10) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR) || PeerGone(fd))) {
+            return false;
+        }
+    }
+    return !_stopping;
+}
+
+void FaultServer::Handle(int fd) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return;
+        request.append(buffer, static_cast<std::size_t>(got));
+    }
+    const auto firstSpace = request.find(' ');
+    const auto secondSpace = request.find(' ', firstSpace + 1);
+    if (firstSpace == std::string::npos || secondSpace == std::string::npos) return;
+    const std::string method = request.substr(0, firstSpace);
+    std::string path = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+    if (const auto query = path.find('?'); query != std::string::npos) path.resize(query);
+
+    ServedFile file;
+    bool known = false;
+    {
+        std::lock_guard lock(_mutex);
+        _requests.push_back(method + " " + path);
+        if (auto it = _files.find(path); it != _files.end()) {
+            file = it->second;
+            known = true;
+        }
+    }
+    if (!known) file = ServedFile{404, "no such file", {}, ServerFault::None};
+
+    if (file.status != 200) {
+        const std::string page = file.status == 404 && !known ? file.body : "error page " + std::to_string(file.status);
+        const std::string length = std::to_string(page.size());
+        SendAll(fd, Head(file.status, &length, file.location));
+        if (method != "HEAD") SendAll(fd, page);
+        return;
+    }
+    const std::string length = std::to_string(file.body.size());
+    if (method == "HEAD") {
+        if (file.holdHead && !WaitForRelease(fd)) return;
+        SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length));
+        return;
+    }
+
+    const std::size_t size = file.body.size();
+    const char* body = file.body.data();
+    if (file.fault == ServerFault::HoldBeforeHeaders && !WaitForRelease(fd)) return;
+    const std::string announced =
+        file.fault == ServerFault::LengthLargerThanBody ? std::to_string(size + 1000) : length;
+    if (!SendAll(fd, Head(200, &announced))) return;
+    switch (file.fault) {
+        case ServerFault::None:
+        case ServerFault::HoldBeforeHeaders:
+        case ServerFault::LengthLargerThanBody: SendAll(fd, body, size); break;
+        case ServerFault::CloseAfterHeaders: break;
+        case ServerFault::CloseAfterOneByte: SendAll(fd, body, std::min<std::size_t>(1, size)); break;
+        case ServerFault::CloseAtHalf: SendAll(fd, body, size / 2); break;
+        case ServerFault::OneByteShort: SendAll(fd, body, size > 0 ? size - 1 : 0); break;
+        case ServerFault::Stall:
+            SendAll(fd, body, size / 2);
+            // Nothing more; the client's stall timeout ends it.
+            while (!_stopping) {
+                pollfd watch{fd, POLLIN | POLLRDHUP, 0};
+                if (::poll(&watch, 1, 10) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR) || PeerGone(fd))) break;
+            }
+            break;
+        case ServerFault::HoldAtHalf:
+            if (!SendAll(fd, body, size / 2)) break;
+            if (WaitForRelease(fd)) SendAll(fd, body + size / 2, size - size / 2);
+            break;
+    }
+    // A clean close after the last byte: an orderly FIN, so the client sees exactly
+    // what was sent.
+    ::shutdown(fd, SHUT_WR);
+}
+
+}  // namespace Testing
