@@ -1,10 +1,13 @@
 #include "app/AppEntry.h"
 
+#include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
 #include "app/page_framework/UIPagesController.h"
+#include "app/screens/RegisterMoreScreenComponents.h"
 #include "app/screens/RegisterScreenComponents.h"
+#include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/LogAction.h"
 #include "engine/core/TypeBuilder.h"
@@ -15,8 +18,11 @@ void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Engine::LogAction>();
     UI::RegisterPageFrameworkComponents(registry);
     UI::UIStates::RegisterScreenComponents(registry);
+    UI::UIStates::RegisterMoreScreenComponents(registry);
+    Addons::RegisterCarouselComponents(registry);
     Language::RegisterLocalizationComponents(registry);
     App::RegisterAdsComponents(registry);
+    ::RegisterUiUtilsComponents(registry);
 }
 
 void OnSceneLoaded(Engine::Host& /*host*/) {
