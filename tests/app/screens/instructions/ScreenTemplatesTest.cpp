@@ -100,12 +100,13 @@ struct DraftScene {
     }
 };
 
-// The English texts of a page's elements, in order.
+// The English texts of a page's elements, in order; picture elements have none.
 template <class TPage>
 Strings ShownTexts(const TPage& page) {
     Strings texts;
     for (const auto& child : page.textScrollRect->content->gameObject().Children()) {
-        if (child->activeSelf()) texts.push_back(child->template GetComponent<Engine::Text>()->text());
+        if (!child->activeSelf()) continue;
+        if (auto* text = child->template GetComponent<Engine::Text>()) texts.push_back(text->text());
     }
     return texts;
 }
