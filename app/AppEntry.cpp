@@ -1,5 +1,6 @@
 #include "app/AppEntry.h"
 
+#include "app/addons/RegisterAddonLoaderComponents.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
@@ -20,6 +21,7 @@ void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     UI::UIStates::RegisterScreenComponents(registry);
     UI::UIStates::RegisterMoreScreenComponents(registry);
     Addons::RegisterCarouselComponents(registry);
+    RegisterAddonLoaderComponents(registry);
     Language::RegisterLocalizationComponents(registry);
     App::RegisterAdsComponents(registry);
     ::RegisterUiUtilsComponents(registry);

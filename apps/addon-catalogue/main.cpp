@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/AppEntry.h"
+#include "app/addons/android/DesktopSubstitutes.h"
 #include "engine/automation/Program.h"
 #include "engine/platform/Paths.h"
 
@@ -49,5 +50,8 @@ int main(int argc, char** argv) {
                                                             {"error", Engine::LogLevel::Error},
                                                             {"exception", Engine::LogLevel::Exception}};
     options.logLevel = levels.at(level);
+    // The desktop has no Java side: files go to the desktop's opener, native alerts
+    // to the application's alert overlay and the log.
+    auto alert = DesktopSubstitutes::Install(options.opener);
     return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
 }

@@ -15,6 +15,13 @@
 //
 // A task is lazy: nothing runs until it is started or awaited. An exception that
 // escapes a started task is written to the log as an exception entry.
+//
+// Beware of GCC 12: a lambda written inside a co_await expression is destroyed
+// twice when its captures have destructors (a shared_ptr, a string by value).
+// Captures by reference ([&], [this]) are safe; otherwise put the lambda or the
+// awaiter in a named local first:
+//   auto ready = [request] { return request->IsDone(); };
+//   co_await WaitUntil(ready);
 
 #include <coroutine>
 #include <cstdint>

@@ -29,13 +29,20 @@ bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), 
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -204,17 +211,27 @@ void FaultServer::Handle(int fd) {
     switch (file.fault) {
         case ServerFault::None:
         case ServerFault::HoldBeforeHeaders:
-        case ServerFault::LengthLargerThanBody: SendAll(fd, body, size); break;
-        case ServerFault::CloseAfterHeaders: break;
-        case ServerFault::CloseAfterOneByte: SendAll(fd, body, std::min<std::size_t>(1, size)); break;
-        case ServerFault::CloseAtHalf: SendAll(fd, body, size / 2); break;
-        case ServerFault::OneByteShort: SendAll(fd, body, size > 0 ? size - 1 : 0); break;
+        case ServerFault::LengthLargerThanBody:
+            SendAll(fd, body, size);
+            break;
+        case ServerFault::CloseAfterHeaders:
+            break;
+        case ServerFault::CloseAfterOneByte:
+            SendAll(fd, body, std::min<std::size_t>(1, size));
+            break;
+        case ServerFault::CloseAtHalf:
+            SendAll(fd, body, size / 2);
+            break;
+        case ServerFault::OneByteShort:
+            SendAll(fd, body, size > 0 ? size - 1 : 0);
+            break;
         case ServerFault::Stall:
             SendAll(fd, body, size / 2);
             // Nothing more; the client's stall timeout ends it.
             while (!_stopping) {
                 pollfd watch{fd, POLLIN | POLLRDHUP, 0};
-                if (::poll(&watch, 1, 10) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR) || PeerGone(fd))) break;
+                if (::poll(&watch, 1, 10) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR) || PeerGone(fd)))
+                    break;
             }
             break;
         case ServerFault::HoldAtHalf:

@@ -23,8 +23,8 @@
 namespace Testing {
 
 enum class ServerFault {
-    None,                  // the body, as announced
-    CloseAfterHeaders,     // announces the body, then closes before it
+    None,               // the body, as announced
+    CloseAfterHeaders,  // announces the body, then closes before it
     CloseAfterOneByte,
     CloseAtHalf,
     OneByteShort,          // all but the last byte, then closes

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <jni.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,11 @@
 #endif
 
 namespace Testing {
+namespace {
+std::atomic<bool> g_started{false};
+}  // namespace
+
+bool Jvm::WasStarted() { return g_started.load(); }
 
 void Jvm::Start() {
     static std::once_flag once;
@@ -45,7 +51,16 @@ void Jvm::Start() {
         void* env = nullptr;
         if (create(&vm, &env, &arguments) != JNI_OK) throw std::runtime_error("JNI_CreateJavaVM failed");
         Engine::JavaBridge::Attach(vm);
+        g_started = true;
     });
 }
 
 }  // namespace Testing
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's check at exit stops every thread of the process, and the VM's own
+// threads take signals while they are stopped, which ends the check with a fatal
+// error; suppressions do not help with that. A process that started a VM therefore
+// skips the check; every other test process keeps it.
+extern "C" int __lsan_is_turned_off() { return Testing::Jvm::WasStarted() ? 1 : 0; }
+#endif

@@ -11,10 +11,12 @@ namespace Testing {
 TlsTestServer::TlsTestServer(std::string body) {
     _certificate = _folder.path() / "certificate.pem";
     const auto key = _folder.path() / "key.pem";
-    const Engine::ProcessResult made = Engine::RunProcess(
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key.string(), "-out", _certificate.string()});
-    if (!made.started || made.exitStatus != 0) throw std::runtime_error("TlsTestServer: openssl could not make a certificate");
+    const Engine::ProcessResult made =
+        Engine::RunProcess({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                            "-keyout", key.string(), "-out", _certificate.string()});
+    if (!made.started || made.exitStatus != 0)
+        throw std::runtime_error("TlsTestServer: openssl could not make a certificate");
     _server = std::make_unique<httplib::SSLServer>(_certificate.c_str(), key.c_str());
     if (!_server->is_valid()) throw std::runtime_error("TlsTestServer: the certificate was refused");
     _server->Get(R"(/.*)", [body = std::move(body)](const httplib::Request&, httplib::Response& response) {

@@ -84,7 +84,7 @@ TEST_F(JavaBridgeTest, WhatCannotBeFoundIsABridgeErrorNotAJavaException) {
     };
     expectBridgeError([] { JavaClass("com.addoncatalogue.test.NoSuchClass"); });
     expectBridgeError([&] { probe.CallStatic("NoSuchMethod"); });
-    expectBridgeError([&] { probe.CallStatic<int>("Add", 1); });              // wrong count
+    expectBridgeError([&] { probe.CallStatic<int>("Add", 1); });                  // wrong count
     expectBridgeError([&] { probe.CallStatic<int>("Echo", std::string("a")); });  // wrong result type
     expectBridgeError([&] { probe.GetStatic<int>("nothing"); });
     expectBridgeError([&] { probe.GetStatic<int>("notStatic"); });

@@ -1,0 +1,184 @@
+#include "app/addons/AddonLoader.h"
+
+#include <filesystem>
+
+#include "app/addons/AddonFileName.h"
+#include "app/addons/android/AndroidContentOpenerWrapper.h"
+#include "app/localization/LocalizedStringTraits.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/platform/JavaBridge.h"
+#include "sdk/analytics/ErrorReporting.h"
+
+ENGINE_DEFINE_COMPONENT(AddonLoader)
+
+AddonLoader::AddonLoader() : _addonLoaderOnDevice(std::make_unique<FileLoaderOnDevice>()) {}
+
+// The file loader's request, if one runs, is aborted and its worker joined here; it
+// removes its ".part" file.
+AddonLoader::~AddonLoader() = default;
+
+void AddonLoader::Describe(Engine::TypeBuilder<AddonLoader>& type) {
+    type.Field("mineNotInstallMessageBoxLocalizedStrings", &AddonLoader::mineNotInstallMessageBoxLocalizedStrings);
+    type.Field("noAccsesMessageBoxLocalizedStrings", &AddonLoader::noAccsesMessageBoxLocalizedStrings);
+    type.Field("diskIsFullMessageBoxLocalizedStrings", &AddonLoader::diskIsFullMessageBoxLocalizedStrings);
+    type.Field("connectionErrorMessageBoxLocalizedStrings", &AddonLoader::connectionErrorMessageBoxLocalizedStrings);
+    type.Field("fileDeletedOrMovedMessageBoxLocalizedStrings",
+               &AddonLoader::fileDeletedOrMovedMessageBoxLocalizedStrings);
+    type.Field("unknownErrorMessageBoxLocalizedStrings", &AddonLoader::unknownErrorMessageBoxLocalizedStrings);
+    type.Method("AddonLoad", static_cast<void (AddonLoader::*)()>(&AddonLoader::AddonLoad));
+    type.Method("StopLoadingAddon", &AddonLoader::StopLoadingAddon);
+    type.Method("OpenAddon", &AddonLoader::OpenAddon);
+}
+
+void AddonLoader::Awake() {
+    // Each message is made on its own, so that one bad list costs only its message.
+    auto make = [this](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts,
+                       const char* field) {
+        try {
+            message.emplace(texts);
+        } catch (const std::exception& e) {
+            Engine::Log::Error("AddonLoader: {} is refused: {}", field, e.what());
+            return;
+        }
+        bool hasEnglish = false;
+        for (const auto& text : texts) hasEnglish |= text.Language == Localization::LanguageCode::English;
+        if (!hasEnglish) Engine::Log::Warning("AddonLoader: {} has no English text", field);
+    };
+    make(_mineNotInstallMessageBox, mineNotInstallMessageBoxLocalizedStrings,
+         "mineNotInstallMessageBoxLocalizedStrings");
+    make(_noAccsesMessageBox, noAccsesMessageBoxLocalizedStrings, "noAccsesMessageBoxLocalizedStrings");
+    make(_diskIsFullMessageBox, diskIsFullMessageBoxLocalizedStrings, "diskIsFullMessageBoxLocalizedStrings");
+    make(_connectionErrorMessageBox, connectionErrorMessageBoxLocalizedStrings,
+         "connectionErrorMessageBoxLocalizedStrings");
+    make(_fileDeletedOrMovedMessageBox, fileDeletedOrMovedMessageBoxLocalizedStrings,
+         "fileDeletedOrMovedMessageBoxLocalizedStrings");
+    make(_unknownErrorMessageBox, unknownErrorMessageBoxLocalizedStrings, "unknownErrorMessageBoxLocalizedStrings");
+}
+
+void AddonLoader::Start() {
+    // The first handler of OnModLoadEnd: the message comes before the pages react. A
+    // message that cannot be shown must not keep the end from the other handlers.
+    OnModLoadEnd.Subscribe([this](LoadResult result) {
+        try {
+            ShowLoadResult(result);
+        } catch (...) {
+            Engine::Log::CurrentException("AddonLoader.ShowLoadResult");
+        }
+    });
+}
+
+void AddonLoader::OnDestroy() { StopLoadingAddon(); }
+
+void AddonLoader::AddonLoad() {
+    // Ignored while a fetch runs; ModName keeps naming the file that fetch stores.
+    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    if (IsLoadFromServer) {
+        ModName = AddonFileName::LastPathSegment(ServerPathToMod);
+        AddonLoad(ServerPathToMod);
+        return;
+    }
+    const auto path = Engine::Host::Current().paths().packagedAssetsPath / ModName;
+    StartFetch(path.string(), ModName);
+}
+
+void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nullopt); }
+
+void AddonLoader::StartFetch(std::string path, std::optional<std::string> storedName) {
+    // One fetch at a time, from its start to its end: two fetches must never write the
+    // same file, and a reload during the size check is no exception.
+    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    _isFetchRunning = true;
+    Engine::Host::Current().tasks().Start(Fetch(std::move(path), std::move(storedName)), this);
+}
+
+Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> storedName) {
+    try {
+        OnModLoadStart.Raise();
+    } catch (...) {
+        Engine::Log::CurrentException("AddonLoader.OnModLoadStart");
+    }
+    LoadResult result = LoadResult::UnknownError;
+    if (storedName && !AddonFileName::IsSafe(*storedName)) {
+        Engine::Log::Error("AddonLoader: refusing to fetch {:?}: the add-on's file name must be one file name",
+                           *storedName);
+    } else {
+        try {
+            result = co_await _addonLoaderOnDevice->BeginDownloadingAddon(path, OnModProgressUpdate.Snapshot(),
+                                                                          IsLoadFromServer);
+        } catch (const std::exception& e) {
+            Analytics::ErrorReporting::Reporter()->ReportError(
+                e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.AddonLoad"));
+            result = LoadResult::UnknownError;
+        }
+    }
+    _isFetchRunning = false;
+    OnModLoadEnd.Raise(result);
+}
+
+void AddonLoader::StopLoadingAddon() { _addonLoaderOnDevice->AbortRequest(); }
+
+void AddonLoader::OpenAddon() {
+    if (!AddonFileName::IsSafe(ModName)) {
+        Engine::Log::Error("AddonLoader: refusing to open {:?}: the add-on's file name must be one file name", ModName);
+        Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
+        return;
+    }
+    const auto path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) {
+        Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
+        return;
+    }
+    // The opener's failure is classified first and the message shown afterwards, so
+    // that a message that fails is never taken for a failing opener.
+    bool noApplication = false;
+    std::exception_ptr failure;
+    try {
+        AndroidContentOpenerWrapper::OpenContent(path.string());
+    } catch (const Engine::JavaException&) {
+        noApplication = true;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    if (noApplication) {
+        Show(_mineNotInstallMessageBox, "mineNotInstallMessageBoxLocalizedStrings");
+    } else if (failure) {
+        Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            Analytics::ErrorReporting::Reporter()->ReportError(
+                e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.OpenAddon"));
+        }
+    }
+}
+
+void AddonLoader::ShowLoadResult(LoadResult result) {
+    switch (result) {
+        case LoadResult::Success:
+        case LoadResult::Abort:
+            return;
+        case LoadResult::DiskIsFull:
+            Show(_diskIsFullMessageBox, "diskIsFullMessageBoxLocalizedStrings");
+            return;
+        case LoadResult::UnknownError:
+            Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
+            return;
+        case LoadResult::NoAccess:
+            Show(_noAccsesMessageBox, "noAccsesMessageBoxLocalizedStrings");
+            return;
+        case LoadResult::ConnectionError:
+            Show(_connectionErrorMessageBox, "connectionErrorMessageBoxLocalizedStrings");
+            return;
+    }
+    throw Engine::ArgumentOutOfRangeException("result",
+                                              "not a LoadResult: " + std::to_string(static_cast<int>(result)));
+}
+
+void AddonLoader::Show(const NativeMessage& message, const char* name) {
+    if (!message) throw Engine::InvalidOperationException(std::string("AddonLoader: no native message for ") + name);
+    message->Show();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The scene's one add-on loader, shared by every add-on page. The add-on page writes
+// the current add-on's parameters into it (IsLoadFromServer, ServerPathToMod,
+// ModName); the open-addon page follows its events and forwards its buttons to it.
+//
+//   loader.OnModLoadStart.Subscribe([&] { page.ShowWaiting(); });
+//   loader.OnModProgressUpdate.Subscribe([&](float progress) { bar.SetValue(progress); });
+//   loader.OnModLoadEnd.Subscribe([&](LoadResult result) { page.ShowResult(result); });
+//   loader.IsLoadFromServer = true;
+//   loader.ServerPathToMod = "http://127.0.0.1:8080/castle.mcaddon";
+//   loader.AddonLoad();          // returns at once; OnModLoadEnd tells the end
+//   loader.StopLoadingAddon();   // the fetch ends with LoadResult::Abort, no message
+//   loader.OpenAddon();          // hands the stored file to the game
+//
+// Every started fetch ends with exactly one OnModLoadEnd. A failed result shows the
+// native message of the current language (ShowLoadResult, the first handler of
+// OnModLoadEnd); unexpected failures also go to the analytics error reporter. While a
+// fetch runs (its size check included), AddonLoad does nothing.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/addons/FileLoaderOnDevice.h"
+#include "app/addons/LoadProgressEvent.h"
+#include "app/addons/LoadResult.h"
+#include "app/addons/android/MessageBox.h"
+#include "app/localization/LocalizedString.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Task.h"
+#include "engine/core/TypeInfo.h"
+
+namespace Engine {
+template <class T>
+class TypeBuilder;
+}
+
+class AddonLoader : public Engine::Component {
+    ENGINE_COMPONENT(AddonLoader)
+public:
+    AddonLoader();
+    ~AddonLoader() override;
+
+    // The texts of the six native messages (configuration); each list needs English.
+    std::vector<Localization::LocalizedString> mineNotInstallMessageBoxLocalizedStrings;
+    std::vector<Localization::LocalizedString> noAccsesMessageBoxLocalizedStrings;
+    std::vector<Localization::LocalizedString> diskIsFullMessageBoxLocalizedStrings;
+    std::vector<Localization::LocalizedString> connectionErrorMessageBoxLocalizedStrings;
+    std::vector<Localization::LocalizedString> fileDeletedOrMovedMessageBoxLocalizedStrings;
+    std::vector<Localization::LocalizedString> unknownErrorMessageBoxLocalizedStrings;
+
+    // The current add-on, written by the add-on page.
+    bool IsLoadFromServer = false;
+    std::string ServerPathToMod;
+    std::string ModName;
+
+    Engine::Event<> OnModLoadStart;
+    LoadProgressEvent OnModProgressUpdate;
+    Engine::Event<LoadResult> OnModLoadEnd;
+
+    // Fetches the current add-on: from ServerPathToMod (ModName becomes its last path
+    // segment), or from the packaged assets under ModName.
+    void AddonLoad();
+    // Fetches from a server address or a packaged-assets path; returns at once.
+    void AddonLoad(const std::string& path);
+    void StopLoadingAddon();
+    void OpenAddon();
+    // The native message of a failed result; ArgumentOutOfRangeException ("result")
+    // for a value that is not a LoadResult.
+    void ShowLoadResult(LoadResult result);
+
+    // Whether a fetch runs, from AddonLoad to its OnModLoadEnd.
+    bool IsFetchRunning() const { return _isFetchRunning; }
+    FileLoaderOnDevice& FileLoader() { return *_addonLoaderOnDevice; }
+
+    static void Describe(Engine::TypeBuilder<AddonLoader>& type);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    using NativeMessage = std::optional<UI::NativeMessageBox::MessageBox>;
+
+    void StartFetch(std::string path, std::optional<std::string> storedName);
+    Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName);
+    void Show(const NativeMessage& message, const char* name);
+
+    std::unique_ptr<FileLoaderOnDevice> _addonLoaderOnDevice;
+    NativeMessage _mineNotInstallMessageBox;
+    NativeMessage _noAccsesMessageBox;
+    NativeMessage _diskIsFullMessageBox;
+    NativeMessage _connectionErrorMessageBox;
+    NativeMessage _fileDeletedOrMovedMessageBox;
+    NativeMessage _unknownErrorMessageBox;
+    bool _isFetchRunning = false;
+};

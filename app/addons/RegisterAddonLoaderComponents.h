@@ -1,0 +1,6 @@
+#pragma once
+// Registers the add-on loader for scene files ("AddonLoader").
+
+#include "engine/core/TypeInfo.h"
+
+void RegisterAddonLoaderComponents(Engine::ComponentRegistry& registry);

@@ -1,0 +1,56 @@
+#include "engine/platform/DiskAccess.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace Engine {
+
+int DiskAccess::OpenForWriting(const std::filesystem::path& file) {
+    int fd = -1;
+    do {
+        // Never through a symbolic link planted at the temporary name.
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long long DiskAccess::Write(int fd, const void* data, std::size_t size) {
+    ssize_t written = 0;
+    do {
+        written = ::write(fd, data, size);
+    } while (written < 0 && errno == EINTR);
+    return written;
+}
+
+int DiskAccess::Clone(int from, int to) { return ::ioctl(to, FICLONE, from); }
+
+long long DiskAccess::CopyRange(int from, int to, std::size_t size) {
+    ssize_t copied = 0;
+    do {
+        copied = ::copy_file_range(from, nullptr, to, nullptr, size, 0);
+    } while (copied < 0 && errno == EINTR);
+    return copied;
+}
+
+int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return std::rename(from.c_str(), to.c_str());
+}
+
+std::optional<std::uint64_t> DiskAccess::AvailableBytes(const std::filesystem::path& folder) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+const std::shared_ptr<DiskAccess>& DiskAccess::System() {
+    static const std::shared_ptr<DiskAccess> system = std::make_shared<DiskAccess>();
+    return system;
+}
+
+}  // namespace Engine

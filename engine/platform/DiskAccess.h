@@ -1,0 +1,52 @@
+#pragma once
+// The file operations a transfer makes on the target side, behind one seam: opening
+// the temporary file, writing and copying into it, renaming it over the final name,
+// and asking how much room the folder has. WebRequest uses DiskAccess::System()
+// unless its options name another one; tests derive from DiskAccess to make a write
+// fail with ENOSPC or EFBIG, or an open fail with EACCES, because tests run as root
+// and permission bits alone never refuse them anything.
+//
+//   class FullDisk : public Engine::DiskAccess {
+//       long long Write(int fd, const void* data, std::size_t size) override {
+//           errno = ENOSPC;
+//           return -1;
+//       }
+//   };
+//   options.disk = std::make_shared<FullDisk>();
+//
+// Every operation behaves like the system call it stands for: on failure it returns
+// -1 (or nullopt) and leaves the reason in errno. Calls come from worker threads, so
+// an implementation must be thread-safe.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace Engine {
+
+class DiskAccess {
+public:
+    virtual ~DiskAccess() = default;
+
+    // Creates or truncates `file` for writing, never through a symbolic link; a file
+    // descriptor, or -1.
+    virtual int OpenForWriting(const std::filesystem::path& file);
+    // Writes up to `size` bytes; the count written, or -1.
+    virtual long long Write(int fd, const void* data, std::size_t size);
+    // Makes `to` share the blocks of `from` (a copy-on-write clone); 0, or -1 when the
+    // file system cannot (EOPNOTSUPP, EXDEV, EINVAL) or failed.
+    virtual int Clone(int from, int to);
+    // Copies up to `size` bytes from the current offset of `from` to that of `to`
+    // inside the kernel; the count copied (0 at the end of `from`), or -1.
+    virtual long long CopyRange(int from, int to, std::size_t size);
+    virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Bytes an unprivileged writer may still use in the folder's file system.
+    virtual std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& folder);
+
+    // The real file system, shared.
+    static const std::shared_ptr<DiskAccess>& System();
+};
+
+}  // namespace Engine

@@ -1,0 +1,106 @@
+#include "engine/platform/FileBlockWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace Engine {
+
+FileBlockWriter::FileBlockWriter(DiskAccess& disk, int fd, std::size_t blockSize, std::size_t blockCount)
+    : _disk(disk), _fd(fd), _blocks(std::max<std::size_t>(blockCount, 2), std::vector<char>(blockSize)) {
+    for (std::size_t i = 0; i < _blocks.size(); ++i) _free.push_back(i);
+    _thread = std::thread([this] { Run(); });
+}
+
+FileBlockWriter::~FileBlockWriter() {
+    Cancel();
+    if (_thread.joinable()) _thread.join();
+}
+
+bool FileBlockWriter::Put(const char* data, std::size_t size) {
+    while (size > 0) {
+        if (!_hasCurrent) {
+            std::unique_lock lock(_mutex);
+            _changed.wait(lock, [this] { return !_free.empty() || _error != 0 || _cancelled; });
+            if (_error != 0 || _cancelled) return false;
+            _current = _free.back();
+            _free.pop_back();
+            _hasCurrent = true;
+            _used = 0;
+        }
+        std::vector<char>& block = _blocks[_current];
+        const std::size_t n = std::min(size, block.size() - _used);
+        std::memcpy(block.data() + _used, data, n);
+        _used += n;
+        data += n;
+        size -= n;
+        if (_used == block.size()) SubmitCurrent();
+    }
+    std::lock_guard lock(_mutex);
+    return _error == 0 && !_cancelled;
+}
+
+void FileBlockWriter::SubmitCurrent() {
+    {
+        std::lock_guard lock(_mutex);
+        _full.push_back({_current, _used});
+    }
+    _hasCurrent = false;
+    _changed.notify_all();
+}
+
+int FileBlockWriter::Finish() {
+    if (_hasCurrent && _used > 0) SubmitCurrent();
+    {
+        std::lock_guard lock(_mutex);
+        _finishing = true;
+    }
+    _changed.notify_all();
+    if (_thread.joinable()) _thread.join();
+    std::lock_guard lock(_mutex);
+    if (_cancelled && _error == 0) return ECANCELED;
+    return _error;
+}
+
+void FileBlockWriter::Cancel() {
+    {
+        std::lock_guard lock(_mutex);
+        _cancelled = true;
+        _full.clear();
+    }
+    _changed.notify_all();
+}
+
+void FileBlockWriter::Run() {
+    for (;;) {
+        Full job{};
+        {
+            std::unique_lock lock(_mutex);
+            _changed.wait(lock, [this] { return !_full.empty() || _finishing || _cancelled; });
+            if (_cancelled || _error != 0 || _full.empty()) return;
+            job = _full.front();
+            _full.pop_front();
+        }
+        const char* data = _blocks[job.block].data();
+        std::size_t left = job.size;
+        int error = 0;
+        while (left > 0) {
+            const long long written = _disk.Write(_fd, data, left);
+            if (written <= 0) {
+                error = written < 0 ? errno : EIO;
+                break;
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        {
+            std::lock_guard lock(_mutex);
+            if (error != 0) _error = error;
+            _free.push_back(job.block);
+        }
+        _changed.notify_all();
+        if (error != 0) return;
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,177 @@
+#include "engine/platform/HttpClient.h"
+
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "engine/platform/CurlSession.h"
+
+namespace Engine {
+
+struct HttpClient::Shared {
+    std::atomic<bool> done{false};
+    std::atomic<bool> abort{false};
+    std::mutex sessionMutex;
+    CurlSession* session = nullptr;
+    // Written by the worker before `done` is set.
+    std::optional<HttpResponse> response;
+    std::string error;
+};
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+struct HeadTransfer {
+    CurlSession* session = nullptr;
+    HttpResponse response;
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& t = *static_cast<HeadTransfer*>(user);
+        const std::size_t length = size * count;
+        t.session->NoteActivity();
+        std::string_view line = Trim(std::string_view(data, length));
+        if (line.starts_with("HTTP/")) {
+            // A new response begins (the first, or the next after a redirect).
+            t.response.headers.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            t.response.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                            std::string(Trim(line.substr(colon + 1))));
+        }
+        return length;
+    }
+    static std::size_t OnData(char*, std::size_t size, std::size_t count, void* user) {
+        static_cast<HeadTransfer*>(user)->session->NoteActivity();
+        return size * count;
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (EqualsNoCase(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> HttpResponse::ContentLength() const {
+    const auto value = Header("Content-Length");
+    if (!value || value->empty()) return std::nullopt;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return length;
+}
+
+HttpClient::HttpClient(HttpClientOptions options) : _options(std::move(options)) {}
+
+HttpClient::~HttpClient() {
+    Abort();
+    Join();
+}
+
+void HttpClient::Join() {
+    if (_worker.joinable()) _worker.join();
+}
+
+void HttpClient::SendHead(std::string url) {
+    if (_shared && !IsDone()) throw InvalidOperationException("HttpClient: a request is already running");
+    Join();
+    auto shared = std::make_shared<Shared>();
+    _shared = shared;
+    _worker = std::thread([shared, url = std::move(url), options = _options] {
+        HttpResponse response;
+        std::string error;
+        try {
+            CurlSession session;
+            {
+                std::lock_guard lock(shared->sessionMutex);
+                shared->session = &session;
+                if (shared->abort.load(std::memory_order_acquire)) session.Abort();
+            }
+            HeadTransfer transfer;
+            transfer.session = &session;
+            session.Configure(url, CurlSettings{options.connectTimeout, options.caBundle});
+            CURL* easy = session.easy();
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeadTransfer::OnHeader);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HeadTransfer::OnData);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+            const CurlSession::Outcome outcome = session.Run(options.stallTimeout);
+            {
+                std::lock_guard lock(shared->sessionMutex);
+                shared->session = nullptr;
+            }
+            if (outcome.end == CurlSession::End::Aborted) {
+                error = "Request aborted";
+            } else if (outcome.end == CurlSession::End::Stalled) {
+                error = fmt::format("no data received for {} ms", options.stallTimeout.count());
+            } else if (outcome.code != CURLE_OK) {
+                error = outcome.error;
+            } else {
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.response.statusCode);
+                response = std::move(transfer.response);
+            }
+        } catch (const std::exception& e) {
+            std::lock_guard lock(shared->sessionMutex);
+            shared->session = nullptr;
+            error = e.what();
+        }
+        if (error.empty()) {
+            shared->response = std::move(response);
+        } else {
+            shared->error = fmt::format("HEAD {}: {}", url, error);
+        }
+        shared->done.store(true, std::memory_order_release);
+    });
+}
+
+bool HttpClient::IsDone() const { return _shared && _shared->done.load(std::memory_order_acquire); }
+
+HttpResponse HttpClient::TakeResponse() {
+    if (!IsDone()) throw InvalidOperationException("HttpClient: no finished request");
+    Join();
+    if (!_shared->response) throw HttpRequestException(_shared->error);
+    HttpResponse response = std::move(*_shared->response);
+    _shared->response.reset();
+    _shared->error = "HttpClient: the response was already taken";
+    return response;
+}
+
+void HttpClient::Abort() {
+    if (!_shared) return;
+    _shared->abort.store(true, std::memory_order_release);
+    std::lock_guard lock(_shared->sessionMutex);
+    if (_shared->session) _shared->session->Abort();
+}
+
+Task<HttpResponse> HttpClient::Head(std::string url) {
+    SendHead(std::move(url));
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such a lambda
+    // twice when its captures have destructors (here a shared_ptr).
+    std::function<bool()> done = [shared = _shared] { return shared->done.load(std::memory_order_acquire); };
+    co_await WaitUntil(done);
+    co_return TakeResponse();
+}
+
+}  // namespace Engine

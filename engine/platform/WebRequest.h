@@ -1,0 +1,135 @@
+#pragma once
+// Downloads one source into one file on a worker thread. The source is an http or
+// https address, a file:// URL, or a file path (a packaged asset); all of them go
+// through the same request, with the same progress and the same results. The main
+// thread polls the request once a frame; the worker publishes its progress as atomics.
+//
+//   auto request = std::make_unique<WebRequest>(url, dataFolder / "castle.mcaddon");
+//   request->Send();
+//   while (request->Result() == WebRequestResult::InProgress) {
+//       bar.SetValue(request->DownloadProgress());
+//       co_await NextFrame();
+//   }
+//   if (request->Result() != WebRequestResult::Success) Log::Error("{}", request->Error());
+//
+// The data goes to "NAME.part" next to the target and is renamed over the target only
+// after the whole transfer succeeded, so a failed or aborted fetch never leaves a
+// partial file under the final name and never harms a copy that was there before;
+// failure and abort remove the ".part" file. When the size is known (the response's
+// Content-Length, or the source file's size), the free space of the target's folder is
+// checked before the first byte is written.
+//
+// Results: ConnectionError when the peer could not be reached, the connection broke
+// (a body shorter than announced included), nothing arrived for the stall timeout,
+// or Abort() was called; ProtocolError when the server answered with an error status
+// or a local source does not exist; DataProcessingError when the data could not be
+// stored (FileError() then holds the errno, ENOSPC when the folder has too little room).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/platform/DiskAccess.h"
+
+namespace Engine {
+
+class CurlSession;
+
+enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+// "InProgress", "Success", "ConnectionError", "ProtocolError", "DataProcessingError".
+const char* ToString(WebRequestResult result);
+
+struct WebRequestOptions {
+    std::chrono::milliseconds connectTimeout{30'000};
+    // A transfer that receives nothing for this long ends as ConnectionError.
+    std::chrono::milliseconds stallTimeout{30'000};
+    // Extra certificate authorities (PEM) to trust; empty: the system's store only.
+    std::filesystem::path caBundle;
+    // The file operations on the target side; nullptr: the real file system.
+    std::shared_ptr<DiskAccess> disk;
+    // How much a single receive may hand over, and the copy step of local sources.
+    std::size_t bufferSize = 1024 * 1024;
+};
+
+class WebRequest {
+public:
+    // Throws ArgumentException for a source that is empty or names another scheme.
+    WebRequest(std::string source, std::filesystem::path target, WebRequestOptions options = {});
+    // Aborts a running transfer and waits for its worker, which removes the ".part".
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Starts the worker; a second call does nothing.
+    void Send();
+    // Thread-safe. A running transfer ends as ConnectionError "Request aborted"; one
+    // that has ended keeps its result.
+    void Abort();
+
+    bool IsDone() const { return _shared->done.load(std::memory_order_acquire); }
+    WebRequestResult Result() const {
+        return static_cast<WebRequestResult>(_shared->result.load(std::memory_order_acquire));
+    }
+    // 0 to 1; 0 while the size is unknown, 1 after a success.
+    float DownloadProgress() const;
+    std::uint64_t DownloadedBytes() const { return _shared->received.load(std::memory_order_relaxed); }
+    std::optional<std::uint64_t> ExpectedBytes() const;
+    // The reason of a failed request, e.g. "HTTP/1.1 404 Not Found"; empty otherwise.
+    // Read it once IsDone() is true.
+    const std::string& Error() const { return _shared->error; }
+    // The errno of a failed operation on the target file, 0 when none failed.
+    int FileError() const { return _shared->fileError; }
+    // The final HTTP status, 0 for local sources or when none came.
+    long ResponseCode() const { return _shared->responseCode.load(std::memory_order_relaxed); }
+
+    const std::string& source() const { return _source; }
+    const std::filesystem::path& target() const { return _target; }
+
+    // Where the data goes until the transfer has succeeded: "NAME.part" next to it.
+    static std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+
+    // What a worker publishes; shared so that it is read safely to the very end.
+    struct Shared {
+        std::atomic<int> result{static_cast<int>(WebRequestResult::InProgress)};
+        std::atomic<bool> done{false};
+        std::atomic<bool> abort{false};
+        std::atomic<std::uint64_t> received{0};
+        std::atomic<std::int64_t> expected{-1};
+        std::atomic<long> responseCode{0};
+        // Written by the worker before `done` is set, read after.
+        std::string error;
+        int fileError = 0;
+    };
+
+private:
+    enum class SourceKind { Web, File };
+
+    struct Completion {
+        WebRequestResult result = WebRequestResult::DataProcessingError;
+        std::string error;
+        int fileError = 0;
+    };
+    Completion RunWeb();
+    Completion RunFile();
+    void Finish(Completion& completion);
+
+    std::string _source;
+    std::filesystem::path _localSource;
+    SourceKind _kind;
+    std::filesystem::path _target;
+    WebRequestOptions _options;
+    std::shared_ptr<Shared> _shared;
+    std::mutex _sessionMutex;
+    CurlSession* _session = nullptr;  // the worker's running session, for Abort
+    std::thread _worker;
+    bool _sent = false;
+};
+
+}  // namespace Engine
