@@ -65,13 +65,18 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
 
 }  // namespace
 
-GameObject& Scene::InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map) {
-    if (original.IsDestroyPending()) ThrowMissingOriginal();
+std::unique_ptr<GameObject> Scene::CopyDetached(const GameObject& original, CloneMap& map) {
     std::vector<std::pair<const Component*, Component*>> pairs;
     std::unique_ptr<GameObject> copy = CopyTree(original, map, pairs);
     // Fields are copied once every object of the copy exists, so references into
     // the tree find their copies.
     for (auto& [source, target] : pairs) source->GetTypeInfo().CopyFields(*source, *target, map);
+    return copy;
+}
+
+GameObject& Scene::InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map) {
+    if (original.IsDestroyPending()) ThrowMissingOriginal();
+    std::unique_ptr<GameObject> copy = CopyDetached(original, map);
     GameObject& into = parent ? *parent : *_root;
     return into.AttachChild(std::move(copy), -1);
 }

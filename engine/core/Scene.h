@@ -53,6 +53,11 @@ public:
         return *static_cast<T*>(static_cast<Component*>(map.Find(original.Get())));
     }
 
+    // Deep-copies a tree outside any scene: configured fields are copied and
+    // references inside the tree re-pointed at the copies (the map says which is
+    // which). The copy is detached; nothing has woken.
+    static std::unique_ptr<GameObject> CopyDetached(const GameObject& original, CloneMap& map);
+
     // Marks an object (with its children) or a component for destruction at the
     // end of the frame.
     void Destroy(Object& target);

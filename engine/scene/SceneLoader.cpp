@@ -30,26 +30,6 @@ GameObject* FindInTree(GameObject& root, const std::string& path) {
     return root.Find(path.substr(slash + 1));
 }
 
-// Copies a tree outside any scene; references inside it are re-pointed at the copies.
-std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
-                                     std::vector<std::pair<const Component*, Component*>>& pairs) {
-    std::unique_ptr<GameObject> copy = GameObject::CreateDetachedEmpty(original.name());
-    copy->SetActive(original.activeSelf());
-    copy->SetLayer(original.layer());
-    map.Add(&original, copy.get());
-    for (const auto& component : original.Components()) {
-        const TypeInfo& info = component->GetTypeInfo();
-        if (!info.create) throw InvalidOperationException("component type " + info.name + " cannot be copied");
-        std::unique_ptr<Component> made = info.create();
-        made->SetEnabled(component->enabled());
-        Component& ref = copy->AttachComponent(std::move(made));
-        map.Add(component.get(), &ref);
-        pairs.emplace_back(component.get(), &ref);
-    }
-    for (const auto& child : original.Children()) copy->AttachChild(CopyTree(*child, map, pairs), -1);
-    return copy;
-}
-
 std::string JoinKeys(const std::set<std::string>& keys) {
     std::string joined;
     for (const auto& k : keys) joined += (joined.empty() ? "" : ", ") + k;
@@ -387,10 +367,7 @@ std::unique_ptr<GameObject> SceneLoader::CopyTemplate(const std::string& name) {
     // are complete.
     RunFixups(_templateFixups, _inTemplates ? _templateFixupsBefore : _templateFixups.size());
     CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    auto copy = CopyTree(*original, map, pairs);
-    for (auto& [source, target] : pairs) source->GetTypeInfo().CopyFields(*source, *target, map);
-    return copy;
+    return Scene::CopyDetached(*original, map);
 }
 
 void SceneLoader::Fail(const std::string& expected) const {
