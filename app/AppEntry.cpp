@@ -1,6 +1,7 @@
 #include "app/AppEntry.h"
 
 #include "app/addons/RegisterAddonLoaderComponents.h"
+#include "app/addons/RegisterAddonPageComponents.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
@@ -22,6 +23,7 @@ void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     UI::UIStates::RegisterMoreScreenComponents(registry);
     Addons::RegisterCarouselComponents(registry);
     RegisterAddonLoaderComponents(registry);
+    Addons::RegisterAddonPageComponents(registry);
     Language::RegisterLocalizationComponents(registry);
     App::RegisterAdsComponents(registry);
     ::RegisterUiUtilsComponents(registry);

@@ -1,18 +1,25 @@
 // addon-catalogue: the application in a window, or headless for scripts.
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
-//                   [--opener CMD]
+//                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <map>
 
 #include "app/AppEntry.h"
 #include "app/addons/android/DesktopSubstitutes.h"
+#include "app/addons/catalogue/Catalogue.h"
+#include "app/ui_utils/InAppReview.h"
+#include "engine/core/Exceptions.h"
 #include "engine/automation/Program.h"
 #include "engine/platform/Paths.h"
 
 #ifndef AC_BUNDLED_ASSETS
 #define AC_BUNDLED_ASSETS "assets"
+#endif
+#ifndef AC_BUNDLED_PACKAGED
+#define AC_BUNDLED_PACKAGED ""
 #endif
 
 int main(int argc, char** argv) {
@@ -30,6 +37,14 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "run a script of commands (a file, or - for standard input)");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the picture (headless: at the end)");
     std::string scene;
+    std::string packaged;
+    std::string catalogue;
+    std::string storeHost;
+    cli.add_option("--packaged", packaged,
+                   "the packaged-assets folder that packaged add-ons are copied from (default: the bundled one "
+                   "with the bundled assets, the assets folder otherwise)");
+    cli.add_option("--catalogue", catalogue, "a catalogue file to show instead of the bundled catalogue");
+    cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
     cli.add_option("--scene", scene, "the scene file of the assets folder to load (default: from app.json)");
     cli.add_option("--opener", options.opener,
                    "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
@@ -45,6 +60,19 @@ int main(int argc, char** argv) {
     }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;
+    const bool bundledAssets = cli.count("--assets") == 0;
+    if (!packaged.empty()) {
+        options.packagedAssets = packaged;
+    } else if (bundledAssets && std::string(AC_BUNDLED_PACKAGED).size() > 0) {
+        options.packagedAssets = AC_BUNDLED_PACKAGED;
+    }
+    try {
+        if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
+        if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
+    } catch (const Engine::Exception& e) {
+        std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
+        return 2;
+    }
     const std::map<std::string, Engine::LogLevel> levels = {{"info", Engine::LogLevel::Info},
                                                             {"warning", Engine::LogLevel::Warning},
                                                             {"error", Engine::LogLevel::Error},

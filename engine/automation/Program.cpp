@@ -105,7 +105,7 @@ void Program::Start() {
     }
     services.settings = std::make_unique<FileSettingsStore>(_options.data / "settings.json");
     services.paths.persistentDataPath = _options.data;
-    services.paths.packagedAssetsPath = _options.assets;
+    services.paths.packagedAssetsPath = _options.packagedAssets.empty() ? _options.assets : _options.packagedAssets;
     services.application = std::make_unique<Application>(
         _config.identifier, Application::SystemLanguageFromEnvironment(), Application::DesktopOpener(_options.opener));
     _host = std::make_unique<Host>(std::move(services));

@@ -45,6 +45,8 @@ class UiRuntime;
 
 struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
+    // The packaged-assets folder (packaged add-on files); empty: the assets folder.
+    std::filesystem::path packagedAssets;
     std::filesystem::path data;    // the persistent-data folder
     bool headless = false;
     std::string script;  // a file, "-" for standard input, or empty

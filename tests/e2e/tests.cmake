@@ -2,6 +2,7 @@
 # bundled assets (label e2e). A script may say how it must end in its first lines:
 #   # expect-exit: 1
 #   # expect-output: FAILED: .* is covered
+#   # args: --opener true
 # and otherwise must pass every command. Screenshots and data go to
 # <build>/e2e/<test name>/.
 set(ac_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
@@ -27,6 +28,7 @@ foreach(script ${ac_e2e_scripts})
   get_filename_component(name "${script}" NAME_WE)
   file(STRINGS "${script}" exit_lines REGEX "^# expect-exit: ")
   file(STRINGS "${script}" output_lines REGEX "^# expect-output: ")
+  file(STRINGS "${script}" args_lines REGEX "^# args: ")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}")
   set(expect_exit 0)
   foreach(line ${exit_lines})
@@ -43,6 +45,12 @@ foreach(script ${ac_e2e_scripts})
   if(name MATCHES "^widgets_")
     set(scene_args --scene widgets_scene.json)
   endif()
+  # "# args: --opener true" lines add options to the program's command line.
+  foreach(line ${args_lines})
+    string(REGEX REPLACE "^# args: *" "" extra "${line}")
+    separate_arguments(extra UNIX_COMMAND "${extra}")
+    list(APPEND scene_args ${extra})
+  endforeach()
   ac_add_e2e_test(${name} EXIT ${expect_exit}
     ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning ${scene_args}
          --script "${script}"

@@ -1,0 +1,154 @@
+#include "app/addons/catalogue/AddonPageDataReader.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/addons/AddonFileName.h"
+#include "app/localization/LocalizedStringTraits.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/ui/Sprite.h"
+
+namespace Addons {
+namespace {
+
+using Engine::LoadContext;
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 10> kFields = {
+    "AddonName",   "ModMainImage", "LocalizedDescriptions", "Images",         "SupportedVersions", "RewardAdType",
+    "ModFileName", "FileSize",     "IsLoadFromServer",      "ServerPathToMod"};
+
+std::string FieldList() {
+    std::string list;
+    for (std::string_view field : kFields) list += (list.empty() ? "" : ", ") + std::string(field);
+    return list;
+}
+
+// The member, or a refusal at its own path when it is missing.
+const json& Required(const json& record, const char* field, const char* expected, LoadContext& context) {
+    auto it = record.find(field);
+    if (it == record.end()) {
+        LoadContext::PathScope scope(context, field);
+        context.FailAt(context.CurrentPath(), std::string("missing; expected ") + expected);
+    }
+    return *it;
+}
+
+std::vector<Localization::LocalizedString> ReadTexts(const json& value, const char* field, LoadContext& context) {
+    LoadContext::PathScope scope(context, field);
+    std::vector<Localization::LocalizedString> texts;
+    Engine::FieldTraits<std::vector<Localization::LocalizedString>>::Load(value, texts, context);
+    // Each language has one text: the card and page would otherwise show whichever
+    // came first, and the localized text component refuses such a list outright.
+    std::set<Localization::LanguageCode> seen;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!seen.insert(texts[i].Language).second) {
+            LoadContext::PathScope entry(context, std::to_string(i));
+            LoadContext::PathScope language(context, "Language");
+            context.FailAt(context.CurrentPath(),
+                           "language " + std::to_string(static_cast<int>(texts[i].Language)) + " has a text already");
+        }
+    }
+    return texts;
+}
+
+Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
+    if (value.is_null()) context.Fail("the path of a picture");
+    Engine::SpritePtr sprite;
+    Engine::FieldTraits<Engine::SpritePtr>::Load(value, sprite, context);
+    return sprite;
+}
+
+std::string ReadString(const json& value, const char* field, LoadContext& context) {
+    LoadContext::PathScope scope(context, field);
+    std::string text;
+    Engine::FieldTraits<std::string>::Load(value, text, context);
+    return text;
+}
+
+bool IsWebAddress(const std::string& address) {
+    return address.starts_with("http://") || address.starts_with("https://");
+}
+
+}  // namespace
+
+AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
+    if (!record.is_object()) context.Fail("a record {\"AddonName\": [...], \"ModMainImage\": ..., ...}");
+    for (const auto& [key, value] : record.items()) {
+        if (std::find(kFields.begin(), kFields.end(), key) == kFields.end()) {
+            LoadContext::PathScope scope(context, key);
+            context.FailAt(context.CurrentPath(), "unknown key (a record has " + FieldList() + ")");
+        }
+    }
+
+    auto data = std::make_shared<AddonPageData>();
+    data->AddonName = ReadTexts(Required(record, "AddonName", "a list of names", context), "AddonName", context);
+    if (data->AddonName.empty()) {
+        LoadContext::PathScope scope(context, "AddonName");
+        context.Fail("at least one name, {\"Language\": CODE, \"Item\": TEXT}");
+    }
+    {
+        const json& value = Required(record, "ModMainImage", "the path of a picture", context);
+        LoadContext::PathScope scope(context, "ModMainImage");
+        data->ModMainImage = ReadPicture(value, context);
+    }
+    data->LocalizedDescriptions = ReadTexts(
+        Required(record, "LocalizedDescriptions", "a list of descriptions", context), "LocalizedDescriptions", context);
+    {
+        const json& images = Required(record, "Images", "a list of pictures", context);
+        LoadContext::PathScope scope(context, "Images");
+        if (!images.is_array() || images.empty()) context.Fail("a list of at least one picture");
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            LoadContext::PathScope entry(context, std::to_string(i));
+            data->Images.push_back(ReadPicture(images[i], context));
+        }
+    }
+    if (auto it = record.find("SupportedVersions"); it != record.end() && !it->is_null()) {
+        data->SupportedVersions = ReadString(*it, "SupportedVersions", context);
+    }
+    {
+        const json& value = Required(record, "RewardAdType", "0 (InterAd) or 1 (RewardAd)", context);
+        LoadContext::PathScope scope(context, "RewardAdType");
+        if (!value.is_number_integer() || (value.get<long long>() != 0 && value.get<long long>() != 1))
+            context.Fail("0 (InterAd) or 1 (RewardAd)");
+        data->RewardAdType = static_cast<RewardAdType>(value.get<int>());
+    }
+    data->FileSize = ReadString(Required(record, "FileSize", "a string", context), "FileSize", context);
+    {
+        const json& value = Required(record, "IsLoadFromServer", "a boolean", context);
+        LoadContext::PathScope scope(context, "IsLoadFromServer");
+        Engine::FieldTraits<bool>::Load(value, data->IsLoadFromServer, context);
+    }
+
+    // The file names decide where files are read and written: each must be one name
+    // inside its folder.
+    if (auto it = record.find("ModFileName"); it != record.end()) {
+        data->ModFileName = ReadString(*it, "ModFileName", context);
+    } else if (!data->IsLoadFromServer) {
+        Required(record, "ModFileName", "the file name of the packaged add-on", context);
+    }
+    if (!data->ModFileName.empty() || !data->IsLoadFromServer) {
+        if (!AddonFileName::IsSafe(data->ModFileName)) {
+            LoadContext::PathScope scope(context, "ModFileName");
+            context.Fail("one file name (not empty, not \".\" or \"..\", without \"/\", \"\\\" or NUL)");
+        }
+    }
+    if (auto it = record.find("ServerPathToMod"); it != record.end()) {
+        data->ServerPathToMod = ReadString(*it, "ServerPathToMod", context);
+    } else if (data->IsLoadFromServer) {
+        Required(record, "ServerPathToMod", "the add-on's http or https address", context);
+    }
+    if (data->IsLoadFromServer) {
+        LoadContext::PathScope scope(context, "ServerPathToMod");
+        if (!IsWebAddress(data->ServerPathToMod)) context.Fail("an http:// or https:// address");
+        if (!AddonFileName::IsSafe(AddonFileName::LastPathSegment(data->ServerPathToMod)))
+            context.Fail("an address whose path ends in one file name (such as https://host/castle.mcaddon)");
+    }
+
+    return data;
+}
+
+}  // namespace Addons

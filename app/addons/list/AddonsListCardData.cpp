@@ -1,0 +1,55 @@
+#include "app/addons/list/AddonsListCardData.h"
+
+#include "app/addons/page/AddonPage.h"
+#include "app/page_framework/BasePool.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace Addons {
+
+ENGINE_DEFINE_COMPONENT(AddonsListCardData)
+
+void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type) {
+    type.Field("modNameText", &AddonsListCardData::modNameText);
+    type.Field("fileSize", &AddonsListCardData::fileSize);
+    type.Field("image", &AddonsListCardData::image);
+    type.Field("onCardClickButton", &AddonsListCardData::onCardClickButton);
+}
+
+void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
+    _addonPageData = std::move(value);
+    if (!_addonPageData) return;
+    const AddonPageData& record = *_addonPageData;
+    if (modNameText) {
+        modNameText->SetLocales(record.AddonName);
+        modNameText->SetTextToActualLanguage();
+    }
+    if (fileSize) fileSize->SetText(record.FileSize + " mb");
+    if (image && record.ModMainImage) image->SetSprite(record.ModMainImage);
+    if (onCardClickButton) {
+        onCardClickButton->onClick.RemoveAllListeners();
+        onCardClickButton->onClick.AddListener([this] { ShowAddonPageWithAddonData(); });
+    } else {
+        Engine::Log::Error("add-on card \"{}\" has no button (field onCardClickButton)", gameObject().Path());
+    }
+}
+
+void AddonsListCardData::ShowAddonPageWithAddonData() {
+    if (!_addonPageData) return;
+    UI::BasePool<AddonPage>* pool = UI::BasePool<AddonPage>::Instance;
+    if (!pool) {
+        Engine::Log::Error("add-on card \"{}\": the scene has no pool of AddonPage pages", gameObject().Path());
+        return;
+    }
+    AddonPage& page = pool->GetFree();
+    try {
+        page.SetData(*_addonPageData);
+    } catch (...) {
+        // The page is neither shown nor left lying active on top of the stack.
+        page.ReturnToPoolUnshown();
+        throw;
+    }
+    page.ShowWithPagesController();
+}
+
+}  // namespace Addons

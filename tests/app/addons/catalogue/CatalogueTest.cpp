@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/addons/AddonFileName.h"
+#include "app/addons/catalogue/Catalogue.h"
+#include "app/addons/catalogue/CatalogueException.h"
+#include "app/addons/list/AddonDataFiller.h"
+#include "app/authoring/LocalizedTextsFromFile.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneLoader.h"
+#include "support/TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Addons::Catalogue;
+using Localization::LanguageCode;
+using nlohmann::json;
+
+const fs::path kAssets = fs::path(AC_SOURCE_DIR) / "assets";
+
+// A record that passes, with pictures of the bundled samples.
+json GoodRecord() {
+    return json::parse(R"({
+      "AddonName": [{"Language": 10, "Item": "Castle"}, {"Language": 30, "Item": "Замок"}],
+      "ModMainImage": "addons/castle/1.png",
+      "LocalizedDescriptions": [{"Language": 10, "Item": "A castle."}],
+      "Images": ["addons/castle/1.png", "addons/castle/2.png"],
+      "SupportedVersions": "1.20",
+      "RewardAdType": 1,
+      "ModFileName": "castle.mcaddon",
+      "FileSize": "12.5",
+      "IsLoadFromServer": false,
+      "ServerPathToMod": ""
+    })");
+}
+
+std::string RefusalOf(const json& catalogue) {
+    Testing::TemporaryFolder folder;
+    const fs::path file = folder.path() / "catalogue.json";
+    std::ofstream(file) << catalogue.dump();
+    try {
+        Catalogue::ReadFile(file, "catalogue.json", kAssets);
+    } catch (const Addons::CatalogueException& e) {
+        return e.what();
+    }
+    return "<accepted>";
+}
+
+TEST(CatalogueTest, TheBundledCatalogueHasPackagedAndServedAddonsInFiveLanguages) {
+    Testing::LogCapture log;
+    const auto records = Catalogue::ReadFile(kAssets / "catalogue.json", "catalogue.json", kAssets);
+    ASSERT_GE(records.size(), 8u);
+    const std::set<LanguageCode> five = {LanguageCode::English, LanguageCode::Russian, LanguageCode::Indonesian,
+                                         LanguageCode::Portuguese, LanguageCode::Spanish};
+    std::set<std::string> storedNames;
+    int packaged = 0;
+    int served = 0;
+    for (const auto& record : records) {
+        std::set<LanguageCode> names;
+        std::set<LanguageCode> descriptions;
+        for (const auto& t : record->AddonName) names.insert(t.Language);
+        for (const auto& t : record->LocalizedDescriptions) descriptions.insert(t.Language);
+        EXPECT_EQ(names, five) << record->AddonName.front().Item;
+        EXPECT_EQ(descriptions, five) << record->AddonName.front().Item;
+        EXPECT_GT(record->ModMainImage->rect().width, 0);
+        EXPECT_FALSE(record->Images.empty());
+        const std::string stored =
+            record->IsLoadFromServer ? AddonFileName::LastPathSegment(record->ServerPathToMod) : record->ModFileName;
+        EXPECT_TRUE(storedNames.insert(stored).second) << "two add-ons would share the stored file " << stored;
+        if (record->IsLoadFromServer) {
+            ++served;
+            EXPECT_TRUE(record->ServerPathToMod.starts_with("http://127.0.0.1:8765/")) << record->ServerPathToMod;
+        } else {
+            ++packaged;
+        }
+    }
+    EXPECT_GE(packaged, 1);
+    EXPECT_GE(served, 1);
+    EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 0u);
+}
+
+// The texts files of the sample folders are what the authoring tool reads; they must
+// say what the catalogue says.
+TEST(CatalogueTest, TheSampleTextsFilesMatchTheCatalogue) {
+    using EditorScripts::AddonPageScripts::LocalizedTextsFromFile;
+    const auto records = Catalogue::ReadFile(kAssets / "catalogue.json", "catalogue.json", kAssets);
+    for (const auto& record : records) {
+        const std::string stored =
+            record->IsLoadFromServer ? AddonFileName::LastPathSegment(record->ServerPathToMod) : record->ModFileName;
+        const fs::path folder = kAssets / "addons" / stored.substr(0, stored.find('.'));
+        ASSERT_TRUE(fs::is_directory(folder / "pack")) << folder;
+        const auto texts = LocalizedTextsFromFile::GetByLanguage(folder / "texts.txt");
+        EXPECT_EQ(LocalizedTextsFromFile::GetModName(texts), record->AddonName) << folder;
+        EXPECT_EQ(LocalizedTextsFromFile::GetDescription(texts), record->LocalizedDescriptions) << folder;
+    }
+}
+
+TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
+    Testing::TemporaryFolder folder;
+    json record = GoodRecord();
+    record.erase("SupportedVersions");  // optional
+    std::ofstream(folder.path() / "c.json") << json{{"addons", {record}}}.dump();
+    const auto records = Catalogue::ReadFile(folder.path() / "c.json", "c.json", kAssets);
+    ASSERT_EQ(records.size(), 1u);
+    const Addons::AddonPageData& data = *records[0];
+    EXPECT_EQ(data.AddonName.size(), 2u);
+    EXPECT_EQ(data.AddonName[1].Item, "Замок");
+    EXPECT_EQ(data.Images.size(), 2u);
+    EXPECT_EQ(data.ModMainImage, data.Images[0]) << "one picture file is loaded once";
+    EXPECT_EQ(data.SupportedVersions, "");
+    EXPECT_EQ(data.RewardAdType, Addons::RewardAdType::RewardAd);
+    EXPECT_EQ(data.ModFileName, "castle.mcaddon");
+    EXPECT_EQ(data.FileSize, "12.5");
+}
+
+TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"size as a number", [](json& r) { r["FileSize"] = 12.5; },
+         "catalogue.json: /addons/1/FileSize: expected a string"},
+        {"no size", [](json& r) { r.erase("FileSize"); },
+         "catalogue.json: /addons/1/FileSize: missing; expected a string"},
+        {"misspelt key", [](json& r) { r["FileSzie"] = "1"; }, "/addons/1/FileSzie: unknown key"},
+        {"ad step 2", [](json& r) { r["RewardAdType"] = 2; },
+         "/addons/1/RewardAdType: expected 0 (InterAd) or 1 (RewardAd)"},
+        {"language twice", [](json& r) { r["AddonName"][1]["Language"] = 10; },
+         "/addons/1/AddonName/1/Language: language 10 has a text already"},
+        {"unknown language", [](json& r) { r["LocalizedDescriptions"][0]["Language"] = 11; },
+         "/addons/1/LocalizedDescriptions/0/Language: expected a known language code"},
+        {"no name", [](json& r) { r["AddonName"] = json::array(); }, "/addons/1/AddonName: expected at least one name"},
+        {"no pictures", [](json& r) { r["Images"] = json::array(); },
+         "/addons/1/Images: expected a list of at least one picture"},
+        {"missing picture", [](json& r) { r["Images"][1] = "addons/castle/99.png"; },
+         "/addons/1/Images/1: missing asset \"addons/castle/99.png\""},
+        {"picture outside the assets", [](json& r) { r["ModMainImage"] = "../secret.png"; },
+         "/addons/1/ModMainImage: asset path"},
+        {"packaged without file", [](json& r) { r.erase("ModFileName"); }, "/addons/1/ModFileName: missing"},
+        {"file in a folder", [](json& r) { r["ModFileName"] = "mods/castle.mcaddon"; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"file name ..", [](json& r) { r["ModFileName"] = ".."; }, "/addons/1/ModFileName: expected one file name"},
+        {"server without address", [](json& r) { r["IsLoadFromServer"] = true; },
+         "/addons/1/ServerPathToMod: expected an http"},
+        {"server address of a folder",
+         [](json& r) {
+             r["IsLoadFromServer"] = true;
+             r["ServerPathToMod"] = "http://127.0.0.1:8765/mods/";
+         },
+         "/addons/1/ServerPathToMod: expected an address whose path ends in one file name"},
+        {"server address that is no web address",
+         [](json& r) {
+             r["IsLoadFromServer"] = true;
+             r["ServerPathToMod"] = "/etc/passwd";
+         },
+         "/addons/1/ServerPathToMod: expected an http:// or https:// address"},
+        {"flag as text", [](json& r) { r["IsLoadFromServer"] = "no"; },
+         "/addons/1/IsLoadFromServer: expected a boolean"},
+    };
+    for (const Case& c : cases) {
+        json bad = GoodRecord();
+        c.change(bad);
+        const std::string refusal = RefusalOf(json{{"addons", {GoodRecord(), bad}}});
+        EXPECT_NE(refusal.find(c.message), std::string::npos) << c.what << ": " << refusal;
+    }
+    EXPECT_NE(RefusalOf(json{{"records", json::array()}}).find("catalogue.json: /records: unknown key"),
+              std::string::npos);
+    EXPECT_NE(RefusalOf(json::array()).find("catalogue.json: /: expected an object"), std::string::npos);
+}
+
+TEST(CatalogueTest, AServerRecordNeedsNoFileNameAndKeepsItsAddress) {
+    json record = GoodRecord();
+    record.erase("ModFileName");
+    record["IsLoadFromServer"] = true;
+    record["ServerPathToMod"] = "https://example.com/mods/castle.mcaddon?v=2";
+    EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>");
+}
+
+// The scene names the bundled catalogue; --catalogue FILE replaces it, with the
+// pictures still taken from the assets folder, and a bad replacement names its own path.
+struct SceneWithFiller {
+    Testing::TestHost host;
+    Engine::ComponentRegistry registry;
+    int loads = 0;
+
+    SceneWithFiller() {
+        Engine::RegisterEngineComponents(registry);
+        registry.Register<Addons::AddonDataFiller>();
+    }
+    ~SceneWithFiller() { Catalogue::SetCatalogueFile({}); }
+
+    const Addons::AddonDataFiller& Load(const json& fillerField) {
+        const std::string name = "AddonsList" + std::to_string(++loads);
+        json scene = {{"objects",
+                       {{{"name", name},
+                         {"transform", json::object()},
+                         {"components", {{{"type", "AddonDataFiller"}, {"AddonsPageData", fillerField}}}}}}}};
+        Engine::SceneLoader loader(host.scene(), kAssets, registry);
+        loader.LoadText("scene.json", scene.dump());
+        return *host.scene().Find(name)->GetComponent<Addons::AddonDataFiller>();
+    }
+};
+
+TEST(CatalogueTest, TheSceneReadsItsCatalogueOrTheReplacementFile) {
+    SceneWithFiller world;
+    EXPECT_GE(world.Load("catalogue.json").AddonsPageData.size(), 8u);
+
+    const fs::path replacement = world.host.dataFolder() / "mine.json";
+    std::ofstream(replacement) << json{{"addons", {GoodRecord()}}}.dump();
+    Catalogue::SetCatalogueFile(replacement);
+    const auto& filler = world.Load("catalogue.json");
+    ASSERT_EQ(filler.AddonsPageData.size(), 1u);
+    EXPECT_EQ(filler.AddonsPageData[0]->AddonName[0].Item, "Castle");
+
+    json bad = GoodRecord();
+    bad["FileSize"] = 3;
+    std::ofstream(replacement) << json{{"addons", {bad}}}.dump();
+    try {
+        world.Load("catalogue.json");
+        FAIL() << "a bad replacement catalogue was accepted";
+    } catch (const Engine::SceneLoadException& e) {
+        EXPECT_EQ(std::string(e.what()), replacement.string() + ": /addons/0/FileSize: expected a string");
+    }
+}
+
+TEST(CatalogueTest, RecordsMayBeWrittenInTheSceneFile) {
+    SceneWithFiller world;
+    EXPECT_EQ(world.Load(json::array({GoodRecord(), GoodRecord()})).AddonsPageData.size(), 2u);
+    json bad = GoodRecord();
+    bad["Images"] = "addons/castle/1.png";
+    try {
+        world.Load(json::array({bad}));
+        FAIL() << "accepted";
+    } catch (const Engine::SceneLoadException& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("scene.json: /objects/0/components/0/AddonsPageData/0/Images: expected a list"),
+            std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace
