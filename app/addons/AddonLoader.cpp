@@ -35,7 +35,7 @@ void AddonLoader::Describe(Engine::TypeBuilder<AddonLoader>& type) {
 
 void AddonLoader::Awake() {
     // Each message is made on its own, so that one bad list costs only its message.
-    auto make = [this](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts,
+    auto make = [](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts,
                        const char* field) {
         try {
             message.emplace(texts);
