@@ -13,6 +13,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/LogAction.h"
 #include "engine/core/TypeBuilder.h"
+#include "sdk/network_a/IAppStateNotifier.h"
 
 namespace App {
 
@@ -35,6 +36,10 @@ void OnSceneLoaded(Engine::Host& /*host*/) {
         UI::UIPagesController* controller = UI::UIPagesController::Current();
         return controller ? controller->StackTypeNames() : std::vector<std::string>{};
     });
+}
+
+void OnApplicationState(bool foreground) {
+    if (auto notifier = NetworkA::IAppStateNotifier::Current()) notifier->NotifyApplicationState(foreground);
 }
 
 }  // namespace App

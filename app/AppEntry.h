@@ -17,5 +17,8 @@ namespace App {
 void RegisterAppComponents(Engine::ComponentRegistry& registry);
 // Runs once the scene is loaded, before the first frame.
 void OnSceneLoaded(Engine::Host& host);
+// The window or the application went to the background (false) or came back (true):
+// network A's application-state notifier hears it, so a return asks for an app-open ad.
+void OnApplicationState(bool foreground);
 
 }  // namespace App

@@ -81,5 +81,5 @@ int main(int argc, char** argv) {
     // The desktop has no Java side: files go to the desktop's opener, native alerts
     // to the application's alert overlay and the log.
     auto alert = DesktopSubstitutes::Install(options.opener);
-    return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
+    return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded, App::OnApplicationState});
 }

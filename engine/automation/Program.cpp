@@ -206,9 +206,17 @@ void Program::HandleWindowEvents(bool& quit) {
                 SDL_GetWindowSize(_window, &w, &h);
                 _input->SetViewport(_renderer->viewport(), w, h);
             }
+            if (_hooks.onApplicationState) {
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    _hooks.onApplicationState(false);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                    _hooks.onApplicationState(true);
+            }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED)
                 _renderer->Invalidate();
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            if (_hooks.onApplicationState) _hooks.onApplicationState(event.type == SDL_APP_DIDENTERFOREGROUND);
         } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
             _renderer->Invalidate();
         } else {

@@ -68,6 +68,9 @@ struct ProgramOptions {
 struct ProgramHooks {
     std::function<void(ComponentRegistry&)> registerComponents;
     std::function<void(Host&)> onSceneLoaded;
+    // The window lost (false) or regained (true) the focus, or the application went
+    // to the background or came back; on the main thread.
+    std::function<void(bool foreground)> onApplicationState;
 };
 
 // Bad input or a missing display: the program prints the message and exits with 2.
