@@ -49,7 +49,9 @@ void BM_IdleFrame(benchmark::State& state) {
     Testing::TemporaryFolder data;
     Engine::Program program(Options(data.path()), Hooks());
     program.Start();
-    for (int i = 0; i < 120; ++i) program.Step();  // layouts settle, scroll views come to rest
+    // The start page's load and the slide to the main menu run first; then nothing
+    // moves: layouts have settled and no animation runs.
+    for (int i = 0; i < 60 * 12; ++i) program.Step();
     const auto drawn = program.renderer().framesDrawn();
     for (auto _ : state) program.Step();
     if (program.renderer().framesDrawn() != drawn) state.SkipWithError("an idle frame drew");
@@ -60,6 +62,7 @@ void BM_SlidingPageFrame1080x1920(benchmark::State& state) {
     Testing::TemporaryFolder data;
     auto options = Options(data.path());
     options.pictureSize = std::make_pair(1080, 1920);
+    options.scene = "widgets_scene.json";  // a full-screen page with pictures, texts and a list
     Engine::Program program(options, Hooks());
     program.Start();
     for (int i = 0; i < 10; ++i) program.Step();

@@ -29,7 +29,7 @@ void BM_PooledPageRoundTrip(benchmark::State& state) {
     Engine::RegisterEngineComponents(Engine::ComponentRegistry::Global());
     App::RegisterAppComponents(Engine::ComponentRegistry::Global());
     Engine::SceneLoader loader(host.scene(), std::filesystem::path(AC_SOURCE_DIR) / "assets");
-    loader.LoadFile("pages_scene.json");
+    loader.LoadFile("scene.json");
     App::OnSceneLoaded(host.host());
     host.Advance(10);  // the start page's wait; the main menu is in place
     auto* controller = UI::UIPagesController::Current();
