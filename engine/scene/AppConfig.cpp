@@ -80,15 +80,7 @@ AppConfig AppConfig::Load(const std::filesystem::path& assetsFolder) {
 }
 
 AppConfig AppConfig::Parse(const std::string& text, const std::string& fileName) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string message = e.what();
-        if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
-        throw SceneLoadException(fileName + ": " + message);
-    }
-    return FromJson(json, fileName);
+    return FromJson(SceneLoader::ParseJsonText(text, fileName), fileName);
 }
 
 AppConfig AppConfig::FromJson(const nlohmann::json& json, const std::string& fileName) {

@@ -48,8 +48,12 @@ nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, cons
     if (!in) throw SceneLoadException(displayName + ": cannot read the file " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
+    return ParseJsonText(text.str(), displayName);
+}
+
+nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {
     try {
-        return nlohmann::json::parse(text.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest
         // already says where ("parse error at line 3, column 5: ...").
@@ -67,14 +71,7 @@ void SceneLoader::LoadFile(const std::string& relativePath) {
 }
 
 void SceneLoader::LoadText(const std::string& fileName, const std::string& text) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string message = e.what();
-        if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
-        throw SceneLoadException(fileName + ": " + message);
-    }
+    nlohmann::json json = ParseJsonText(text, fileName);
     std::vector<Document> documents;
     std::set<std::string> reading;
     AddDocument(fileName, std::move(json), documents, reading);
