@@ -2,9 +2,17 @@
 
 #include "app/ui_utils/LinkInText.h"
 #include "app/ui_utils/SaveZoneFitter.h"
+#include "app/ui_utils/audio/AudioToggleButton.h"
+#include "app/ui_utils/audio/OnAudioMuteSpriteChanger.h"
+#include "app/ui_utils/audio/OnAudioMuteTextChanger.h"
+#include "app/ui_utils/audio/SoundPlayerOnTap.h"
 #include "engine/core/TypeBuilder.h"
 
 void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
     registry.Register<SaveZoneFitter>();
     registry.Register<LinkInText>();
+    registry.Register<Audio::AudioToggleButton>();
+    registry.Register<Audio::OnAudioMuteSpriteChanger>();
+    registry.Register<Audio::OnAudioMuteTextChanger>();
+    registry.Register<Audio::SoundPlayerOnTap>();
 }
