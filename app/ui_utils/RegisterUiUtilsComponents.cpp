@@ -6,6 +6,8 @@
 #include "app/ui_utils/audio/OnAudioMuteSpriteChanger.h"
 #include "app/ui_utils/audio/OnAudioMuteTextChanger.h"
 #include "app/ui_utils/audio/SoundPlayerOnTap.h"
+#include "app/ui_utils/linked_scroll/LinkedScrollRect.h"
+#include "app/ui_utils/linked_scroll/LinkedScrollRectData.h"
 #include "engine/core/TypeBuilder.h"
 
 void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
@@ -15,4 +17,6 @@ void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Audio::OnAudioMuteSpriteChanger>();
     registry.Register<Audio::OnAudioMuteTextChanger>();
     registry.Register<Audio::SoundPlayerOnTap>();
+    registry.Register<UI::LinkedScroll::LinkedScrollRectData>();
+    registry.Register<UI::LinkedScroll::LinkedScrollRect>();
 }
