@@ -8,6 +8,9 @@
 #include "app/ui_utils/audio/SoundPlayerOnTap.h"
 #include "app/ui_utils/linked_scroll/LinkedScrollRect.h"
 #include "app/ui_utils/linked_scroll/LinkedScrollRectData.h"
+#include "app/ui_utils/particles/Particle.h"
+#include "app/ui_utils/particles/ParticlePool.h"
+#include "app/ui_utils/particles/SetParticlesOnTap.h"
 #include "engine/core/TypeBuilder.h"
 
 void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
@@ -19,4 +22,7 @@ void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Audio::SoundPlayerOnTap>();
     registry.Register<UI::LinkedScroll::LinkedScrollRectData>();
     registry.Register<UI::LinkedScroll::LinkedScrollRect>();
+    registry.Register<Particles::Particle>();
+    registry.Register<Particles::ParticlePool>();
+    registry.Register<Particles::SetParticlesOnTap>();
 }
