@@ -1,5 +1,6 @@
 #include "app/ui_utils/RegisterUiUtilsComponents.h"
 
+#include "app/ui_utils/ActiveSwitch.h"
 #include "app/ui_utils/LinkInText.h"
 #include "app/ui_utils/SaveZoneFitter.h"
 #include "app/ui_utils/audio/AudioToggleButton.h"
@@ -16,6 +17,7 @@
 void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
     registry.Register<SaveZoneFitter>();
     registry.Register<LinkInText>();
+    registry.Register<ActiveSwitch>();
     registry.Register<Audio::AudioToggleButton>();
     registry.Register<Audio::OnAudioMuteSpriteChanger>();
     registry.Register<Audio::OnAudioMuteTextChanger>();
