@@ -280,7 +280,7 @@ def spark(size):
         for x in range(size):
             d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
             if d < 1:
-                c.set(x, y, (255, 255, 255, int(255 * (1 - d) ** 1.5)))
+                c.set(x, y, (255, 255, 255, int(255 * (1 - d) ** 0.8)))
     return c
 
 
