@@ -69,6 +69,9 @@ void LinkedScrollRect::OnEndDrag(Engine::PointerEventData& data) {
         LinkedScrollRectData* link = Data();
         if (Engine::ScrollRect* linked = link ? link->LinkedScrollRect() : nullptr) linked->OnEndDrag(data);
     }
+    if (_nowDragging == NowScrollRectDragging::Undetected)
+        Engine::Log::Info("{}: the drag ended before its direction was decided; neither view moved",
+                          gameObject().Path());
     _isLinkedOnBeginDragCalled = false;
     _nowDragging = NowScrollRectDragging::Undetected;
 }
