@@ -36,6 +36,8 @@ public:
         return _onVolumeChange.Listen(std::move(handler));
     }
 
+    bool HasVolumeChangeSubscribers() const { return _onVolumeChange.HasSubscribers(); }
+
 private:
     AudioMuteChanger();
     static constexpr const char* IsMuteSettingsKey = "IsMute";

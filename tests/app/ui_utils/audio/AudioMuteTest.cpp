@@ -142,8 +142,10 @@ TEST_F(AudioMuteTest, TheCaptionFollowsALanguageChangeByItself) {
 
 TEST_F(AudioMuteTest, ADestroyedSwitchIsNoLongerCalled) {
     Switch sw = MakeSwitch();
+    EXPECT_TRUE(AudioMuteChanger::Instance().HasVolumeChangeSubscribers());
     host.scene().Destroy(sw.toggle->gameObject());
     host.RunFrames(1);
+    EXPECT_FALSE(AudioMuteChanger::Instance().HasVolumeChangeSubscribers());
     // Freed components would be reached here (AddressSanitizer reports it).
     AudioMuteChanger::Instance().SetIsMute(true);
     AudioMuteChanger::Instance().SetIsMute(false);
