@@ -223,6 +223,85 @@ def click_sound(path, rate=22050, seconds=0.06):
         w.writeframes(bytes(frames))
 
 
+def flag(stripes, width=96, height=64, vertical=False, cross=None):
+    """stripes: [(share, colour)], top to bottom (left to right when vertical)."""
+    c = Canvas(width, height)
+    total = sum(share for share, _ in stripes)
+    length = width if vertical else height
+    edges, at = [], 0.0
+    for share, colour in stripes:
+        edges.append((at, at + share / total * length, colour))
+        at += share / total * length
+    for y in range(height):
+        for x in range(width):
+            along = x + 0.5 if vertical else y + 0.5
+            for start, end, colour in edges:
+                if start <= along < end:
+                    c.set(x, y, colour)
+                    break
+    if cross:
+        colour, thickness = cross
+        half = thickness / 2
+        for y in range(height):
+            for x in range(width):
+                if abs(x + 0.5 - width / 2) <= half or abs(y + 0.5 - height / 2) <= half:
+                    c.set(x, y, colour)
+    return c
+
+
+def speaker(size, colour, muted):
+    """A loudspeaker with sound waves, or with a cross when muted."""
+    c = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            px, py = (x + 0.5) / size, (y + 0.5) / size
+            body = 0.14 <= px <= 0.32 and 0.38 <= py <= 0.62
+            cone = 0.32 <= px <= 0.52 and abs(py - 0.5) <= 0.12 + (px - 0.32) * 1.4
+            if body or cone:
+                c.set(x, y, colour)
+                continue
+            if muted:
+                for sign in (1, -1):
+                    d = abs((px - 0.76) * sign - (py - 0.5)) / math.sqrt(2)
+                    if abs(px - 0.76) <= 0.14 and abs(py - 0.5) <= 0.14:
+                        c.blend(x, y, colour, 0.05 * size - d * size + 0.5)
+            else:
+                d = math.hypot(px - 0.5, py - 0.5)
+                for radius in (0.2, 0.33):
+                    if px > 0.56 and abs(py - 0.5) < (px - 0.5) * 1.3:
+                        c.blend(x, y, colour, 0.035 * size - abs(d - radius) * size + 0.5)
+    return c
+
+
+def spark(size):
+    """A soft round dot, white, for tinted particles."""
+    c = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+            if d < 1:
+                c.set(x, y, (255, 255, 255, int(255 * (1 - d) ** 0.8)))
+    return c
+
+
+def tap_sound(path, rate=22050, seconds=0.05):
+    """A soft, short pop, quieter than the button click."""
+    frames = bytearray()
+    count = int(rate * seconds)
+    for i in range(count):
+        t = i / rate
+        envelope = math.exp(-t * 90)
+        frequency = 900 - 500 * t / seconds
+        value = math.sin(2 * math.pi * frequency * t) * 0.5
+        frames += struct.pack("<h", int(max(-1, min(1, value * envelope)) * 20000))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
     root = os.path.normpath(root)
@@ -237,6 +316,21 @@ def main():
                             "track": (720, 24, 12), "field": (660, 80, 18), "box": (72, 72, 14)}.items():
         rounded_rect(w, h, r, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", name + ".png"))
     click_sound(os.path.join(root, "sounds", "click.wav"))
+    tap_sound(os.path.join(root, "sounds", "tap.wav"))
+    # One flag per interface language, for the picture language picker.
+    white, red, blue = (255, 255, 255, 255), (206, 17, 38, 255), (0, 57, 166, 255)
+    flags = {
+        "en": flag([(1, white)], cross=(red, 12)),
+        "ru": flag([(1, white), (1, blue), (1, (213, 43, 30, 255))]),
+        "id": flag([(1, red), (1, white)]),
+        "pt": flag([(2, (0, 102, 0, 255)), (3, (255, 0, 0, 255))], vertical=True),
+        "es": flag([(1, (170, 21, 27, 255)), (2, (241, 191, 0, 255)), (1, (170, 21, 27, 255))]),
+    }
+    for name, picture in flags.items():
+        picture.save(os.path.join(root, "pictures", "flags", name + ".png"))
+    speaker(96, white, muted=False).save(os.path.join(root, "pictures", "ui", "sound_on.png"))
+    speaker(96, white, muted=True).save(os.path.join(root, "pictures", "ui", "sound_off.png"))
+    spark(32).save(os.path.join(root, "pictures", "ui", "spark.png"))
     print("generated pictures and sounds in", root)
 
 

@@ -8,6 +8,7 @@
 #include "app/addons/list/AddonsListPagePool.h"
 #include "app/addons/list/CardDataFillerInAddonPage.h"
 #include "app/addons/list/SingleDataFillerInAddonPage.h"
+#include "app/addons/open/HowToInstallFetchedAddon.h"
 #include "app/addons/open/OpenModPage.h"
 #include "app/addons/open/OpenModPageCreator.h"
 #include "app/addons/open/OpenModPagePool.h"
@@ -29,6 +30,7 @@ void RegisterAddonPageComponents(Engine::ComponentRegistry& registry) {
     registry.Register<AddonPage>();
     registry.Register<AddonPagePool>();
     registry.Register<AddonPageCreator>();
+    registry.Register<HowToInstallFetchedAddon>();
     registry.Register<OpenModPage>();
     registry.Register<OpenModPagePool>();
     registry.Register<OpenModPageCreator>();

@@ -1,6 +1,8 @@
 #include "app/localization/RegisterLocalizationComponents.h"
 
 #include "app/localization/ImageLocalization.h"
+#include "app/localization/LanguageSpriteDropdown.h"
+#include "app/localization/LanguageTextDropdown.h"
 #include "app/localization/TextLocalization.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -9,6 +11,8 @@ namespace Language {
 void RegisterLocalizationComponents(Engine::ComponentRegistry& registry) {
     registry.Register<TextLocalization>();
     registry.Register<ImageLocalization>();
+    registry.Register<LanguageTextDropdown>();
+    registry.Register<LanguageSpriteDropdown>();
 }
 
 }  // namespace Language

@@ -7,6 +7,8 @@ namespace Engine {
 void HeadlessRenderer::Draw() {
     _items.clear();
     UiDrawList::Collect(_items);
+    _quads.clear();
+    ParticleDrawList::Collect(_quads);
 }
 
 void HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file) {

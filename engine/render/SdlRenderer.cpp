@@ -82,6 +82,7 @@ void SdlRenderer::Render() {
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    DrawParticles();
     DropUnusedTextures();
 }
 
@@ -222,6 +223,51 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
             }
         }
     }
+}
+
+void SdlRenderer::DrawParticles() {
+    _quads.clear();
+    ParticleDrawList::Collect(_quads);
+    if (_quads.empty()) return;
+    auto flush = [this](const Sprite* sprite) {
+        if (_vertices.empty()) return;
+        SDL_Texture* texture = sprite ? PictureTexture(sprite->texture()) : nullptr;
+        SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+        _vertices.clear();
+        _indices.clear();
+    };
+    const Sprite* batch = _quads.front().sprite;
+    for (const auto& quad : _quads) {
+        if (quad.sprite != batch) {
+            flush(batch);
+            batch = quad.sprite;
+        }
+        const float half = quad.size / 2;
+        const Rect p = _viewport.CanvasToPixelRect({quad.center.x - half, quad.center.y - half, quad.size, quad.size});
+        const SDL_Color color{Channel(quad.color.r), Channel(quad.color.g), Channel(quad.color.b),
+                              Channel(quad.color.a)};
+        // Texture coordinates of the sprite's rectangle; SDL counts rows from the top.
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (quad.sprite && quad.sprite->texture()) {
+            const Rect r = quad.sprite->rect();
+            const auto w = static_cast<float>(quad.sprite->texture()->width());
+            const auto h = static_cast<float>(quad.sprite->texture()->height());
+            if (w > 0 && h > 0) {
+                u0 = r.xMin() / w;
+                u1 = r.xMax() / w;
+                v0 = 1 - r.yMax() / h;
+                v1 = 1 - r.yMin() / h;
+            }
+        }
+        const int first = static_cast<int>(_vertices.size());
+        _vertices.push_back({{p.x, p.y}, color, {u0, v0}});
+        _vertices.push_back({{p.x + p.width, p.y}, color, {u1, v0}});
+        _vertices.push_back({{p.x + p.width, p.y + p.height}, color, {u1, v1}});
+        _vertices.push_back({{p.x, p.y + p.height}, color, {u0, v1}});
+        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + k);
+    }
+    flush(batch);
 }
 
 void SdlRenderer::DropUnusedTextures() {

@@ -23,12 +23,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/particles/ParticleDrawList.h"
 #include "engine/render/CanvasViewport.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiDrawList.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace Engine {
 
@@ -76,6 +78,8 @@ private:
     bool SetClip(const Rect& clip);
     void DrawImage(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
+    // Every living particle as a textured quad, batched per picture.
+    void DrawParticles();
     void FillCanvasRect(const Rect& canvasRect, Color color);
     SDL_Texture* PictureTexture(const std::shared_ptr<Texture>& texture);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, const std::string& fontFile, void* font);
@@ -86,6 +90,9 @@ private:
     Vector2 _canvasSize;
     CanvasViewport _viewport;
     std::vector<UiDrawItem> _items;
+    std::vector<ParticleQuad> _quads;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
     std::unordered_map<const Texture*, PictureEntry> _pictures;
     std::unordered_map<std::string, TextEntry> _texts;
     std::uint64_t _drawCount = 0;

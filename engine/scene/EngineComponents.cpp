@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/DropdownOptions.h"
 #include "engine/ui/RegisterUiComponents.h"
 
@@ -12,6 +13,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Transform>();
     RegisterUiComponents(registry);
     registry.Register<AudioSource>();
+    registry.Register<ParticleSystem>();
     registry.Register<DropdownOptions>();
 }
 

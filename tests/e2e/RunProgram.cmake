@@ -1,8 +1,11 @@
 # Runs the program once for an end-to-end test and checks how it ended:
 #   cmake -DPROGRAM=... -DWORKDIR=... -DARGS=a|b|c [-DEXPECT_EXIT=0] [-DEXPECT_OUTPUT=re1|re2]
-#         -P RunProgram.cmake
+#         [-DCLEAN=folder removed before the run] -P RunProgram.cmake
 # Arguments and expected patterns are separated by "|" so that they may contain ";".
 string(REPLACE "|" ";" args "${ARGS}")
+if(DEFINED CLEAN AND NOT CLEAN STREQUAL "")
+  file(REMOVE_RECURSE "${CLEAN}")
+endif()
 file(MAKE_DIRECTORY "${WORKDIR}")
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)

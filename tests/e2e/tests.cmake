@@ -9,7 +9,7 @@ set(ac_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(ac_e2e_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LANG=C.UTF-8")
 
 function(ac_add_e2e_test name)
-  cmake_parse_arguments(ARG "" "EXIT" "ARGS;OUTPUT" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXIT;CLEAN" "ARGS;OUTPUT" ${ARGN})
   if(NOT DEFINED ARG_EXIT)
     set(ARG_EXIT 0)
   endif()
@@ -18,7 +18,7 @@ function(ac_add_e2e_test name)
   list(JOIN ARG_OUTPUT "|" output)
   add_test(NAME "e2e.${name}"
     COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:addon-catalogue>" "-DWORKDIR=${workdir}"
-            "-DARGS=${args}" "-DEXPECT_EXIT=${ARG_EXIT}" "-DEXPECT_OUTPUT=${output}"
+            "-DARGS=${args}" "-DEXPECT_EXIT=${ARG_EXIT}" "-DEXPECT_OUTPUT=${output}" "-DCLEAN=${ARG_CLEAN}"
             -P "${ac_e2e_dir}/RunProgram.cmake")
   set_tests_properties("e2e.${name}" PROPERTIES LABELS "e2e" TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
 endfunction()
@@ -51,7 +51,9 @@ foreach(script ${ac_e2e_scripts})
     separate_arguments(extra UNIX_COMMAND "${extra}")
     list(APPEND scene_args ${extra})
   endforeach()
-  ac_add_e2e_test(${name} EXIT ${expect_exit}
+  # Each run starts from an empty data folder, so a stored choice of an earlier
+  # run (a language, the sound switch) cannot change what the script sees.
+  ac_add_e2e_test(${name} EXIT ${expect_exit} CLEAN "${CMAKE_BINARY_DIR}/e2e/${name}/data"
     ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning ${scene_args}
          --script "${script}"
     OUTPUT ${expect_output})
@@ -75,3 +77,14 @@ ac_add_e2e_test(no_display EXIT 2 ARGS --data "${CMAKE_BINARY_DIR}/e2e/no_displa
 ac_add_e2e_test(screenshot_option
   ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/screenshot_option/data" --screenshot first.png
   OUTPUT "wrote the screenshot first.png")
+
+# Choices survive a restart: two runs on one data folder, the second after the first.
+set(ac_restart_data "${CMAKE_BINARY_DIR}/e2e/restart/data")
+ac_add_e2e_test(restart_choose
+  ARGS --headless --data "${ac_restart_data}" --log-level warning --script "${ac_e2e_dir}/restart/choose.script")
+ac_add_e2e_test(restart_after
+  ARGS --headless --data "${ac_restart_data}" --log-level warning --script "${ac_e2e_dir}/restart/after_restart.script")
+add_test(NAME e2e.restart_clean COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ac_restart_data}")
+set_tests_properties(e2e.restart_clean PROPERTIES FIXTURES_SETUP restart_clean LABELS e2e)
+set_tests_properties(e2e.restart_choose PROPERTIES FIXTURES_REQUIRED restart_clean FIXTURES_SETUP restart_chosen)
+set_tests_properties(e2e.restart_after PROPERTIES FIXTURES_REQUIRED "restart_clean;restart_chosen")

@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlTextureLoader.h"
@@ -15,6 +17,7 @@
 #include "engine/render/TtfTextMeasurer.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/FixedTextMeasurer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -247,6 +250,26 @@ TEST(TtfTextMeasurerTest, MeasuresEveryScriptOfTheInterfaceLanguages) {
         EXPECT_THROW(TtfFontCache("/nonexistent/default.ttf"), IOException);
     }
     TTF_Quit();
+}
+
+TEST_F(SdlRendererTest, ParticlesAreDrawnThroughTheCameraAboveEveryCanvas) {
+    Engine::GameObject& cameraObject = host.scene().CreateObject("Main Camera");
+    cameraObject.AddComponent<Camera>();
+    cameraObject.transform().SetPosition({540, 960, -10});  // world point = canvas point
+    Engine::GameObject& effect = host.scene().CreateObject("Effect");
+    auto& system = effect.AddComponent<ParticleSystem>();
+    system.burstCount = 1;
+    system.startSpeedMin = system.startSpeedMax = 0;
+    system.startLifetime = 10;
+    system.startSize = system.endSize = 100;
+    system.startColor = system.endColor = {1, 1, 0, 1};
+    effect.transform().SetPosition({850, 850, -9.7f});  // over the green square of the top canvas
+    system.Play();
+    host.RunFrames(1);
+    Shoot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(Near(AtCanvas(850, 850), 255, 255, 0));
+    EXPECT_TRUE(Near(AtCanvas(850, 920), 0, 255, 0)) << "the quad is 100 units wide, no more";
 }
 
 }  // namespace

@@ -58,8 +58,10 @@ struct DraftScene {
         fs::create_directories(assets / "pictures/ui");
         fs::copy(kSource / "assets/animations", assets / "animations");
         fs::copy_file(kSource / "assets/pictures/ui/arrow.png", assets / "pictures/ui/arrow.png");
+        fs::copy(kSource / "assets/pictures/flags", assets / "pictures/flags");
         fs::copy(kSource / "assets/pictures/instructions", assets / "pictures/instructions");
-        fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/pages/screens_templates.json", assets / "screen_templates.json");
+        fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/pages/screens_templates.json",
+                      assets / "screen_templates.json");
 
         nlohmann::json scene = {
             {"include", {"screen_templates.json"}},

@@ -1,0 +1,50 @@
+#include "app/ui_utils/audio/AudioMuteChanger.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Host.h"
+
+namespace Audio {
+namespace {
+
+struct InstanceSlot {
+    std::uint64_t hostGeneration = 0;
+    std::unique_ptr<AudioMuteChanger> instance;
+};
+
+InstanceSlot& Slot() {
+    static InstanceSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+AudioMuteChanger& AudioMuteChanger::Instance() {
+    InstanceSlot& slot = Slot();
+    const std::uint64_t generation = Engine::Host::Current().generation();
+    if (!slot.instance || slot.hostGeneration != generation) {
+        // A new host is a new run of the application (tests make one each).
+        slot.hostGeneration = generation;
+        slot.instance.reset(new AudioMuteChanger());
+    }
+    return *slot.instance;
+}
+
+AudioMuteChanger::AudioMuteChanger() {
+    // Only a stored 1 means muted; an absent key or any other number plays sound,
+    // and the setter writes the key back as 0 or 1 at once.
+    const auto stored = Engine::Host::Current().settings().Find(IsMuteSettingsKey);
+    SetIsMute(stored && *stored == 1);
+}
+
+bool AudioMuteChanger::IsMute() const { return Engine::AudioListener::volume() == 0.0f; }
+
+void AudioMuteChanger::SetIsMute(bool value) {
+    Engine::AudioListener::SetVolume(value ? 0.0f : 1.0f);
+    Engine::Host::Current().settings().SetInt(IsMuteSettingsKey, value ? 1 : 0);
+    _onVolumeChange.Raise(value);
+}
+
+}  // namespace Audio

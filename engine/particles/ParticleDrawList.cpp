@@ -1,0 +1,51 @@
+#include "engine/particles/ParticleDrawList.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/core/Ref.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/ui/Camera.h"
+
+namespace Engine {
+namespace {
+
+// The scene's first active camera, looked up again only when the last one went.
+Camera* SceneCamera() {
+    static Ref<Camera> cached;
+    if (Camera* c = cached.Get(); c && c->isActiveAndEnabled()) return c;
+    cached = nullptr;
+    if (!Host::HasCurrent()) return nullptr;
+    for (GameObject* root : Host::Current().scene().RootObjects()) {
+        if (!root->activeInHierarchy()) continue;
+        if (Camera* c = root->GetComponentInChildren<Camera>()) {
+            cached = c;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ParticleDrawList::Collect(std::vector<ParticleQuad>& out) {
+    for (const ParticleSystem* system : ParticleSystem::Alive()) {
+        if (!system->isActiveAndEnabled() || system->particles().empty()) continue;
+        const Camera* camera = system->camera.Get();
+        if (!camera) camera = SceneCamera();
+        if (!camera) continue;
+        const float unitsPerPixel = camera->UnitsPerPixel();
+        const Sprite* sprite = system->sprite.get();
+        for (const auto& p : system->particles()) {
+            const Vector3 screen = camera->WorldToScreenPoint(p.position);
+            if (screen.z < camera->nearClipPlane - 1e-4f || screen.z > camera->farClipPlane) continue;
+            ParticleQuad quad;
+            quad.center = screen.XY();
+            quad.size = system->SizeOf(p) / unitsPerPixel;
+            quad.color = system->ColorOf(p);
+            quad.sprite = sprite;
+            out.push_back(quad);
+        }
+    }
+}
+
+}  // namespace Engine
