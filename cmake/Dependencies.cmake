@@ -11,6 +11,10 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+# Case folding and accent removal for the add-on search.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+# Ed25519 signatures of a served catalogue.
+find_package(OpenSSL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded
 # by the test fixture that starts a Java VM (JAVA_JVM_LIBRARY).
