@@ -194,6 +194,7 @@ int Program::RunHeadless() {
 }
 
 void Program::HandleWindowEvents(bool& quit) {
+    _input->SyncTextInput();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -209,7 +210,8 @@ void Program::HandleWindowEvents(bool& quit) {
             if (_hooks.onApplicationState) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
                     _hooks.onApplicationState(true);
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
