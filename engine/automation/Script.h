@@ -7,7 +7,8 @@
 //   tap "Get it"                the topmost visible control whose text contains it
 //   tap #backButton             the active object of that name
 //   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
-//   key back
+//   key back                    key backspace
+//   type "pacote"               typed into the focused text field
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
 //   expect page MainMenuPage
@@ -39,6 +40,8 @@ enum class ScriptCommandKind {
     TapName,
     Drag,
     KeyBack,
+    KeyBackspace,
+    Type,
     WaitForPage,
     WaitForText,
     ExpectPage,

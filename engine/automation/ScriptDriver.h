@@ -47,6 +47,8 @@ private:
     Result Tap(const ScriptCommand& command);
     Result Drag(const ScriptCommand& command);
     Result KeyBack();
+    Result KeyBackspace();
+    Result Type(const std::string& text);
     Result WaitFor(const ScriptCommand& command);
     Result ExpectPage(const std::string& name);
     Result ExpectStack(const std::vector<std::string>& names);

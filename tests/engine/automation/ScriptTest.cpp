@@ -66,7 +66,7 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"tap \"unclosed", "a string has no closing quote"},
         {"drag 1 2 3", "usage: drag X1 Y1 X2 Y2 [FRAMES]"},
         {"drag 1 2 3 4 0", "FRAMES must be 1 or more"},
-        {"key home", "the only key is \"back\""},
+        {"key home", "the keys are \"back\" and \"backspace\""},
         {"waitfor text Ready", "usage: waitfor text \"TEXT\" [SECONDS]"},
         {"expect colour red", "usage: expect page|stack|text|notext|log"},
         {"shot ../../etc/x.png", "the path must not leave its folder"},
