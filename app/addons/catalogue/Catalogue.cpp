@@ -3,6 +3,8 @@
 #include "app/addons/catalogue/AddonPageDataReader.h"
 #include "app/addons/catalogue/CatalogueException.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
+#include "app/addons/catalogue/ServedCatalogue.h"
+#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
@@ -24,9 +26,13 @@ const std::filesystem::path& Catalogue::CatalogueFile() { return ReplacementFile
 std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, Engine::LoadContext& context) {
     if (!catalogue.is_object()) context.Fail("an object {\"addons\": [RECORD, ...]}");
     for (const auto& [key, value] : catalogue.items()) {
-        if (key != "addons") {
+        if (key == "Version") {
+            // The counter of a served catalogue, which every new edition raises.
             Engine::LoadContext::PathScope scope(context, key);
-            context.FailAt(context.CurrentPath(), "unknown key (a catalogue has addons)");
+            if (!value.is_number_unsigned()) context.Fail("a whole number from 0");
+        } else if (key != "addons") {
+            Engine::LoadContext::PathScope scope(context, key);
+            context.FailAt(context.CurrentPath(), "unknown key (a catalogue has addons and Version)");
         }
     }
     auto addons = catalogue.find("addons");
@@ -61,11 +67,26 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
     return Parse(json, context);
 }
 
+std::uint64_t Catalogue::BundledVersion(const std::string& assetPath, const std::filesystem::path& assetsFolder) {
+    if (Engine::CheckRelativePath(assetPath)) return 0;
+    try {
+        const auto json = Engine::SceneLoader::ReadJsonFile(Engine::ResolveInside(assetsFolder, assetPath), assetPath);
+        return ServedCatalogue::VersionOf(json).value_or(0);
+    } catch (const Engine::SceneLoadException&) {
+        return 0;  // the reading proper refuses it
+    }
+}
+
 std::vector<AddonPageDataPtr> Catalogue::ReadForScene(const std::string& assetPath, Engine::LoadContext& sceneContext) {
     const auto* loader = dynamic_cast<const Engine::SceneLoader*>(&sceneContext);
     if (!loader) sceneContext.Fail("a catalogue read while a scene file loads");
     const std::filesystem::path& assetsFolder = loader->assetsFolder();
     if (!CatalogueFile().empty()) return ReadFile(CatalogueFile(), CatalogueFile().string(), assetsFolder);
+    if (ServedCatalogue::IsEnabled() && Engine::Host::HasCurrent()) {
+        // The bundled catalogue's Version is the floor that a kept or served one must pass.
+        ServedCatalogue::SetKeptVersion(BundledVersion(assetPath, assetsFolder));
+        if (auto kept = ServedCatalogue::ReadKept(Engine::Host::Current().paths().persistentDataPath)) return *kept;
+    }
     if (auto reason = Engine::CheckRelativePath(assetPath))
         sceneContext.FailAt(sceneContext.CurrentPath(), "catalogue path \"" + assetPath + "\": " + *reason);
     const std::string name = std::filesystem::path(assetPath).lexically_normal().generic_string();
