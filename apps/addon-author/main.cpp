@@ -47,18 +47,21 @@ public:
 int main(int argc, char** argv) {
     using AddonAuthor::AuthorCommands;
 
-    CLI::App app{"Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
-                 "whole catalogue records.",
-                 "addon-author"};
+    CLI::App app{
+        "Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
+        "whole catalogue records.",
+        "addon-author"};
     app.require_subcommand(1);
 
     std::string textsFile;
-    auto* texts = app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
+    auto* texts =
+        app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
     texts->add_option("FILE", textsFile, "The texts file: one block per language (en, ru, id, pt, es, de, fr, it, pl)")
         ->required();
 
     std::string packFolder;
-    auto* pack = app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
+    auto* pack =
+        app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
     pack->add_option("FOLDER", packFolder, "The folder with .mcpack, .mcaddon, .mcworld (or name.mcpack.zip) files")
         ->required();
 
@@ -80,6 +83,21 @@ int main(int argc, char** argv) {
     record->add_option("--assets", assetsRoot, "The assets folder the record's paths are relative to")->required();
     record->add_option("--versions", versions, "The SupportedVersions text, such as \"1.20 - 1.21\"");
 
+    std::string keyFile = "catalogue.key";
+    auto* keygen = app.add_subcommand(
+        "keygen",
+        "Make an Ed25519 key pair for signing served catalogues: the private key goes to a new file (never "
+        "overwritten, readable by its owner only), the public key for CataloguePublicKey in app.json is printed");
+    keygen->add_option("--key", keyFile, "The private key file to create (default: catalogue.key)");
+
+    std::string signFile, signKey;
+    auto* sign = app.add_subcommand(
+        "sign",
+        "Sign a catalogue for serving: writes FILE.sig next to it and prints its path. The catalogue must "
+        "be valid JSON with a Version that grows with every edition");
+    sign->add_option("FILE", signFile, "The catalogue, such as catalogue.json")->required();
+    sign->add_option("--key", signKey, "The private key file made by keygen")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -96,6 +114,8 @@ int main(int argc, char** argv) {
         if (*sort) return AuthorCommands::Sort(sortPaths);
         if (*unique) return AuthorCommands::Unique(uniqueNames);
         if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
+        if (*keygen) return AuthorCommands::Keygen(keyFile);
+        if (*sign) return AuthorCommands::Sign(signFile, signKey);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;
