@@ -2,6 +2,7 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
+//                   [--catalogue-url URL] [--catalogue-public-key KEY]
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,10 +11,13 @@
 #include "app/AppEntry.h"
 #include "app/addons/android/DesktopSubstitutes.h"
 #include "app/addons/catalogue/Catalogue.h"
+#include "app/addons/catalogue/ServedCatalogue.h"
 #include "app/ui_utils/InAppReview.h"
-#include "engine/core/Exceptions.h"
 #include "engine/automation/Program.h"
+#include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
+#include "engine/scene/AppConfig.h"
+#include "engine/scene/SceneLoader.h"
 
 #ifndef AC_BUNDLED_ASSETS
 #define AC_BUNDLED_ASSETS "assets"
@@ -44,6 +48,12 @@ int main(int argc, char** argv) {
                    "the packaged-assets folder that packaged add-ons are copied from (default: the bundled one "
                    "with the bundled assets, the assets folder otherwise)");
     cli.add_option("--catalogue", catalogue, "a catalogue file to show instead of the bundled catalogue");
+    std::string catalogueUrl;
+    std::string cataloguePublicKey;
+    cli.add_option("--catalogue-url", catalogueUrl,
+                   "the address of a signed catalogue to fetch at start (default: CatalogueUrl of app.json, none)");
+    cli.add_option("--catalogue-public-key", cataloguePublicKey,
+                   "the public key its signature is checked with (default: CataloguePublicKey of app.json)");
     cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
     cli.add_option("--scene", scene, "the scene file of the assets folder to load (default: from app.json)");
     cli.add_option("--opener", options.opener,
@@ -68,6 +78,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
+        // The served catalogue's two keys of app.json belong to the application.
+        Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
+        Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
+        const auto served = Addons::ServedCatalogue::ReadAppJson(options.assets);
+        if (catalogueUrl.empty()) catalogueUrl = served.url;
+        if (cataloguePublicKey.empty()) cataloguePublicKey = served.publicKey;
+        Addons::ServedCatalogue::Configure(catalogueUrl, cataloguePublicKey);
         if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
     } catch (const Engine::Exception& e) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
