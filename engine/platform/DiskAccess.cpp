@@ -42,6 +42,36 @@ int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem:
     return std::rename(from.c_str(), to.c_str());
 }
 
+int DiskAccess::OpenForReading(const std::filesystem::path& file) {
+    int fd = -1;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long long DiskAccess::Read(int fd, void* data, std::size_t size) {
+    ssize_t read = 0;
+    do {
+        read = ::read(fd, data, size);
+    } while (read < 0 && errno == EINTR);
+    return read;
+}
+
+int DiskAccess::Sync(int fd) { return ::fsync(fd); }
+
+int DiskAccess::SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
+int DiskAccess::Remove(const std::filesystem::path& file) { return ::unlink(file.c_str()); }
+
 std::optional<std::uint64_t> DiskAccess::AvailableBytes(const std::filesystem::path& folder) {
     struct statvfs info {};
     if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
