@@ -1,7 +1,8 @@
 #pragma once
 // The file operations a transfer makes on the target side, behind one seam: opening
-// the temporary file, writing and copying into it, renaming it over the final name,
-// and asking how much room the folder has. WebRequest uses DiskAccess::System()
+// the temporary file, writing and copying into it, flushing it to the device,
+// renaming it over the final name (and flushing the folder), and asking how much room
+// the folder has. WebRequest uses DiskAccess::System()
 // unless its options name another one; tests derive from DiskAccess to make a write
 // fail with ENOSPC or EFBIG, or an open fail with EACCES, because tests run as root
 // and permission bits alone never refuse them anything.
@@ -41,7 +42,11 @@ public:
     // Copies up to `size` bytes from the current offset of `from` to that of `to`
     // inside the kernel; the count copied (0 at the end of `from`), or -1.
     virtual long long CopyRange(int from, int to, std::size_t size);
+    // Puts the file's data on the storage device (fsync); 0, or -1.
+    virtual int Sync(int fd);
     virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Puts the folder's entries (a rename into it) on the storage device; 0, or -1.
+    virtual int SyncFolder(const std::filesystem::path& folder);
     // Bytes an unprivileged writer may still use in the folder's file system.
     virtual std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& folder);
 
