@@ -205,7 +205,7 @@ WebRequest::~WebRequest() {
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
-    _worker = std::thread([this] {
+    auto work = [this] {
         // The run has removed its ".part" file by the time it returns, so whoever sees
         // the request done finds the folder in its final state.
         Completion completion;
@@ -217,7 +217,14 @@ void WebRequest::Send() {
             completion = {WebRequestResult::DataProcessingError, "unexpected failure of the transfer"};
         }
         Finish(completion);
-    });
+    };
+    try {
+        _worker = _options.startWorker ? _options.startWorker(work) : std::thread(work);
+    } catch (const std::exception& e) {
+        Completion failed{WebRequestResult::DataProcessingError,
+                          std::string("the transfer could not be started: ") + e.what()};
+        Finish(failed);
+    }
 }
 
 void WebRequest::Abort() {

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,9 @@ struct WebRequestOptions {
     std::shared_ptr<DiskAccess> disk;
     // How much a single receive may hand over, and the copy step of local sources.
     std::size_t bufferSize = 1024 * 1024;
+    // Starts the worker thread; empty: a std::thread. Tests make it fail as a system
+    // out of threads does (std::system_error).
+    std::function<std::thread(std::function<void()>)> startWorker;
 };
 
 class WebRequest {
@@ -67,7 +71,8 @@ public:
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
-    // Starts the worker; a second call does nothing.
+    // Starts the worker; a second call does nothing. When no thread can be started the
+    // request ends at once as DataProcessingError, so that nobody waits for it.
     void Send();
     // Thread-safe. A running transfer ends as ConnectionError "Request aborted"; one
     // that has ended keeps its result.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <system_error>
+#include <thread>
+
 #include "AddonLoaderFixture.h"
 #include "app/addons/AddonFileName.h"
 #include "app/addons/RegisterAddonLoaderComponents.h"
@@ -180,6 +183,24 @@ TEST_F(AddonLoaderTest, OpenAddonHandsTheStoredFileToTheOpener) {
     loader->OpenAddon();
     EXPECT_EQ(opener->opened, std::vector<std::string>{(DataFolder() / "castle.mcaddon").string()});
     EXPECT_TRUE(alert->shown.empty());
+}
+
+TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
+    WriteFile(AssetsFolder() / "castle.mcaddon", "addon");
+    loader->FileLoader().settings().transfer.startWorker = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    };
+    FromAssets("castle.mcaddon");
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(), LoadResult::UnknownError);
+    EXPECT_FALSE(loader->FileLoader().IsAddonLoading());
+    EXPECT_EQ(alert->shown, std::vector<std::string>{UnknownError});
+
+    // Once threads come back, the next fetch is not held back by the failed one.
+    loader->FileLoader().settings().transfer.startWorker = nullptr;
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
+    EXPECT_EQ(starts, 2);
 }
 
 TEST_F(AddonLoaderTest, OpenAddonTellsWhyTheFileCouldNotBeOpened) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -269,6 +270,19 @@ TEST_F(WebRequestTest, TheDataIsFlushedBeforeTheRenameAndTheFolderAfter) {
         EXPECT_EQ(failing->Journal(), std::vector<std::string>{"sync"});
         EXPECT_EQ(ReadFile(Target()), "the good copy");
     }
+}
+
+TEST_F(WebRequestTest, ARequestWhoseThreadCannotStartEndsAtOnce) {
+    WebRequestOptions options;
+    options.startWorker = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread");
+    };
+    WebRequest request(server.Url("/castle.mcaddon"), Target(), options);
+    request.Send();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Result(), WebRequestResult::DataProcessingError);
+    EXPECT_NE(request.Error().find("could not be started"), std::string::npos) << request.Error();
+    EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target())));
 }
 
 }  // namespace
