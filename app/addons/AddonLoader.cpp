@@ -1,6 +1,7 @@
 #include "app/addons/AddonLoader.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/android/AndroidContentOpenerWrapper.h"
@@ -35,8 +36,7 @@ void AddonLoader::Describe(Engine::TypeBuilder<AddonLoader>& type) {
 
 void AddonLoader::Awake() {
     // Each message is made on its own, so that one bad list costs only its message.
-    auto make = [](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts,
-                       const char* field) {
+    auto make = [](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts, const char* field) {
         try {
             message.emplace(texts);
         } catch (const std::exception& e) {
@@ -72,9 +72,15 @@ void AddonLoader::Start() {
 
 void AddonLoader::OnDestroy() { StopLoadingAddon(); }
 
+bool AddonLoader::CanStartFetch() const {
+    if (!_isFetchRunning && !_addonLoaderOnDevice->IsAddonLoading()) return true;
+    // A stopped fetch is only ending: the next one waits for its end, not for the user.
+    return _isFetchRunning && _addonLoaderOnDevice->IsAborting();
+}
+
 void AddonLoader::AddonLoad() {
     // Ignored while a fetch runs; ModName keeps naming the file that fetch stores.
-    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    if (!CanStartFetch()) return;
     if (IsLoadFromServer) {
         ModName = AddonFileName::LastPathSegment(ServerPathToMod);
         AddonLoad(ServerPathToMod);
@@ -89,7 +95,11 @@ void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nul
 void AddonLoader::StartFetch(std::string path, std::optional<std::string> storedName) {
     // One fetch at a time, from its start to its end: two fetches must never write the
     // same file, and a reload during the size check is no exception.
-    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    if (!CanStartFetch()) return;
+    if (_isFetchRunning) {
+        _pendingFetch = PendingFetch{std::move(path), std::move(storedName)};
+        return;
+    }
     _isFetchRunning = true;
     Engine::Host::Current().tasks().Start(Fetch(std::move(path), std::move(storedName)), this);
 }
@@ -115,10 +125,23 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
         }
     }
     _isFetchRunning = false;
-    OnModLoadEnd.Raise(result);
+    // The end is announced before a fetch asked for meanwhile starts, so that a page
+    // sees the stopped fetch end and then its own begin.
+    std::optional<PendingFetch> next = std::exchange(_pendingFetch, std::nullopt);
+    try {
+        OnModLoadEnd.Raise(result);
+    } catch (...) {
+        if (next) StartFetch(std::move(next->path), std::move(next->storedName));
+        throw;
+    }
+    if (next && !_isFetchRunning) StartFetch(std::move(next->path), std::move(next->storedName));
 }
 
-void AddonLoader::StopLoadingAddon() { _addonLoaderOnDevice->AbortRequest(); }
+void AddonLoader::StopLoadingAddon() {
+    // A fetch that waits for a stopped one is stopped before it begins: no event of it.
+    _pendingFetch.reset();
+    _addonLoaderOnDevice->AbortRequest();
+}
 
 void AddonLoader::OpenAddon() {
     if (!AddonFileName::IsSafe(ModName)) {

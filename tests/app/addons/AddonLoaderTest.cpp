@@ -203,6 +203,46 @@ TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
     EXPECT_EQ(starts, 2);
 }
 
+// Leaving an add-on stops its fetch; the next add-on's fetch, asked for before the
+// stopped one has ended, starts right after that end instead of being ignored.
+TEST_F(AddonLoaderTest, AFetchAskedForWhileAStoppedOneEndsStartsRightAfterIt) {
+    server.Serve("/held.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
+    FromServer("/held.mcaddon");
+    loader->AddonLoad();
+    RunUntil([&] { return !progress().empty() && progress().back() >= 0.5f; });
+    std::vector<std::string> order;
+    loader->OnModLoadStart.Subscribe([&] { order.push_back("start " + loader->ModName); });
+    loader->OnModLoadEnd.Subscribe([&](LoadResult r) { order.push_back("end " + std::string(ToString(r))); });
+
+    loader->StopLoadingAddon();
+    WriteFile(AssetsFolder() / "next.mcaddon", "next");
+    FromAssets("next.mcaddon");
+    loader->AddonLoad();  // in the same frame: the stopped fetch has not ended yet
+    loader->AddonLoad();  // asked twice, fetched once
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
+    EXPECT_EQ(order, (std::vector<std::string>{"end Abort", "start next.mcaddon", "end Success"}));
+    EXPECT_EQ(ReadFile(DataFolder() / "next.mcaddon"), "next");
+    EXPECT_FALSE(fs::exists(DataFolder() / "held.mcaddon"));
+
+    // A stop before the waiting fetch has begun stops it too: it never announces itself.
+    ends.clear();
+    FromServer("/held.mcaddon");
+    loader->AddonLoad();
+    RunUntil([&] {
+        const Engine::WebRequest* request = loader->FileLoader().webRequest();
+        return loader->FileLoader().IsAddonLoading() && request->DownloadProgress() >= 0.5f;
+    });
+    order.clear();
+    loader->StopLoadingAddon();
+    FromAssets("next.mcaddon");
+    loader->AddonLoad();
+    loader->StopLoadingAddon();
+    EXPECT_EQ(RunUntilEnd(), LoadResult::Abort);
+    host.RunFrames(5);
+    EXPECT_EQ(order, (std::vector<std::string>{"end Abort"}));
+    server.Release();
+}
+
 TEST_F(AddonLoaderTest, OpenAddonTellsWhyTheFileCouldNotBeOpened) {
     struct Case {
         const char* name;
