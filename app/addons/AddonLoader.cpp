@@ -149,8 +149,13 @@ void AddonLoader::OpenAddon() {
         Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
         return;
     }
-    const auto path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    // The opener is another program with its own working folder: it gets an absolute
+    // path also when the data folder was given as a relative one.
     std::error_code ignored;
+    std::filesystem::path path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, ignored); !ignored) {
+        path = absolute.lexically_normal();
+    }
     if (!std::filesystem::is_regular_file(path, ignored)) {
         Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
         return;

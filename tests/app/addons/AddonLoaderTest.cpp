@@ -185,6 +185,17 @@ TEST_F(AddonLoaderTest, OpenAddonHandsTheStoredFileToTheOpener) {
     EXPECT_TRUE(alert->shown.empty());
 }
 
+TEST_F(AddonLoaderTest, TheOpenerGetsAnAbsolutePathAlsoFromARelativeDataFolder) {
+    WriteFile(DataFolder() / "castle.mcaddon", "addon");
+    const fs::path absolute = DataFolder();
+    host.host().paths().persistentDataPath = fs::relative(absolute);
+    ASSERT_TRUE(host.host().paths().persistentDataPath.is_relative());
+    loader->ModName = "castle.mcaddon";
+    loader->OpenAddon();
+    host.host().paths().persistentDataPath = absolute;
+    EXPECT_EQ(opener->opened, std::vector<std::string>{(absolute / "castle.mcaddon").string()});
+}
+
 TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
     WriteFile(AssetsFolder() / "castle.mcaddon", "addon");
     loader->FileLoader().settings().transfer.startWorker = [](std::function<void()>) -> std::thread {
