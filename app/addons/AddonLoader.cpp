@@ -160,27 +160,32 @@ void AddonLoader::OpenAddon() {
         Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
         return;
     }
-    // The opener's failure is classified first and the message shown afterwards, so
-    // that a message that fails is never taken for a failing opener.
-    bool noApplication = false;
+    // The opener's failure is caught first and the message shown afterwards, so that a
+    // message that fails is never taken for a failing opener.
     std::exception_ptr failure;
     try {
         AndroidContentOpenerWrapper::OpenContent(path.string());
-    } catch (const Engine::JavaException&) {
-        noApplication = true;
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (noApplication) {
+    if (failure) ShowOpenFailure(failure);
+}
+
+void AddonLoader::Update() {
+    // An opener that does not wait for its program tells its failure later.
+    if (std::exception_ptr failure = AndroidContentOpenerWrapper::TakeLateFailure()) ShowOpenFailure(failure);
+}
+
+void AddonLoader::ShowOpenFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Engine::JavaException&) {
+        // No application on the device opens the file.
         Show(_mineNotInstallMessageBox, "mineNotInstallMessageBoxLocalizedStrings");
-    } else if (failure) {
+    } catch (const std::exception& e) {
         Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            Analytics::ErrorReporting::Reporter()->ReportError(
-                e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.OpenAddon"));
-        }
+        Analytics::ErrorReporting::Reporter()->ReportError(
+            e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.OpenAddon"));
     }
 }
 

@@ -19,6 +19,7 @@
 // was stopped: the new fetch then starts right after the stopped one has announced its
 // end, so leaving an add-on for another never swallows the other's "Get add-on".
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -97,6 +99,8 @@ private:
     void StartFetch(std::string path, std::optional<std::string> storedName);
     Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName);
     void Show(const NativeMessage& message, const char* name);
+    // The message (and the report) for a failure of the content opener.
+    void ShowOpenFailure(const std::exception_ptr& failure);
 
     std::unique_ptr<FileLoaderOnDevice> _addonLoaderOnDevice;
     NativeMessage _mineNotInstallMessageBox;

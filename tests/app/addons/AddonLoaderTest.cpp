@@ -287,6 +287,22 @@ TEST_F(AddonLoaderTest, OpenAddonTellsWhyTheFileCouldNotBeOpened) {
     EXPECT_NE(reports[0].detail.find("AddonLoader.OpenAddon"), std::string::npos);
 }
 
+// The desktop's opener is not waited for; what it tells later gets the same messages.
+TEST_F(AddonLoaderTest, AFailureTheOpenerTellsLaterGetsItsMessage) {
+    const std::pair<std::exception_ptr, const char*> cases[] = {
+        {std::make_exception_ptr(Engine::JavaException("android.content.ActivityNotFoundException", "none", "")),
+         MineNotInstall},
+        {std::make_exception_ptr(Engine::InvalidOperationException("the opener failed")), UnknownError},
+    };
+    for (const auto& [failure, message] : cases) {
+        alert->shown.clear();
+        opener->late = failure;
+        host.RunFrames(1);
+        EXPECT_EQ(alert->shown, std::vector<std::string>{message});
+    }
+    EXPECT_EQ(reporter->Count(), 1u) << "only the unexpected failure is reported";
+}
+
 TEST_F(AddonLoaderTest, ShowLoadResultRefusesAValueOutsideTheList) {
     try {
         loader->ShowLoadResult(static_cast<LoadResult>(6));
