@@ -113,45 +113,54 @@ TEST(OpenModPageTest, BackDuringATransferAbortsItWithoutAMessage) {
 }
 
 // The back key pops the page as the back button does, and stops its transfer as well:
-// the next add-on's "Get add-on" then starts its own fetch, whose page shows only it.
-TEST(OpenModPageTest, TheBackKeyAbortsTheTransferAndTheNextAddonFetchesItsOwnFile) {
-    Testing::FaultServer server;
-    server.Serve("/mods/held.mcaddon", {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
-    AddonScene scene(
-        Catalogue({Served("Held", server.Url("/mods/held.mcaddon")), Record("Next", 1, 0, "", "next.mcaddon")}));
-    std::ofstream(scene.PackagedFolder() / "next.mcaddon") << "PK next";
-    scene.Tap("Add-ons");
-    scene.Tap("Held");
-    scene.TapNamed("rewardButton");
-    OpenModPage& held = scene.Top<OpenModPage>();
-    for (int frame = 0; frame < 200000 && held.loadingBar->value() < 0.5f; ++frame) {
-        scene.host.RunFrames(1);
-        std::this_thread::yield();
+// either way the next add-on's "Get add-on" then starts its own fetch, whose page
+// shows only it.
+TEST(OpenModPageTest, LeavingWithBackAbortsTheTransferAndTheNextAddonFetchesItsOwnFile) {
+    for (const bool backKey : {true, false}) {
+        SCOPED_TRACE(backKey ? "back key" : "back button");
+        Testing::FaultServer server;
+        server.Serve("/mods/held.mcaddon",
+                     {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
+        AddonScene scene(
+            Catalogue({Served("Held", server.Url("/mods/held.mcaddon")), Record("Next", 1, 0, "", "next.mcaddon")}));
+        std::ofstream(scene.PackagedFolder() / "next.mcaddon") << "PK next";
+        scene.Tap("Add-ons");
+        scene.Tap("Held");
+        scene.TapNamed("rewardButton");
+        OpenModPage& held = scene.Top<OpenModPage>();
+        for (int frame = 0; frame < 200000 && held.loadingBar->value() < 0.5f; ++frame) {
+            scene.host.RunFrames(1);
+            std::this_thread::yield();
+        }
+        ASSERT_GE(held.loadingBar->value(), 0.5f);
+
+        if (backKey) {
+            scene.BackKey();
+        } else {
+            scene.TapNamed("backButton");
+        }
+        ASSERT_EQ(scene.Stack().back(), "AddonPage");
+        scene.TapNamed("backButton");
+        scene.Tap("Next");
+        std::vector<std::string> seen;
+        scene.loader().OnModLoadStart.Subscribe([&] { seen.push_back("start " + scene.loader().ModName); });
+        scene.loader().OnModLoadEnd.Subscribe([&](LoadResult r) { seen.push_back(std::string("end ") + ToString(r)); });
+        scene.TapNamed("rewardButton");
+        ASSERT_EQ(scene.Stack().back(), "OpenModPage");
+        OpenModPage& next = scene.Top<OpenModPage>();
+        ASSERT_EQ(scene.RunUntilLoadEnd(2), LoadResult::Success) << "the next add-on's fetch is not ignored";
+        EXPECT_EQ(scene.ends.front(), LoadResult::Abort);
+        EXPECT_EQ(seen.back(), "end Success");
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "start next.mcaddon"), 1);
+        EXPECT_EQ(StateOf(next), (PageState{1, "100 %", false, true, true}));
+        EXPECT_FALSE(scene.alert->IsShowing()) << "the abort tells nothing";
+        EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon"));
+        EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon.part"));
+
+        scene.TapNamed("openAddonButton");
+        EXPECT_EQ(scene.opener->opened, (std::vector<std::string>{(scene.DataFolder() / "next.mcaddon").string()}));
+        server.Release();
     }
-    ASSERT_GE(held.loadingBar->value(), 0.5f);
-
-    scene.BackKey();
-    ASSERT_EQ(scene.Stack().back(), "AddonPage");
-    scene.TapNamed("backButton");
-    scene.Tap("Next");
-    std::vector<std::string> seen;
-    scene.loader().OnModLoadStart.Subscribe([&] { seen.push_back("start " + scene.loader().ModName); });
-    scene.loader().OnModLoadEnd.Subscribe([&](LoadResult r) { seen.push_back(std::string("end ") + ToString(r)); });
-    scene.TapNamed("rewardButton");
-    ASSERT_EQ(scene.Stack().back(), "OpenModPage");
-    OpenModPage& next = scene.Top<OpenModPage>();
-    ASSERT_EQ(scene.RunUntilLoadEnd(2), LoadResult::Success) << "the next add-on's fetch is not ignored";
-    EXPECT_EQ(scene.ends.front(), LoadResult::Abort);
-    EXPECT_EQ(seen.back(), "end Success");
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), "start next.mcaddon"), 1);
-    EXPECT_EQ(StateOf(next), (PageState{1, "100 %", false, true, true}));
-    EXPECT_FALSE(scene.alert->IsShowing()) << "the abort tells nothing";
-    EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon"));
-    EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon.part"));
-
-    scene.TapNamed("openAddonButton");
-    EXPECT_EQ(scene.opener->opened, (std::vector<std::string>{(scene.DataFolder() / "next.mcaddon").string()}));
-    server.Release();
 }
 
 TEST(OpenModPageTest, APageDestroyedInTheStackAbortsItsTransfer) {
