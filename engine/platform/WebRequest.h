@@ -13,9 +13,10 @@
 //   if (request->Result() != WebRequestResult::Success) Log::Error("{}", request->Error());
 //
 // The data goes to "NAME.part" next to the target and is renamed over the target only
-// after the whole transfer succeeded, so a failed or aborted fetch never leaves a
-// partial file under the final name and never harms a copy that was there before;
-// failure and abort remove the ".part" file. When the size is known (the response's
+// after the whole transfer succeeded and the data is on the device (the folder is
+// flushed after the rename), so a failed or aborted fetch, or a power cut, never
+// leaves a partial file under the final name and never harms a copy that was there
+// before; failure and abort remove the ".part" file. When the size is known (the response's
 // Content-Length, or the source file's size), the free space of the target's folder is
 // checked before the first byte is written.
 //
@@ -66,7 +67,9 @@ class WebRequest {
 public:
     // Throws ArgumentException for a source that is empty or names another scheme.
     WebRequest(std::string source, std::filesystem::path target, WebRequestOptions options = {});
-    // Aborts a running transfer and waits for its worker, which removes the ".part".
+    // Aborts a running transfer and waits for its worker, which removes the ".part". It
+    // returns at once also during a name lookup that never answers (the lookup's
+    // thread is left to end by itself).
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
