@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,8 +70,17 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
     return text;
 }
 
+// Schemes are case-insensitive ("HTTPS://host/x" is an https address), as the transfer
+// that fetches the address reads them.
 bool IsWebAddress(const std::string& address) {
-    return address.starts_with("http://") || address.starts_with("https://");
+    auto startsWith = [&address](std::string_view scheme) {
+        if (address.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 }  // namespace

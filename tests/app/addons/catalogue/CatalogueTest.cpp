@@ -185,6 +185,11 @@ TEST(CatalogueTest, AServerRecordNeedsNoFileNameAndKeepsItsAddress) {
     record["IsLoadFromServer"] = true;
     record["ServerPathToMod"] = "https://example.com/mods/castle.mcaddon?v=2";
     EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>");
+    // Schemes are read without regard to case, as the transfer reads them.
+    for (const char* address : {"HTTPS://example.com/castle.mcaddon", "Http://example.com/castle.mcaddon"}) {
+        record["ServerPathToMod"] = address;
+        EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>") << address;
+    }
 }
 
 // The scene names the bundled catalogue; --catalogue FILE replaces it, with the
