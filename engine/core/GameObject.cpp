@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -16,6 +17,7 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetActive(bool value) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::SetActive");
     if (_activeSelf == value) return;
     _activeSelf = value;
     RefreshActive();
@@ -53,6 +55,7 @@ std::string GameObject::Path() const {
 }
 
 GameObject& GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::AttachChild");
     if (!child) throw ArgumentException("no object to attach");
     if (child->_parent) throw InvalidOperationException("object \"" + child->_name + "\" already has a parent");
     GameObject& ref = *child;
@@ -68,6 +71,7 @@ GameObject& GameObject::AttachChild(std::unique_ptr<GameObject> child, int index
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::DetachChild");
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
     if (it == _children.end()) throw ArgumentException("\"" + child._name + "\" is not a child of \"" + _name + "\"");
     std::unique_ptr<GameObject> owned = std::move(*it);
@@ -92,6 +96,7 @@ int GameObject::IndexOfChild(const GameObject& child) const {
 }
 
 void GameObject::MoveChild(GameObject& child, int index) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::MoveChild");
     const int from = IndexOfChild(child);
     if (from < 0) return;
     const int last = static_cast<int>(_children.size()) - 1;
@@ -103,6 +108,7 @@ void GameObject::MoveChild(GameObject& child, int index) {
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::AttachComponent");
     if (!component) throw ArgumentException("no component to attach");
     Component& ref = *component;
     ref._gameObject = this;

@@ -1,6 +1,7 @@
 #include "engine/core/MainThreadQueue.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace Engine {
 
@@ -20,6 +21,7 @@ void MainThreadQueue::Post(Action action) {
 }
 
 std::size_t MainThreadQueue::Drain() {
+    ENGINE_ASSERT_MAIN_THREAD("MainThreadQueue::Drain");
     if (_pendingCount.load(std::memory_order_acquire) == 0) return 0;
     // Take every shard first, then run: what the actions post waits for the next drain.
     for (std::size_t i = 0; i < kShards; ++i) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace Engine {
 
@@ -44,9 +45,7 @@ GameObject* Scene::FindTemplate(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::ThrowMissingOriginal() {
-    throw ArgumentException("the object to instantiate is missing or destroyed");
-}
+void Scene::ThrowMissingOriginal() { throw ArgumentException("the object to instantiate is missing or destroyed"); }
 
 GameObject& Scene::Instantiate(const Ref<GameObject>& original, GameObject* parent) {
     if (!original) ThrowMissingOriginal();
@@ -75,6 +74,7 @@ std::unique_ptr<GameObject> Scene::CopyDetached(const GameObject& original, Clon
 }
 
 GameObject& Scene::InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map) {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::Instantiate");
     if (original.IsDestroyPending()) ThrowMissingOriginal();
     std::unique_ptr<GameObject> copy = CopyDetached(original, map);
     GameObject& into = parent ? *parent : *_root;
@@ -109,6 +109,7 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
 }  // namespace
 
 void Scene::Destroy(Object& target) {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::Destroy");
     if (target.IsDestroyPending()) return;
     if (dynamic_cast<Transform*>(&target)) throw ArgumentException("a transform is destroyed with its object");
     if (auto* object = dynamic_cast<GameObject*>(&target); object && object->_isSceneRoot)
@@ -133,6 +134,7 @@ void Scene::Unregister(Component& component) {
 }
 
 void Scene::RunUpdate() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::RunUpdate");
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -147,6 +149,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::RunLateUpdate");
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -179,8 +182,8 @@ void Scene::DestroyNow(Object& target) {
             auto owned = parent->DetachChild(*object);
             owned.reset();
         } else {
-            auto it = std::find_if(_templates.begin(), _templates.end(),
-                                   [&](const auto& t) { return t.get() == object; });
+            auto it =
+                std::find_if(_templates.begin(), _templates.end(), [&](const auto& t) { return t.get() == object; });
             if (it != _templates.end()) _templates.erase(it);
             // A detached tree owned elsewhere stays with its owner, marked destroyed.
         }
@@ -204,6 +207,7 @@ void Scene::DestroyNow(Object& target) {
 }
 
 void Scene::FlushDestroyed() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::FlushDestroyed");
     // OnDestroy hooks may destroy more; keep going until nothing is pending.
     while (!_pendingDestroy.empty()) {
         std::vector<Ref<Object>> batch;

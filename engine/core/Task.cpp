@@ -2,6 +2,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace Engine {
 namespace {
@@ -34,6 +35,7 @@ TaskScheduler& TaskScheduler::Current() {
 }
 
 void TaskScheduler::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase* promise, Ref<Object> owner) {
+    ENGINE_ASSERT_MAIN_THREAD("TaskScheduler::Start");
     const RootId id = _nextId++;
     const bool hasOwner = owner.IsSet();
     _roots.emplace(id, Root{handle, promise, std::move(owner), hasOwner});
@@ -83,8 +85,10 @@ void TaskScheduler::WaitUntilTrue(std::function<bool()> condition, std::coroutin
 bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
     if (waiter.frame >= frame) return false;  // never in the frame in which it began to wait
     switch (waiter.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Time: return _clock.Now() >= waiter.due;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Time:
+            return _clock.Now() >= waiter.due;
         case WaitKind::Condition: {
             try {
                 return waiter.condition();
@@ -98,6 +102,7 @@ bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
 }
 
 void TaskScheduler::ResumeDue() {
+    ENGINE_ASSERT_MAIN_THREAD("TaskScheduler::ResumeDue");
     const long long frame = _frame;
     std::vector<Waiter> current;
     current.swap(_waiters);
