@@ -123,9 +123,7 @@ TEST(TaskTest, WaitUntilIsCheckedOnceAFrameAndWorkerThreadsPostToTheQueue) {
         seen = true;
     };
     host.host().tasks().Start(body());
-    std::thread worker([&] {
-        host.host().queue().Post([&] { flag = true; });
-    });
+    std::thread worker([&] { host.host().queue().Post([&] { flag = true; }); });
     worker.join();
     host.RunFrames(1);
     EXPECT_TRUE(seen);
@@ -150,6 +148,48 @@ TEST(MainThreadQueueTest, FourPostingThreadsLoseNothing) {
     closer.join();
     queue.Drain();
     EXPECT_EQ(ran, 4LL * kPerThread);
+}
+
+TEST(MainThreadQueueTest, ActionsRunInOrderOfArrivalAcrossThreads) {
+    // More threads than the queue has locks, one after the other: each posts after
+    // the previous one has, so the drain must run them in that order.
+    MainThreadQueue queue;
+    std::vector<int> order;
+    constexpr int kThreads = 20;
+    for (int t = 0; t < kThreads; ++t)
+        std::thread([&queue, &order, t] { queue.Post([&order, t] { order.push_back(t); }); }).join();
+    EXPECT_EQ(queue.PendingCount(), static_cast<std::size_t>(kThreads));
+    EXPECT_EQ(queue.Drain(), static_cast<std::size_t>(kThreads));
+    std::vector<int> expected(kThreads);
+    for (int t = 0; t < kThreads; ++t) expected[static_cast<std::size_t>(t)] = t;
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+TEST(MainThreadQueueTest, ConcurrentPostersKeepEachOrderThatTheyCanSee) {
+    // Posters hand a token round: each post that follows a seen token must run after
+    // the post that made it. The drains run while they post.
+    MainThreadQueue queue;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::atomic<int> turn{0};
+    std::vector<int> order;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const int mine = round * kThreads + t;
+                while (turn.load(std::memory_order_acquire) != mine) std::this_thread::yield();
+                queue.Post([&order, mine] { order.push_back(mine); });
+                turn.store(mine + 1, std::memory_order_release);
+            }
+        });
+    }
+    while (turn.load(std::memory_order_acquire) < kThreads * kRounds) queue.Drain();
+    for (auto& t : threads) t.join();
+    queue.Drain();
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kThreads * kRounds));
+    for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], static_cast<int>(i));
 }
 
 TEST(MainThreadQueueTest, ActionsPostedWhileDrainingWaitForTheNextDrain) {
