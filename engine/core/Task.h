@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -114,7 +115,10 @@ public:
                 handle.promise().continuation = parent;
                 return handle;
             }
-            T await_resume() { return handle.promise().Take(); }
+            T await_resume() {
+                if (!handle) throw InvalidOperationException("an empty task was awaited");
+                return handle.promise().Take();
+            }
         };
         return Awaiter{_handle};
     }

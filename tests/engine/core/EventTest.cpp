@@ -235,4 +235,19 @@ TEST(ActionListTest, CallToADestroyedTargetIsSkipped) {
     EXPECT_EQ(source.onDone.PersistentCallCount(), 1u);
 }
 
+TEST(ActionListTest, ListenerThatThrowsIsLoggedAndTheOthersStillRun) {
+    Testing::TestHost host;
+    ActionList list;
+    std::vector<int> ran;
+    list.AddListener([&] { ran.push_back(1); });
+    list.AddListener([&] {
+        ran.push_back(2);
+        throw std::runtime_error("listener broke");
+    });
+    list.AddListener([&] { ran.push_back(3); });
+    EXPECT_NO_THROW(list.Invoke());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(host.log().Contains(LogLevel::Exception, "listener broke"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeBuilder.h"
 #include "support/TestHost.h"
@@ -24,7 +25,9 @@ public:
     Ref<GameObject> target;
     Ref<Recorder> peer;
 
+    void Poke() {}
     static void Describe(TypeBuilder<Recorder>& type) {
+        type.Method("Poke", &Recorder::Poke);
         type.Field("tag", &Recorder::tag);
         type.Field("configured", &Recorder::configured);
         type.Field("target", &Recorder::target);
@@ -120,6 +123,41 @@ TEST_F(ObjectModelTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsReadGone) {
     EXPECT_EQ(journal, (std::vector<std::string>{"child:Update", "child:LateUpdate", "child:OnDisable",
                                                  "child:OnDestroy"}));
     EXPECT_EQ(host.scene().Find("Object"), nullptr);
+}
+
+TEST_F(ObjectModelTest, InstantiateOfAComponentPendingDestructionIsAnArgumentError) {
+    GameObject& object = host.scene().CreateObject("Object");
+    Recorder& recorder = AddRecorder(object, "r");
+    host.scene().Destroy(recorder);
+    EXPECT_THROW(host.scene().Instantiate(Ref<Recorder>(&recorder)), ArgumentException);
+    Recorder& copy = host.scene().Instantiate(Ref<Recorder>(&AddRecorder(object, "s")));
+    EXPECT_NE(&copy.gameObject(), &object);
+}
+
+TEST_F(ObjectModelTest, CopyNeverRetargetsAReferenceToADeadObject) {
+    // The address of a dead target may be reused by an object of the copied tree;
+    // the map of that copy must not be consulted for it.
+    GameObject& gone = host.scene().CreateObject("Gone");
+    Recorder& goneRecorder = AddRecorder(gone, "gone");
+    Ref<GameObject> toGone = &gone;
+    ActionList calls;
+    calls.AddPersistentCall(&goneRecorder, "Poke");
+    host.scene().Destroy(gone);
+    host.RunFrames(1);
+    ASSERT_FALSE(toGone);
+
+    auto tpl = GameObject::CreateDetached("Tpl");
+    Recorder& inTree = AddRecorder(*tpl, "tree");
+    CloneMap map;
+    map.Add(toGone.RawTarget(), tpl.get());                           // as if the address came back
+    map.Add(calls.PersistentCalls()[0].target.RawTarget(), &inTree);  // the same for the component
+    Ref<GameObject> copied;
+    FieldTraits<Ref<GameObject>>::Copy(toGone, copied, map);
+    EXPECT_FALSE(copied);
+    ActionList copiedCalls;
+    copiedCalls.CopyFrom(calls, map);
+    ASSERT_EQ(copiedCalls.PersistentCallCount(), 1u);
+    EXPECT_FALSE(copiedCalls.PersistentCalls()[0].target);
 }
 
 TEST_F(ObjectModelTest, InstantiateCopiesConfiguredFieldsAndRepointsInnerReferences) {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Host.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
@@ -82,6 +83,21 @@ TEST(TaskTest, TaskOfADestroyedOwnerIsDroppedNotResumed) {
     host.Advance(1.0);
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
+}
+
+TEST(TaskTest, AwaitingAnEmptyTaskIsAnError) {
+    Testing::TestHost host;
+    bool caught = false;
+    auto body = [&]() -> Task<> {
+        Task<int> empty;
+        try {
+            co_await std::move(empty);
+        } catch (const InvalidOperationException&) {
+            caught = true;
+        }
+    };
+    host.host().tasks().Start(body());
+    EXPECT_TRUE(caught);
 }
 
 TEST(TaskTest, ExceptionEscapingATaskIsLogged) {
