@@ -7,6 +7,11 @@
 
 namespace Engine {
 
+Component::~Component() {
+    // A backstop: however a component ends, the frame must not reach it afterwards.
+    if (_scene) _scene->Unregister(*this);
+}
+
 Transform& Component::transform() const noexcept { return _gameObject->transform(); }
 
 bool Component::isActiveAndEnabled() const noexcept { return _enabled && _gameObject->activeInHierarchy(); }

@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Task.h"
 
 namespace Engine {
 
@@ -20,8 +21,14 @@ Scene::~Scene() {
     // Every awoken component hears OnDisable and OnDestroy before anything is freed,
     // so hooks may still look at other objects of the scene.
     for (auto& child : _root->_children) RunDestroyHooks(*child);
+    _root->MarkTreeDead();
+    for (auto& t : _templates) t->MarkTreeDead();
+    TaskScheduler::DropTasksOfDeadOwners();
     _root.reset();
     _templates.clear();
+    // A tree detached earlier and still held elsewhere must not call back into us.
+    for (Component* c : _components)
+        if (c) c->_scene = nullptr;
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -119,12 +126,16 @@ void Scene::Destroy(Object& target) {
 }
 
 void Scene::Register(Component& component) {
+    if (component._scene) return;
+    component._scene = this;
     component._sceneIndex = _components.size();
     _components.push_back(&component);
     ++_liveComponents;
 }
 
 void Scene::Unregister(Component& component) {
+    if (component._scene != this) return;
+    component._scene = nullptr;
     if (component._sceneIndex < _components.size() && _components[component._sceneIndex] == &component) {
         _components[component._sceneIndex] = nullptr;
         component._sceneIndex = static_cast<std::size_t>(-1);
@@ -178,6 +189,10 @@ void Scene::DestroyNow(Object& target) {
     if (auto* object = dynamic_cast<GameObject*>(&target)) {
         RunDestroyHooks(*object);
         object->_activeInHierarchy = false;
+        // After the hooks and before anything is freed: Refs into the tree read as
+        // gone, and the tasks it owns end while what they touch still exists.
+        object->MarkTreeDead();
+        TaskScheduler::DropTasksOfDeadOwners();
         if (GameObject* parent = object->_parent) {
             auto owned = parent->DetachChild(*object);
             owned.reset();
@@ -201,6 +216,8 @@ void Scene::DestroyNow(Object& target) {
         component->SafeCall("OnDestroy", [component] { component->OnDestroy(); });
     }
     Unregister(*component);
+    component->MarkDead();
+    TaskScheduler::DropTasksOfDeadOwners();
     auto it = std::find_if(owner._components.begin(), owner._components.end(),
                            [&](const auto& c) { return c.get() == component; });
     if (it != owner._components.end()) owner._components.erase(it);

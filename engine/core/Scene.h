@@ -76,6 +76,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     [[noreturn]] static void ThrowMissingOriginal();
     GameObject& InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map);
 

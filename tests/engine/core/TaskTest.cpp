@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,65 @@ TEST(TaskTest, TaskOfADestroyedOwnerIsDroppedNotResumed) {
     host.Advance(1.0);
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
+}
+
+// Counts the tasks it is busy with, as a component that guards its own state does.
+class BusyOwner : public Component {
+    ENGINE_COMPONENT(BusyOwner)
+public:
+    static inline bool gone = false;
+    int busy = 0;
+    ~BusyOwner() override { gone = true; }
+};
+ENGINE_DEFINE_COMPONENT(BusyOwner)
+
+struct BusyGuard {
+    BusyOwner& owner;
+    bool& ownerWasGone;
+    explicit BusyGuard(BusyOwner& o, bool& wasGone) : owner(o), ownerWasGone(wasGone) { ++owner.busy; }
+    ~BusyGuard() {
+        ownerWasGone = BusyOwner::gone;
+        --owner.busy;  // touches the owner: it must still exist
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+TEST(TaskTest, TasksOfAnOwnerEndWithItWhileItStillExists) {
+    // Each way the owner ends: destroyed by the frame, dropped with a detached tree,
+    // or dropped by the task itself while it runs.
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        Testing::TestHost host;
+        BusyOwner::gone = false;
+        GameObject& parent = host.scene().CreateObject("Parent");
+        GameObject& object = host.scene().CreateObject("Owner", &parent);
+        BusyOwner& owner = object.AddComponent<BusyOwner>();
+        bool ownerWasGone = true;
+        int resumed = 0;
+        auto body = [&]() -> Task<> {
+            // A task that frees its own owner cannot touch it afterwards either way.
+            std::optional<BusyGuard> guard;
+            if (way != 2) guard.emplace(owner, ownerWasGone);
+            co_await NextFrame();
+            ++resumed;
+            if (way == 2) parent.DetachChild(object).reset();
+            co_await NextFrame();
+            ++resumed;
+        };
+        host.host().tasks().Start(body(), &owner);
+        if (way == 0) host.scene().Destroy(object);
+        if (way == 1) parent.DetachChild(object).reset();
+        host.RunFrames(1);
+        EXPECT_EQ(host.host().tasks().RunningCount(), 0u) << "dropped in the frame its owner went";
+        if (way != 2) {
+            EXPECT_FALSE(ownerWasGone) << "the task's frame went first";
+        }
+        const int expected = way == 1 ? 0 : 1;
+        EXPECT_EQ(resumed, expected);
+        host.RunFrames(2);
+        EXPECT_EQ(resumed, expected);
+    }
 }
 
 TEST(TaskTest, AwaitingAnEmptyTaskIsAnError) {
