@@ -140,6 +140,16 @@ TEST(EventTest, SnapshotReachesTheSubscribersOfItsMomentWhileTheyStay) {
     }
     report(3);  // the event is gone: nothing happens
     EXPECT_EQ(calls.size(), 3u);
+
+    // A subscriber of the snapshot that leaves while it reports is not called again
+    // in that report (a page that goes away on one progress step).
+    Event<int> progress;
+    SubscriptionId bar = 0;
+    progress.Subscribe([&](int) { progress.Unsubscribe(bar); });
+    bar = progress.Subscribe([&](int v) { calls.push_back("bar " + std::to_string(v)); });
+    report = progress.Snapshot();
+    report(4);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST(EventTest, HandlerMayUnsubscribeItself) {
