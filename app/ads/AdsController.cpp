@@ -84,6 +84,14 @@ void AdsController::Awake() {
 
 void AdsController::OnDestroy() {
     StopListeningToAppState();
+    // The ad on screen will still report to its caller, but this controller will
+    // not be there to end the show: give time and touches back now, or the rest
+    // of the run stays frozen behind the overlay.
+    if (_isAdsShowing) {
+        _isAdsShowing = false;
+        Engine::Time::SetTimeScale(1);
+        if (_blockingOverlay) _blockingOverlay->Hide();
+    }
     if (InstanceSlot() == this) InstanceSlot() = nullptr;
 }
 

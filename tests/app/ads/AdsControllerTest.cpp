@@ -299,6 +299,52 @@ TEST_F(AdsControllerTest, AFaultyUnitOrCallerNeverLeavesTheScreenBlocked) {
     ExpectNothingShowing(controller);
 }
 
+TEST_F(AdsControllerTest, AnAppOpenUnitThatThrowsLeavesTheNextAppOpenRequestServed) {
+    AdsController& controller = MakeController(0.0f);
+    auto appOpen = std::make_shared<AdsTests::FakeAppOpenAd>("AppOpen");
+    controller.appOpenAdWaterfall().AddLastToWaterfall(appOpen);
+    appOpen->loaded = true;
+    appOpen->throwOnShow = true;
+    Results results;
+    controller.ShowAppOpenAd(Record(results));
+    EXPECT_EQ(results, Results{AdsResult::Error});
+    EXPECT_TRUE(controller.appOpenAdWaterfall().IsAppOpenClosed());
+    ExpectNothingShowing(controller);
+
+    appOpen->throwOnShow = false;
+    controller.ShowAppOpenAd(Record(results));
+    EXPECT_EQ(appOpen->showCount, 2) << "the waterfall must not think the failed ad is still open";
+    appOpen->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched}));
+    ExpectNothingShowing(controller);
+}
+
+TEST_F(AdsControllerTest, DestroyingTheControllerWhileAnAdShowsGivesTimeAndTouchesBack) {
+    auto& overlayObject = host.scene().CreateObject("_blockingImage");
+    auto& group = overlayObject.AddComponent<Engine::CanvasGroup>();
+    auto& object = host.scene().CreateObject("AdsController");
+    object.SetActive(false);
+    auto& controller = object.AddComponent<AdsController>();
+    controller.SetAdSettings(WithCoolDown(0));
+    controller.SetBlockingImage(&group);
+    object.SetActive(true);
+    controller.interAdWaterfall().AddLastToWaterfall(interAd);
+    interAd->loaded = true;
+    Results results;
+    controller.ShowInterAd(Record(results));
+    ASSERT_TRUE(group.blocksRaycasts());
+
+    host.scene().Destroy(object);
+    host.RunFrames(1);
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(group.blocksRaycasts());
+
+    // The ad still ends for its caller; nothing touches the destroyed controller.
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, Results{AdsResult::Watched});
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(AdsControllerTest, TheSceneOverlayBlocksRaycastsExactlyWhileAnAdShowsAndKeepsItsLook) {
     auto& overlayObject = host.scene().CreateObject("_blockingImage");
     auto& group = overlayObject.AddComponent<Engine::CanvasGroup>();  // blocks raycasts unless told otherwise
