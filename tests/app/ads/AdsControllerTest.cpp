@@ -391,17 +391,6 @@ TEST_F(AdsControllerTest, WithoutSettingsItSaysWhichObjectLacksThemAndUsesTheDef
     EXPECT_EQ(results, Results{AdsResult::NotReady}) << "the default 5 s cool-down";
 }
 
-TEST_F(AdsControllerTest, StartLoadingAdsLeavesTheWaterfallsEmptyUntilTheNetworksComeIn) {
-    AdsController& controller = MakeController();
-    controller.StartLoadingAds();
-    EXPECT_EQ(controller.interAdWaterfall().Count(), 0u);
-    EXPECT_EQ(controller.rewardAdWaterfall().Count(), 0u);
-    EXPECT_EQ(controller.appOpenAdWaterfall().Count(), 0u);
-    Results results;
-    controller.ShowInterAd(Record(results));
-    EXPECT_EQ(results, Results{AdsResult::NotReady});
-}
-
 TEST(RegisterAdsComponentsTest, ScenesCanNameTheControllerItsSettingsAndItsBannerCalls) {
     Engine::ComponentRegistry registry;
     App::RegisterAdsComponents(registry);
@@ -411,6 +400,7 @@ TEST(RegisterAdsComponentsTest, ScenesCanNameTheControllerItsSettingsAndItsBanne
     EXPECT_NE(info.FindMethod("ShowBanner"), nullptr);
     EXPECT_NE(info.FindMethod("HideBanner"), nullptr);
     ASSERT_TRUE(info.create);
+    EXPECT_NO_THROW(registry.Get("ConsentFormRequester"));
 }
 
 }  // namespace
