@@ -16,6 +16,7 @@
 #include "app/screens/instructions/LongInstructionPage.h"
 #include "app/screens/instructions/ShortInstructionFiller.h"
 #include "app/screens/privacy_policy/PrivacyPolicyPool.h"
+#include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/EventSystem.h"
@@ -53,13 +54,16 @@ struct DraftScene {
         UI::RegisterPageFrameworkComponents(registry);
         Language::RegisterLocalizationComponents(registry);
         RegisterMoreScreenComponents(registry);
+        // The pages keep the banner strip free.
+        ::RegisterUiUtilsComponents(registry);
 
         const fs::path assets = host.dataFolder() / "assets";
         fs::create_directories(assets / "pictures/ui");
         fs::copy(kSource / "assets/animations", assets / "animations");
         fs::copy_file(kSource / "assets/pictures/ui/arrow.png", assets / "pictures/ui/arrow.png");
         fs::copy(kSource / "assets/pictures/instructions", assets / "pictures/instructions");
-        fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/pages/screens_templates.json", assets / "screen_templates.json");
+        fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/pages/screens_templates.json",
+                      assets / "screen_templates.json");
 
         nlohmann::json scene = {
             {"include", {"screen_templates.json"}},
