@@ -3,6 +3,8 @@
 #         -P RunProgram.cmake
 # Arguments and expected patterns are separated by "|" so that they may contain ";".
 string(REPLACE "|" ";" args "${ARGS}")
+# Every run starts from an empty data folder, as on a fresh install.
+file(REMOVE_RECURSE "${WORKDIR}/data")
 file(MAKE_DIRECTORY "${WORKDIR}")
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)

@@ -10,6 +10,7 @@
 #include "app/ads/RegisterAdsComponents.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "sdk/consent/IConsentInformation.h"
 #include "sdk/network_a/AppStateEventNotifier.h"
 #include "support/TestHost.h"
 
@@ -37,10 +38,24 @@ std::shared_ptr<const Ads::GeneralAdSettings> WithCoolDown(float seconds) {
     return std::make_shared<const Ads::GeneralAdSettings>(false, seconds, nullptr, nullptr, nullptr);
 }
 
+// A consent SDK that never answers: the controller's waterfalls hold only what a
+// test puts in, and nothing else posts to the main loop.
+class SilentConsent final : public Consent::IConsentInformation {
+public:
+    void RequestConsentInfoUpdate(const Consent::ConsentRequestParameters&, Completion) override {}
+    void LoadAndShowConsentFormIfRequired(Completion) override {}
+};
+
 class AdsControllerTest : public ::testing::Test {
 protected:
-    AdsControllerTest() { NetworkA::IAppStateNotifier::Install(notifier); }
-    ~AdsControllerTest() override { NetworkA::IAppStateNotifier::Install(nullptr); }
+    AdsControllerTest() {
+        NetworkA::IAppStateNotifier::Install(notifier);
+        Consent::IConsentInformation::Install(std::make_shared<SilentConsent>());
+    }
+    ~AdsControllerTest() override {
+        NetworkA::IAppStateNotifier::Install(nullptr);
+        Consent::IConsentInformation::Install(nullptr);
+    }
 
     AdsController& MakeController(float coolDown = 5.0f, const char* name = "AdsController") {
         return ::MakeController(host, WithCoolDown(coolDown), &overlay, name);
