@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/automation/Automation.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/ScriptDriver.h"
 #include "engine/automation/TimedConsoleLogSink.h"
@@ -183,6 +184,7 @@ void Program::Step() {
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
     if (_manualClock && _timedConsole) _timedConsole->SetTime(_manualClock->Now());
     _host->RunFrame();
+    if (_manualClock) Automation::SettleFrame();
 }
 
 int Program::Run() { return _options.headless ? RunHeadless() : RunWindow(); }
