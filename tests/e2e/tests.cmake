@@ -72,6 +72,10 @@ endforeach()
 ac_add_e2e_test(demo ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/demo/data" --log-level warning
   --ads-profile "${ac_e2e_dir}/no_ads.json" --script "${CMAKE_SOURCE_DIR}/assets/demo.script")
 
+# The ads demo of scripts/run, on the bundled profile, stays runnable too.
+ac_add_e2e_test(ads_demo ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/ads_demo/data" --log-level warning
+  --script "${CMAKE_SOURCE_DIR}/assets/ads/demo.script")
+
 # A bad ads profile stops the start with the file, the JSON path and what was expected.
 ac_add_e2e_test(bad_ads_profile EXIT 2
   ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/bad_ads_profile/data" --ads-profile "${ac_e2e_dir}/bad_profile.json"
