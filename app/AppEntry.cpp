@@ -14,6 +14,7 @@
 #include "engine/core/LogAction.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/network_a/IAppStateNotifier.h"
+#include "sdk/standin/ReportThread.h"
 
 namespace App {
 
@@ -36,6 +37,9 @@ void OnSceneLoaded(Engine::Host& /*host*/) {
         UI::UIPagesController* controller = UI::UIPagesController::Current();
         return controller ? controller->StackTypeNames() : std::vector<std::string>{};
     });
+    // Headless frames outrun real time: each frame waits for what the SDK stand-ins
+    // have to report from their own threads, as frames of real length would.
+    Engine::Automation::SetFrameSettler([] { StandIns::ReportThread::FlushAll(); });
 }
 
 void OnApplicationState(bool foreground) {

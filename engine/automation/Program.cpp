@@ -9,8 +9,10 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/automation/Automation.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/ScriptDriver.h"
+#include "engine/automation/TimedConsoleLogSink.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/Application.h"
@@ -59,11 +61,18 @@ void Program::Shutdown() {
     _capture.reset();
     if (_console) Log::RemoveSink(_console);
     _console.reset();
+    if (_timedConsole) Log::RemoveSink(_timedConsole);
+    _timedConsole.reset();
 }
 
 void Program::Start() {
-    _console = std::make_shared<ConsoleLogSink>(_options.logLevel);
-    Log::AddSink(_console);
+    if (_options.headless) {
+        _timedConsole = std::make_shared<TimedConsoleLogSink>(_options.logLevel);
+        Log::AddSink(_timedConsole);
+    } else {
+        _console = std::make_shared<ConsoleLogSink>(_options.logLevel);
+        Log::AddSink(_console);
+    }
     // Kept from the start, so `expect log` sees what start-up wrote.
     _capture = std::make_shared<CaptureLogSink>();
     Log::AddSink(_capture);
@@ -173,7 +182,9 @@ void Program::StartVideo() {
 
 void Program::Step() {
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
+    if (_manualClock && _timedConsole) _timedConsole->SetTime(_manualClock->Now());
     _host->RunFrame();
+    if (_manualClock) Automation::SettleFrame();
 }
 
 int Program::Run() { return _options.headless ? RunHeadless() : RunWindow(); }
@@ -184,6 +195,7 @@ int Program::RunHeadless() {
     bool passed = true;
     if (_script) {
         ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetApplicationStateHandler(_hooks.onApplicationState);
         passed = driver.Run(*_script);
     }
     if (!_options.screenshot.empty()) {
@@ -209,7 +221,8 @@ void Program::HandleWindowEvents(bool& quit) {
             if (_hooks.onApplicationState) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
                     _hooks.onApplicationState(true);
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -256,6 +269,7 @@ int Program::RunWindow() {
                 if (!quit) windowFrame();
             },
             1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetApplicationStateHandler(_hooks.onApplicationState);
         return driver.Run(*_script) ? 0 : 1;
     }
     while (!quit) windowFrame();

@@ -34,6 +34,7 @@ namespace Engine {
 class CaptureLogSink;
 class ComponentRegistry;
 class ConsoleLogSink;
+class TimedConsoleLogSink;
 class Script;
 class Host;
 class ManualClock;
@@ -47,7 +48,7 @@ struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
     // The packaged-assets folder (packaged add-on files); empty: the assets folder.
     std::filesystem::path packagedAssets;
-    std::filesystem::path data;    // the persistent-data folder
+    std::filesystem::path data;  // the persistent-data folder
     bool headless = false;
     std::string script;  // a file, "-" for standard input, or empty
     std::filesystem::path screenshot;
@@ -117,6 +118,8 @@ private:
     bool _sdlStarted = false;
     bool _ttfStarted = false;
     std::shared_ptr<ConsoleLogSink> _console;
+    // Headless: the log on standard error with the program's time on each line.
+    std::shared_ptr<TimedConsoleLogSink> _timedConsole;
     std::shared_ptr<CaptureLogSink> _capture;
     std::unique_ptr<MixerAudioBackend> _audio;
     std::shared_ptr<TtfFontCache> _fonts;

@@ -171,6 +171,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else {
             throw LineError("usage: expect page|stack|text|notext|log ...");
         }
+    } else if (name == "app") {
+        Arity(t, 2, 2, "app background|foreground");
+        if (t[1].quoted || (t[1].text != "background" && t[1].text != "foreground"))
+            throw LineError("usage: app background|foreground");
+        c.kind = t[1].text == "background" ? ScriptCommandKind::AppBackground : ScriptCommandKind::AppForeground;
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;
