@@ -14,6 +14,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Engine {
 
@@ -117,13 +118,14 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path file) : _file(std::mo
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
     RemoveStaleTemporaries(_file);
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) return;  // no settings yet
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        _values = Parse(text.str());
-    } catch (const FormatException& e) {
+        _values = Parse(ReadRegularFile(_file, FileCaps::Settings));
+    } catch (const FileNotFoundException&) {
+        return;  // no settings yet
+    } catch (const UnauthorizedAccessException&) {
+        return;
+    } catch (const Exception& e) {
+        // Not JSON, or not a regular file of a sensible size (a FIFO, a device, a folder).
         const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
         std::filesystem::rename(_file, aside, ec);
         Log::Warning("settings file {} cannot be read ({}); moved aside to {} and starting empty", _file.string(),

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoadException.h"
 
@@ -43,12 +44,15 @@ SceneLoader::SceneLoader(Scene& scene, std::filesystem::path assetsFolder, const
     _rectTransform = _registry.Find("RectTransform");
 }
 
-nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneLoadException(displayName + ": cannot read the file " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), displayName);
+nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
+                                         std::uintmax_t cap) {
+    std::string text;
+    try {
+        text = ReadRegularFile(file, cap);
+    } catch (const Exception& e) {
+        throw SceneLoadException(displayName + ": cannot read the file " + e.what());
+    }
+    return ParseJsonText(text, displayName);
 }
 
 nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {

@@ -53,7 +53,7 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
                                                   const std::filesystem::path& assetsFolder) {
     nlohmann::json json;
     try {
-        json = Engine::SceneLoader::ReadJsonFile(file, displayName);
+        json = Engine::SceneLoader::ReadJsonFile(file, displayName, Engine::FileCaps::Catalogue);
     } catch (const Engine::SceneLoadException& e) {
         throw CatalogueException(e.what());
     }
