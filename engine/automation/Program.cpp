@@ -71,6 +71,17 @@ void Program::Start() {
     std::error_code ec;
     if (!std::filesystem::is_directory(_options.assets, ec))
         throw ProgramError("the assets folder " + _options.assets.string() + " does not exist");
+    if (!_options.packagedAssets.empty() && !std::filesystem::is_directory(_options.packagedAssets, ec))
+        throw ProgramError("the packaged-assets folder " + _options.packagedAssets.string() + " does not exist");
+    if (!_options.screenshot.empty()) {
+        // Found now rather than after the whole run, when the picture is written.
+        const auto parent = _options.screenshot.parent_path();
+        if (std::filesystem::is_directory(_options.screenshot, ec))
+            throw ProgramError("--screenshot " + _options.screenshot.string() + " is a folder; give a file name");
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+            throw ProgramError("--screenshot " + _options.screenshot.string() + ": the folder " + parent.string() +
+                               " does not exist");
+    }
     _config = AppConfig::Load(_options.assets);
     _fps = _options.fps.value_or(_config.fps);
     if (!(_fps >= 1 && _fps <= 1000)) throw ProgramError("--fps must be from 1 to 1000");
@@ -209,7 +220,8 @@ void Program::HandleWindowEvents(bool& quit) {
             if (_hooks.onApplicationState) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
                     _hooks.onApplicationState(true);
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
