@@ -30,6 +30,31 @@
 
 namespace Engine {
 
+namespace {
+
+// The program's own files live in a folder of the data folder. Fetched files are stored
+// under one plain name directly in the data folder, so no address, whatever its last
+// segment, can replace one of them.
+constexpr const char* OwnFolder = ".app";
+
+}  // namespace
+
+std::filesystem::path Program::SettingsFile(const std::filesystem::path& dataFolder) {
+    const auto file = dataFolder / OwnFolder / "settings.json";
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Earlier versions kept the settings beside the fetched files; they are moved once,
+    // so the user's choices are kept. From then on a file of that name there is
+    // whatever was fetched under it and is left alone.
+    const auto old = dataFolder / "settings.json";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) {
+        std::filesystem::rename(old, file, ec);
+        if (ec) Log::Warning("cannot move the settings {} to {}: {}", old.string(), file.string(), ec.message());
+    }
+    return file;
+}
+
 Program::Program(ProgramOptions options, ProgramHooks hooks) : _options(std::move(options)), _hooks(std::move(hooks)) {}
 
 Program::~Program() { Shutdown(); }
@@ -114,7 +139,7 @@ void Program::Start() {
         _manualClock = clock.get();
         services.clock = std::move(clock);
     }
-    services.settings = std::make_unique<FileSettingsStore>(_options.data / "settings.json");
+    services.settings = std::make_unique<FileSettingsStore>(SettingsFile(_options.data));
     services.paths.persistentDataPath = _options.data;
     services.paths.packagedAssetsPath = _options.packagedAssets.empty() ? _options.assets : _options.packagedAssets;
     services.application = std::make_unique<Application>(

@@ -47,7 +47,7 @@ struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
     // The packaged-assets folder (packaged add-on files); empty: the assets folder.
     std::filesystem::path packagedAssets;
-    std::filesystem::path data;    // the persistent-data folder
+    std::filesystem::path data;  // the persistent-data folder
     bool headless = false;
     std::string script;  // a file, "-" for standard input, or empty
     std::filesystem::path screenshot;
@@ -94,6 +94,11 @@ public:
     // Runs to the end (the script, the window's life, or one headless frame) and
     // returns the exit status.
     int Run();
+
+    // The settings file of a data folder (in the program's own folder there, which no
+    // fetch writes), made ready: the folder exists, and settings of an earlier version
+    // are moved in.
+    static std::filesystem::path SettingsFile(const std::filesystem::path& dataFolder);
 
     // Parses nothing, catches everything: the whole program for main().
     static int Main(const ProgramOptions& options, const ProgramHooks& hooks);
