@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "app/authoring/AuthoringTestFiles.h"
 #include "support/TestHost.h"
@@ -69,6 +70,19 @@ TEST_F(CatalogueCliTest, TheTextsCommandRefusesADeviceOrAFolder) {
         EXPECT_EQ(run.exitCode, 1) << file << "\n" << run.err;
         EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueCliTest, TheStartRemovesUnfinishedFetchesOfNoRecord) {
+    std::ofstream(data / "gone.mcaddon.part") << "half";
+    std::ofstream(data / "gone.mcaddon") << "a file of the user's";
+    const auto run = Catalogue({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(data / "gone.mcaddon.part"));
+    EXPECT_TRUE(fs::exists(data / "gone.mcaddon"));
 }
 
 }  // namespace
