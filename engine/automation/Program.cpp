@@ -11,10 +11,12 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/ScriptDriver.h"
+#include "engine/automation/StopSignals.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/render/SdlInputBackend.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlTextureLoader.h"
@@ -208,6 +210,12 @@ void Program::StartVideo() {
 }
 
 void Program::Step() {
+    if (const int signal = StopSignals::Received()) {
+        // The teardown that follows aborts the transfers; what they fetched so far is
+        // kept for a later fetch to resume.
+        WebRequest::KeepPartialFiles();
+        throw StopRequested{signal};
+    }
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
     _host->RunFrame();
 }
@@ -300,10 +308,17 @@ int Program::RunWindow() {
 }
 
 int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
+    // SDL's own handlers would turn the signals into a quit event that a headless
+    // script never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals::Install();
     try {
         Program program(options, hooks);
         program.Start();
         return program.Run();
+    } catch (const StopRequested& stop) {
+        // The program has been torn down on the way here.
+        return 128 + stop.signal;
     } catch (const SceneLoadException& e) {
         std::cerr << e.what() << std::endl;
     } catch (const ScriptException& e) {

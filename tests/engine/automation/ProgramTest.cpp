@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/automation/Program.h"
+#include "engine/automation/StopSignals.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/WebRequest.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -117,6 +123,29 @@ TEST_F(ProgramTest, SettingsLiveWhereNoFetchedFileCanReplaceThemAndOldOnesAreMov
     std::string content;
     std::getline(fetched, content);
     EXPECT_EQ(content, "fetched add-on bytes");
+}
+
+}  // namespace
+
+namespace {
+
+// A script that waits in real time for a text that never comes: before, SIGTERM was
+// ignored until the wait ran out.
+TEST_F(ProgramTest, AStopSignalEndsAWaitingScriptWithStatus128PlusTheSignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Sandbox fresh;
+        fresh.Write("wait.script", "waitfor text \"Never\" 600\n");
+        fresh.options.script = (fresh.assets / "wait.script").string();
+        StopSignals::Install();
+        std::thread sender([signal] { ::kill(::getpid(), signal); });
+        const Outcome outcome = RunMain(fresh.options);
+        sender.join();
+        StopSignals::Reset();
+        WebRequest::KeepPartialFiles(false);
+        EXPECT_EQ(outcome.status, 128 + signal);
+    }
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace
