@@ -99,7 +99,8 @@ std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e400", out_of_range).
         throw FormatException(std::string("not a JSON object: ") + e.what());
     }
     if (!json.is_object()) throw FormatException("not a JSON object");

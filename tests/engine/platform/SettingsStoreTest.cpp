@@ -45,6 +45,7 @@ TEST(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"array", "[1, 2]", "not a JSON object"},
         {"text value", "{\"Language\": \"ru\"}", "value of \"Language\" is not an integer"},
         {"fraction", "{\"IsMute\": 0.5}", "value of \"IsMute\" is not an integer"},
+        {"number too large", "{\"Language\": 1e400}", "number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
