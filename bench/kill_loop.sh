@@ -26,7 +26,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/served" "$work/data"
+mkdir -p "$work/served" "$work/data" "$work/bin"
+# Copies, so that a rebuild while the loop runs changes nothing under it.
+cp "$program" "$serve" "$work/bin/"
+program="$work/bin/addon-catalogue"
+serve="$work/bin/addon-serve"
 head -c "$((mebibytes * 1024 * 1024))" /dev/urandom > "$work/served/big.mcaddon"
 
 "$serve" "$work/served" --port 0 > "$work/serve.out" 2> /dev/null &
@@ -82,7 +86,7 @@ for round in $(seq "$rounds"); do
     refetched=$((refetched + 1))
   else
     echo "kill_loop: round $round: the fetch after the kill failed:"
-    tail -5 "$work/refetch.out"
+    grep -v ": ok$" "$work/refetch.out" | tail -8
   fi
 done
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
