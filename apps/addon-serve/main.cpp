@@ -1,8 +1,9 @@
-// addon-serve DIR [--port N] [--host ADDRESS]: serves the files of DIR over HTTP for
-// the demo catalogue and the tests. It prints the address it listens on as its first
-// line of standard output ("--port 0" picks a free port) and runs until SIGINT or
-// SIGTERM. Bad arguments, a missing folder or an address it cannot listen on (a port
-// in use included) are one line on standard error and exit status 2.
+// addon-serve DIR [--port N] [--host ADDRESS] [--max-connections N] [--idle-timeout S]
+//                  [--threads N]: serves the files of DIR over HTTP for the demo
+// catalogue and the tests. It prints the address it listens on as its first line of
+// standard output ("--port 0" picks a free port; an IPv6 address in brackets) and runs
+// until SIGINT or SIGTERM. Bad arguments, a missing folder or an address it cannot
+// listen on (a port in use included) are one line on standard error and exit status 2.
 #include <pthread.h>
 #include <signal.h>
 
