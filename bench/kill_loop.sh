@@ -65,6 +65,7 @@ run() {
 
 caught=0
 refetched=0
+retried=0
 started=$(date +%s%N)
 for round in $(seq "$rounds"); do
   rm -f "$work/data/big.mcaddon"
@@ -82,7 +83,14 @@ for round in $(seq "$rounds"); do
   wait "$victim" 2>/dev/null || true
 
   rm -f "$work/data/big.mcaddon"
-  if run > "$work/refetch.out" 2>&1 && cmp -s "$work/data/big.mcaddon" "$work/served/big.mcaddon"; then
+  # A start on a busy machine may still cover the menu when the script taps it; such a
+  # run never reached the fetch and is tried again (counted apart).
+  for _ in 1 2 3; do
+    run > "$work/refetch.out" 2>&1 && break
+    grep -q 'tap "Get add-on": ok' "$work/refetch.out" && break
+    retried=$((retried + 1))
+  done
+  if grep -q 'commands, 0 failed' "$work/refetch.out" && cmp -s "$work/data/big.mcaddon" "$work/served/big.mcaddon"; then
     refetched=$((refetched + 1))
   else
     echo "kill_loop: round $round: the fetch after the kill failed:"
@@ -93,5 +101,6 @@ elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 leftover="$(ls "$work/data" | grep -c '\.part$' || true)"
 echo "kill_loop: $rounds rounds of a $mebibytes MiB add-on: $caught kills caught the download half way," \
      "$refetched of $rounds fetches afterwards ended with the served bytes;" \
-     "$leftover .part files left; $((elapsed_ms / rounds)) ms per round"
+     "$leftover .part files left; $retried starts that never reached the fetch tried again;" \
+     "$((elapsed_ms / rounds)) ms per round"
 [ "$refetched" -eq "$rounds" ]
