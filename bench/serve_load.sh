@@ -31,9 +31,13 @@ url="$(grep -o 'http://[^ ]*' "$work/serve.out")"
 port="${url##*:}"
 port="${port%/}"
 
-python3 - "$port" <<'PY'
+python3 - "$port" "$server" <<'PY'
 import socket, sys, threading, time
-port = int(sys.argv[1])
+port, pid = int(sys.argv[1]), sys.argv[2]
+def memory(field):
+    for line in open("/proc/%s/status" % pid):
+        if line.startswith(field + ":"): return int(line.split()[1]) // 1024
+
 held = []
 for i in range(1000):
     held.append(socket.create_connection(("127.0.0.1", port)))
@@ -65,8 +69,25 @@ for i in range(50):
         got += len(chunk)
     s.close()
     times.append((time.perf_counter() - started) * 1000)
+rss = memory("VmRSS")
+# The worst case of memory: 2,000 more clients that each send 40 KB of header lines
+# (more than a connection's buffer), all held at once.
+flood = []
+for i in range(2000):
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+        s.setblocking(False)
+        try: s.send(b"GET /300k.bin HTTP/1.1\r\n" + b"X-Flood: 1234567890\r\n" * 2000)
+        except OSError: pass
+        flood.append(s)
+    except OSError:
+        break
+time.sleep(2)
+flooded = memory("VmHWM")
 stop = True
 times.sort()
+print("serve_load: memory: %d MiB with 2000 idle or trickling connections, at most %d MiB after %d more that "
+      "sent 40 KB of headers each" % (rss, flooded, len(flood)))
 print("serve_load: with 1000 idle and 1000 trickling connections held, a new 300 KB request: "
       "median %.2f ms, worst %.2f ms of 50" % (times[len(times) // 2], times[-1]))
 PY
