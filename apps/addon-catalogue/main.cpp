@@ -5,6 +5,7 @@
 //                   [--ads-profile FILE]
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -63,6 +64,16 @@ int main(int argc, char** argv) {
         // Help and version exit 0; a bad command line is bad input, status 2.
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    // Checks that CLI11 leaves to us: NaN passes its range check, and an empty program
+    // name would only fail when the user first opens a file.
+    if (cli.count("--fps") > 0 && !std::isfinite(fps)) {
+        std::fprintf(stderr, "addon-catalogue: --fps must be a number from 1 to 1000\n");
+        return 2;
+    }
+    if (options.opener.empty()) {
+        std::fprintf(stderr, "addon-catalogue: --opener must name a program\n");
+        return 2;
     }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;

@@ -96,6 +96,11 @@ public:
     // returns the exit status.
     int Run();
 
+    // The settings file of a data folder (in the program's own folder there, which no
+    // fetch writes), made ready: the folder exists, and settings of an earlier version
+    // are moved in.
+    static std::filesystem::path SettingsFile(const std::filesystem::path& dataFolder);
+
     // Parses nothing, catches everything: the whole program for main().
     static int Main(const ProgramOptions& options, const ProgramHooks& hooks);
 

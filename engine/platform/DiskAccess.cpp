@@ -53,7 +53,7 @@ int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem:
 int DiskAccess::OpenForReading(const std::filesystem::path& file) {
     int fd = -1;
     do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -90,14 +90,19 @@ std::string NotEnoughSpaceText(const std::filesystem::path& folder, std::uint64_
                        available, ErrnoText(ENOSPC));
 }
 
+std::atomic<bool>& KeepingPartialFiles() {
+    static std::atomic<bool> keeping{false};
+    return keeping;
+}
+
 // Owns the descriptor of the ".part" file and removes the file unless the transfer
-// reaches its rename.
+// reaches its rename (or the program is ending and keeps it for a resume).
 class PartFile {
 public:
     PartFile(DiskAccess& disk, std::filesystem::path path) : _disk(disk), _path(std::move(path)) {}
     ~PartFile() {
         Close();
-        if (_created && !_kept) ::unlink(_path.c_str());
+        if (_created && !_kept && !KeepingPartialFiles().load(std::memory_order_acquire)) ::unlink(_path.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -227,6 +232,8 @@ void WebRequest::Send() {
     }
 }
 
+void WebRequest::KeepPartialFiles(bool keep) { KeepingPartialFiles().store(keep, std::memory_order_release); }
+
 void WebRequest::Abort() {
     _shared->abort.store(true, std::memory_order_release);
     std::lock_guard lock(_sessionMutex);
@@ -352,8 +359,10 @@ WebRequest::Completion WebRequest::RunWeb() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
     const CurlSession::Outcome outcome = session.Run(_options.stallTimeout);
-    // Everything received is on disk (or failed) before the result is decided.
-    if (outcome.end != CurlSession::End::Finished || outcome.code != CURLE_OK) writer.Cancel();
+    // Everything received is on disk (or failed) before the result is decided. A failed
+    // transfer's data is dropped, unless its ".part" is kept for a resume.
+    const bool failed = outcome.end != CurlSession::End::Finished || outcome.code != CURLE_OK;
+    if (failed && !KeepingPartialFiles().load(std::memory_order_acquire)) writer.Cancel();
     int writeError = writer.Finish();
     if (writeError == ECANCELED) writeError = 0;
 

@@ -81,6 +81,11 @@ public:
     // that has ended keeps its result.
     void Abort();
 
+    // For the end of the program by a signal: from now on, transfers that end without
+    // their rename keep their ".part" file for a later fetch to resume (false: remove
+    // them again, as tests need). Thread-safe.
+    static void KeepPartialFiles(bool keep = true);
+
     bool IsDone() const { return _shared->done.load(std::memory_order_acquire); }
     WebRequestResult Result() const {
         return static_cast<WebRequestResult>(_shared->result.load(std::memory_order_acquire));

@@ -128,6 +128,20 @@ TEST_F(WebRequestTest, AbortEndsARunningTransferAsAConnectionError) {
     EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target())));
 }
 
+TEST_F(WebRequestTest, AtTheEndOfTheProgramAnAbortedTransferKeepsItsPart) {
+    const std::string body = Body(100000);
+    server.Serve("/castle.mcaddon", {.body = body, .fault = Testing::ServerFault::HoldAtHalf});
+    {
+        WebRequest request(server.Url("/castle.mcaddon"), Target());
+        request.Send();
+        WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; });
+        WebRequest::KeepPartialFiles();
+    }
+    WebRequest::KeepPartialFiles(false);
+    EXPECT_TRUE(ReadFile(WebRequest::TemporaryPathFor(Target())) == body.substr(0, body.size() / 2));
+    EXPECT_FALSE(fs::exists(Target()));
+}
+
 TEST_F(WebRequestTest, DestroyingARunningRequestStopsItsWorkerAndRemovesThePart) {
     server.Serve("/castle.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
     {
