@@ -16,6 +16,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 # Ed25519 signatures of a served catalogue.
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 # The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded
 # by the test fixture that starts a Java VM (JAVA_JVM_LIBRARY).
 find_package(JNI REQUIRED COMPONENTS JVM)

@@ -2,9 +2,10 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
-//                   [--catalogue-url URL] [--catalogue-public-key KEY]
+//                   [--ads-profile FILE] [--catalogue-url URL] [--catalogue-public-key KEY]
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -17,7 +18,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/AppConfig.h"
-#include "engine/scene/SceneLoader.h"
+#include "sdk/standin/AdsProfile.h"
 
 #ifndef AC_BUNDLED_ASSETS
 #define AC_BUNDLED_ASSETS "assets"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     std::string packaged;
     std::string catalogue;
     std::string storeHost;
+    std::string adsProfile;
     cli.add_option("--packaged", packaged,
                    "the packaged-assets folder that packaged add-ons are copied from (default: the bundled one "
                    "with the bundled assets, the assets folder otherwise)");
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
     cli.add_option("--catalogue-public-key", cataloguePublicKey,
                    "the public key its signature is checked with (default: CataloguePublicKey of app.json)");
     cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
+    cli.add_option("--ads-profile", adsProfile,
+                   "what the ad and consent SDK stand-ins do, a JSON file (default: ads/profile.json of the "
+                   "assets folder; none there: no ads)");
     cli.add_option("--scene", scene, "the scene file of the assets folder to load (default: from app.json)");
     cli.add_option("--opener", options.opener,
                    "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
@@ -67,6 +72,16 @@ int main(int argc, char** argv) {
         // Help and version exit 0; a bad command line is bad input, status 2.
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    // Checks that CLI11 leaves to us: NaN passes its range check, and an empty program
+    // name would only fail when the user first opens a file.
+    if (cli.count("--fps") > 0 && !std::isfinite(fps)) {
+        std::fprintf(stderr, "addon-catalogue: --fps must be a number from 1 to 1000\n");
+        return 2;
+    }
+    if (options.opener.empty()) {
+        std::fprintf(stderr, "addon-catalogue: --opener must name a program\n");
+        return 2;
     }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;
@@ -86,6 +101,14 @@ int main(int argc, char** argv) {
         if (cataloguePublicKey.empty()) cataloguePublicKey = served.publicKey;
         Addons::ServedCatalogue::Configure(catalogueUrl, cataloguePublicKey);
         if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
+        // The desktop has no ad or consent SDK: their stand-ins follow this profile.
+        const std::filesystem::path bundledProfile = options.assets / "ads" / "profile.json";
+        std::error_code ec;
+        if (!adsProfile.empty()) {
+            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(adsProfile));
+        } else if (std::filesystem::is_regular_file(bundledProfile, ec)) {
+            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(bundledProfile));
+        }
     } catch (const Engine::Exception& e) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
         return 2;
