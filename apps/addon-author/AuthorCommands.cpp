@@ -23,6 +23,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/RegularFile.h"
 
 namespace AddonAuthor {
 
@@ -189,16 +190,15 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
 
 namespace {
 
-std::string ReadWhole(const fs::path& file, std::uint64_t limit) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error) throw AuthorError(file.string() + ": cannot be read (" + error.message() + ")");
-    if (size > limit) throw AuthorError(file.string() + ": larger than " + std::to_string(limit) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (!in || in.gcount() != static_cast<std::streamsize>(size)) throw AuthorError(file.string() + ": cannot be read");
-    return bytes;
+// A private key file is a few hundred bytes; anything much larger is not one.
+constexpr std::uintmax_t kKeyFileBytes = 64 * 1024;
+
+std::string ReadWhole(const fs::path& file, std::uintmax_t cap) {
+    try {
+        return Engine::ReadRegularFile(file, cap);
+    } catch (const Engine::Exception& e) {
+        throw AuthorError(e.what());
+    }
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
                           ": /Version: a served catalogue needs a Version from 1 that grows with every edition");
     std::string signature;
     try {
-        signature = Addons::CatalogueSignature::Sign(bytes, ReadWhole(keyFile, 64 * 1024));
+        signature = Addons::CatalogueSignature::Sign(bytes, ReadWhole(keyFile, kKeyFileBytes));
     } catch (const Engine::ArgumentException& e) {
         throw AuthorError(keyFile.string() + ": " + e.what());
     }

@@ -11,6 +11,7 @@
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kCatalogueFile = "catalogue.json";
 constexpr const char* kSignatureFile = "catalogue.json.sig";
 constexpr const char* kEtagFile = "etag";
+constexpr std::uint64_t kEtagBytes = 1024;
 
 struct State {
     std::string url;
@@ -38,16 +40,14 @@ State& TheState() {
 // Why the refusal: one warning a fetch, naming the reason.
 void Refuse(const std::string& why) { Engine::Log::Warning("served catalogue refused: {}", why); }
 
-std::optional<std::string> ReadSmallFile(const fs::path& file, std::uint64_t limit) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error || size > limit) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
-    return text;
+// A file of a catalogue folder, read whole under its cap; the reason names the file.
+std::string ReadKeptFile(const fs::path& folder, const char* name, std::uint64_t cap) {
+    const fs::path file = folder / name;
+    try {
+        return Engine::ReadRegularFile(file, cap);
+    } catch (const Engine::Exception& e) {
+        throw CatalogueException(std::string(name) + ": " + Engine::ReasonOfReadError(e, file));
+    }
 }
 
 // Written under a temporary name and renamed, so a crash never leaves half a file.
@@ -114,14 +114,12 @@ std::string BaseOf(const std::string& url) { return url.substr(0, url.find_last_
 // Reads and checks a catalogue folder's files: signature, JSON, records, pictures.
 ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& displayName, std::uint64_t& version) {
     const auto& limits = TheState().limits;
-    const auto bytes = ReadSmallFile(folder / kCatalogueFile, limits.catalogueBytes);
-    if (!bytes) throw CatalogueException("no readable " + std::string(kCatalogueFile));
-    const auto signature = ReadSmallFile(folder / kSignatureFile, limits.signatureBytes);
-    if (!signature) throw CatalogueException("no readable " + std::string(kSignatureFile));
-    if (auto why = CatalogueSignature::Check(*bytes, *signature, TheState().publicKey)) throw CatalogueException(*why);
+    const std::string bytes = ReadKeptFile(folder, kCatalogueFile, limits.catalogueBytes);
+    const std::string signature = ReadKeptFile(folder, kSignatureFile, limits.signatureBytes);
+    if (auto why = CatalogueSignature::Check(bytes, signature, TheState().publicKey)) throw CatalogueException(*why);
     nlohmann::json json;
     try {
-        json = Engine::SceneLoader::ParseJsonText(*bytes, displayName);
+        json = Engine::SceneLoader::ParseJsonText(bytes, displayName);
     } catch (const Engine::SceneLoadException& e) {
         throw CatalogueException(e.what());
     }
@@ -218,8 +216,12 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     std::vector<std::pair<std::string, std::string>> headers;
     std::error_code ignored;
     if (fs::exists(current / kCatalogueFile, ignored)) {
-        if (auto etag = ReadSmallFile(current / kEtagFile, 1024); etag && !etag->empty())
-            headers.emplace_back("If-None-Match", *etag);
+        // Without a readable tag the catalogue is simply asked for whole.
+        try {
+            if (std::string etag = Engine::ReadRegularFile(current / kEtagFile, kEtagBytes); !etag.empty())
+                headers.emplace_back("If-None-Match", std::move(etag));
+        } catch (const Engine::Exception&) {
+        }
     }
     CatalogueHttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
     catalogueGet.Start();
