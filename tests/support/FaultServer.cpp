@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ const char* Reason(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 304:
+            return "Not Modified";
         case 302:
             return "Found";
         case 403:
@@ -46,12 +49,32 @@ const char* Reason(int status) {
     }
 }
 
-std::string Head(int status, const std::string* length, const std::string& location = {}) {
+std::string Head(int status, const std::string* length, const std::string& location = {},
+                 const std::string& etag = {}) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     if (!location.empty()) head += "Location: " + location + "\r\n";
+    if (!etag.empty()) head += "ETag: " + etag + "\r\n";
     if (length) head += "Content-Length: " + *length + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     return head;
+}
+
+// The value of a request header (names compared without case), or "".
+std::string HeaderValue(const std::string& request, const std::string& name) {
+    std::size_t at = request.find("\r\n");
+    while (at != std::string::npos && at + 2 < request.size()) {
+        const std::size_t start = at + 2;
+        const std::size_t end = request.find("\r\n", start);
+        if (end == std::string::npos || end == start) break;
+        const std::string line = request.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
+            const std::size_t value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? "" : line.substr(value);
+        }
+        at = end;
+    }
+    return "";
 }
 
 // True when the peer has closed its side (or the socket failed).
@@ -202,12 +225,18 @@ void FaultServer::Handle(int fd) {
         return;
     }
 
+    if (!file.etag.empty() && HeaderValue(request, "If-None-Match") == file.etag) {
+        const std::string none = "0";
+        SendAll(fd, Head(304, &none, {}, file.etag));
+        return;
+    }
+
     const std::size_t size = file.body.size();
     const char* body = file.body.data();
     if (file.fault == ServerFault::HoldBeforeHeaders && !WaitForRelease(fd)) return;
     const std::string announced =
         file.fault == ServerFault::LengthLargerThanBody ? std::to_string(size + 1000) : length;
-    if (!SendAll(fd, Head(200, &announced))) return;
+    if (!SendAll(fd, Head(200, &announced, {}, file.etag))) return;
     switch (file.fault) {
         case ServerFault::None:
         case ServerFault::HoldBeforeHeaders:

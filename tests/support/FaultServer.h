@@ -2,7 +2,8 @@
 // A local HTTP server for transfer tests, with scripted faults down to the byte: it
 // can close after the headers, after one byte, half-way or one byte short, announce
 // more than it sends, answer with an error status, stall, hold a response until the
-// test releases it, and answer HEAD without a Content-Length. It listens on 127.0.0.1
+// test releases it, answer HEAD without a Content-Length, and answer 304 to a GET
+// whose If-None-Match names the file's ETag. It listens on 127.0.0.1
 // on a free port and records every request.
 //
 //   Testing::FaultServer server;
@@ -41,6 +42,8 @@ struct ServedFile {
     ServerFault fault = ServerFault::None;
     bool headWithoutLength = false;  // HEAD answers without Content-Length
     bool holdHead = false;           // HEAD answers only after Release()
+    // Sent as ETag with the body; a GET whose If-None-Match names it gets 304.
+    std::string etag;
 };
 
 class FaultServer {
