@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Utf8.h"
+
 namespace Engine {
 namespace {
 
@@ -38,83 +40,8 @@ private:
     JNIEnv& _env;
 };
 
-// UTF-8 (this side) to UTF-16 (Java); malformed bytes become U+FFFD.
-std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0xFFFD;
-        std::size_t length = 1;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c >> 5) == 0x6) {
-            length = 2;
-        } else if ((c >> 4) == 0xE) {
-            length = 3;
-        } else if ((c >> 3) == 0x1E) {
-            length = 4;
-        }
-        if (length > 1) {
-            std::uint32_t value = c & (0xFF >> (length + 1));
-            bool valid = i + length <= text.size();
-            for (std::size_t k = 1; valid && k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                if ((next >> 6) != 0x2) valid = false;
-                value = (value << 6) | (next & 0x3F);
-            }
-            static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (valid && value >= kMinimum[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-                code = value;
-            } else {
-                length = 1;
-            }
-        }
-        i += length;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return out;
-}
-
-std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return out;
-}
-
 jstring NewJavaString(JNIEnv& env, std::string_view text) {
-    const std::u16string utf16 = ToUtf16(text);
+    const std::u16string utf16 = Utf8::ToUtf16(text);
     jstring result = env.NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
     if (!result) {
         env.ExceptionClear();
@@ -128,7 +55,7 @@ std::string FromJavaString(JNIEnv& env, jstring text) {
     const jsize length = env.GetStringLength(text);
     std::u16string utf16(static_cast<std::size_t>(length), u'\0');
     env.GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(utf16.data()));
-    return ToUtf8(utf16);
+    return Utf8::FromUtf16(utf16);
 }
 
 std::string Dotted(std::string_view name) {
