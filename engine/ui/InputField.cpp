@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/PointerEventData.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiChangeCounter.h"
-#include "engine/ui/Utf8.h"
 
 namespace Engine {
 namespace {
