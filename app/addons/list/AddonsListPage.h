@@ -1,9 +1,15 @@
 #pragma once
-// The list of add-ons: one card per catalogue record, in catalogue order, in a
-// vertical scroll view. Cards are made from the card template only when no parked
-// card is free, and parked (inactive) when the page goes back to its pool, so their
-// number grows to the largest catalogue shown and stays there; a refill hands the same
-// card objects out in the same order.
+// The list of add-ons: the catalogue's records, in catalogue order, in a vertical
+// scroll view. Only the records in view have a card: a window of as many cards as
+// the viewport holds, plus one, moves along the records as the list scrolls, and a
+// card that leaves the view at one end is given the record that comes into it at
+// the other (its name, size, picture, tap and language follow go with the record).
+// Two spacers above and below the window give the content its full height
+// (padding + N x (card height + spacing) - spacing), so the scroll view scrolls as
+// if every card were there, and a list of 100,000 records costs as much to show and
+// to scroll as one of ten. Cards are made from the card template only when no
+// parked card is free, and parked (inactive) when the page goes back to its pool;
+// a refill hands the same card objects out in the same order.
 //
 // Above the list, an optional search field and kind chips narrow the cards: as the
 // user types or flips a chip the page asks its AddonSearchIndex which records match
@@ -48,15 +54,28 @@ public:
 
     Engine::Event<> OnBackButtonClick;
 
-    // Appends one card for the record, after the cards already shown (while a search
-    // is in use, only when the record matches it).
+    // Appends the record after the ones already listed (while a search is in use,
+    // it is shown only when it matches). O(1): a card is given to it only when it
+    // falls into the window.
     void AddCardData(AddonPageDataPtr addonPageData);
-    // Parks every card in use, keeping their order for the next filling.
+    // Forgets the records and parks every card in use, keeping their order for the
+    // next filling.
     void ClearAddonDataCards();
 
+    // The records the list shows (all, or those the search leaves), in order.
+    std::size_t ShownCount() const { return _showAll ? _records.size() : _shownIndices.size(); }
+    const AddonPageDataPtr& ShownRecord(std::size_t index) const {
+        return _records[_showAll ? index : _shownIndices[index]];
+    }
+    // The cards of the window, top to bottom: they show the records from
+    // FirstCardIndex() on.
     const std::vector<Engine::Ref<AddonsListCardData>>& CardsInUse() const { return _cardsInUse; }
+    std::size_t FirstCardIndex() const { return _first; }
     // Every card object the page has made, in use or parked.
     std::size_t CardObjectCount() const { return _cardsInUse.size() + _freeCards.size(); }
+    // Brings the window in line with the scroll position (the scroll view's moves
+    // call it; the layout places the cards before the frame is drawn).
+    void RefreshWindow();
 
     // Shows the cards of the records that match the search field and the chips.
     void ApplySearch();
@@ -68,15 +87,35 @@ protected:
     void WireButtons() override;
     void ResetPage() override;
     void ClearEvents() override;
+    void LateUpdate() override;
 
 private:
-    void PlaceCard(AddonPageDataPtr addonPageData);
+    struct Metrics {
+        float pitch = 0;  // card height + spacing
+        float spacing = 0;
+        float paddingTop = 0;
+        std::size_t window = 0;  // cards that cover the viewport
+    };
+    Metrics Measure() const;
+    Engine::GameObject& Content() const;
+    AddonsListCardData& TakeCard();
+    void ParkCards();
+    // Puts the window at `first` (clamped); `reassign` gives every card its record anew.
+    void PlaceWindow(std::size_t first, bool reassign);
+    void SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records, bool top);
+    void ShowFromTop();
     AddonSearchIndex::KindSet SelectedKinds() const;
     std::string Query() const;
     void ShowNoAddonsFound(bool shown);
 
-    // Every record the page was given, for the search; the cards show the matching ones.
+    // Every record the page was given; the list shows all of them or _shownIndices.
     std::vector<AddonPageDataPtr> _records;
+    std::vector<std::size_t> _shownIndices;
+    bool _showAll = true;
+    std::size_t _first = 0;
+    Metrics _metrics;
+    Engine::Ref<Engine::GameObject> _topSpacer;
+    Engine::Ref<Engine::GameObject> _bottomSpacer;
     AddonSearchIndex _index;
     bool _indexStale = true;
     bool _filtered = false;

@@ -343,7 +343,7 @@ TEST(ServedCatalogueListTest, ANewerCatalogueArrivingWhileTheListIsShownComesWit
     AddonPagesTesting::AddonScene scene;
     scene.Tap("Add-ons");
     auto& page = scene.Top<Addons::AddonsListPage>();
-    const std::size_t bundled = page.CardsInUse().size();
+    const std::size_t bundled = page.ShownCount();
     ASSERT_GT(bundled, 0u);
     EXPECT_FALSE(scene.Shows("Served One"));
 
@@ -351,12 +351,12 @@ TEST(ServedCatalogueListTest, ANewerCatalogueArrivingWhileTheListIsShownComesWit
     server.Release();
     RunUntil(scene.host, [&] { return filler.HasPendingCatalogue(); });
     ASSERT_TRUE(filler.HasPendingCatalogue());
-    EXPECT_EQ(page.CardsInUse().size(), bundled);
+    EXPECT_EQ(page.ShownCount(), bundled);
     EXPECT_FALSE(scene.Shows("Served One"));
 
     scene.TapNamed("backButton");
     scene.Tap("Add-ons");
-    EXPECT_EQ(scene.Top<Addons::AddonsListPage>().CardsInUse().size(), 2u);
+    EXPECT_EQ(scene.Top<Addons::AddonsListPage>().ShownCount(), 2u);
     EXPECT_TRUE(scene.Shows("Served One"));
     EXPECT_FALSE(filler.HasPendingCatalogue());
 }
