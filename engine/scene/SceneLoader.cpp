@@ -55,51 +55,100 @@ nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, cons
     return ParseJsonText(text, displayName);
 }
 
-nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {
-    // JSON lets a key appear twice in an object and nlohmann keeps the last one, so a
-    // second "addons" list would silently replace the first: each object's keys are
-    // watched while parsing and a repeated one is refused at its path.
+namespace {
+
+// Builds the document as nlohmann's own DOM parser does, and refuses a key given
+// twice in one object at its path: JSON lets a key appear twice and nlohmann keeps
+// the last one, so a second "addons" list would silently replace the first. The
+// keys of the open objects are kept in reused buffers, so a large file costs no
+// allocation beyond its values (nlohmann's callback parser walks the parent array
+// at every object's end, which made a long list of records quadratic).
+class DuplicateKeyCheckingSax {
+public:
+    using Json = nlohmann::json;
+    DuplicateKeyCheckingSax(Json& result, const std::string& displayName) : _dom(result), _displayName(displayName) {}
+
+    bool null() { return Element(), _dom.null(); }
+    bool boolean(bool value) { return Element(), _dom.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return Element(), _dom.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Element(), _dom.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return Element(), _dom.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return Element(), _dom.string(value); }
+    bool binary(Json::binary_t& value) { return Element(), _dom.binary(value); }
+    bool start_object(std::size_t size) {
+        Open(false);
+        return _dom.start_object(size);
+    }
+    bool key(Json::string_t& name) {
+        Frame& object = _frames[_depth - 1];
+        for (std::size_t i = 0; i < object.keyCount; ++i) {
+            if (object.keys[i] == name)
+                throw SceneLoadException(_displayName + ": " + PathTo(name) + ": the key is given twice");
+        }
+        if (object.keyCount == object.keys.size()) object.keys.emplace_back();
+        object.keys[object.keyCount++].assign(name);
+        return _dom.key(name);
+    }
+    bool end_object() {
+        --_depth;
+        return _dom.end_object();
+    }
+    bool start_array(std::size_t size) {
+        Open(true);
+        return _dom.start_array(size);
+    }
+    bool end_array() {
+        --_depth;
+        return _dom.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
+        return _dom.parse_error(position, token, error);
+    }
+
+private:
     struct Frame {
         bool array = false;
-        std::set<std::string> keys;
-        std::string key;
         long index = -1;
+        std::vector<std::string> keys;  // keys[0, keyCount) are this object's
+        std::size_t keyCount = 0;
     };
-    std::vector<Frame> frames;
-    auto pathTo = [&frames](const std::string& last) {
+
+    // A value or a container starts: an element of the array around it counts.
+    void Element() {
+        if (_depth > 0 && _frames[_depth - 1].array) ++_frames[_depth - 1].index;
+    }
+    void Open(bool array) {
+        Element();
+        if (_depth == _frames.size()) _frames.emplace_back();
+        Frame& frame = _frames[_depth++];
+        frame.array = array;
+        frame.index = -1;
+        frame.keyCount = 0;
+    }
+    std::string PathTo(const std::string& last) const {
         std::string path;
-        for (std::size_t i = 0; i + 1 < frames.size(); ++i)
-            path += "/" + (frames[i].array ? std::to_string(frames[i].index) : frames[i].key);
-        return path + "/" + last;
-    };
-    using Event = nlohmann::json::parse_event_t;
-    auto watch = [&](int, Event event, nlohmann::json& parsed) {
-        const bool element = !frames.empty() && frames.back().array;
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                if (element) ++frames.back().index;
-                frames.push_back(Frame{event == Event::array_start, {}, {}, -1});
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                frames.pop_back();
-                break;
-            case Event::key: {
-                Frame& object = frames.back();
-                object.key = parsed.get<std::string>();
-                if (!object.keys.insert(object.key).second)
-                    throw SceneLoadException(displayName + ": " + pathTo(object.key) + ": the key is given twice");
-                break;
-            }
-            case Event::value:
-                if (element) ++frames.back().index;
-                break;
+        for (std::size_t i = 0; i + 1 < _depth; ++i) {
+            const Frame& frame = _frames[i];
+            path += "/" + (frame.array ? std::to_string(frame.index) : frame.keys[frame.keyCount - 1]);
         }
-        return true;
-    };
+        return path + "/" + last;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _dom;
+    const std::string& _displayName;
+    std::vector<Frame> _frames;  // _frames[0, _depth) are open
+    std::size_t _depth = 0;
+};
+
+}  // namespace
+
+nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {
+    nlohmann::json result;
     try {
-        return nlohmann::json::parse(text, watch);
+        DuplicateKeyCheckingSax sax(result, displayName);
+        nlohmann::json::sax_parse(text, &sax);
     } catch (const nlohmann::json::exception& e) {
         // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest
         // already says where ("parse error at line 3, column 5: ..."). Numbers too large
@@ -108,6 +157,7 @@ nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::st
         if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
         throw SceneLoadException(displayName + ": " + message);
     }
+    return result;
 }
 
 void SceneLoader::LoadFile(const std::string& relativePath) {
