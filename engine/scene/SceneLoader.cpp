@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Exceptions.h"
@@ -66,20 +67,36 @@ namespace {
 class DuplicateKeyCheckingSax {
 public:
     using Json = nlohmann::json;
-    DuplicateKeyCheckingSax(Json& result, const std::string& displayName) : _dom(result), _displayName(displayName) {}
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    DuplicateKeyCheckingSax(Json& result, const std::string& displayName, const std::string* streamedKey = nullptr,
+                            const SceneLoader::StreamedElement* element = nullptr)
+        : _dom(result), _displayName(displayName), _streamedKey(streamedKey), _element(element) {}
 
-    bool null() { return Element(), _dom.null(); }
-    bool boolean(bool value) { return Element(), _dom.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return Element(), _dom.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return Element(), _dom.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return Element(), _dom.number_float(value, text);
+    bool null() {
+        return Scalar([](Dom& dom) { return dom.null(); });
     }
-    bool string(Json::string_t& value) { return Element(), _dom.string(value); }
-    bool binary(Json::binary_t& value) { return Element(), _dom.binary(value); }
+    bool boolean(bool value) {
+        return Scalar([&](Dom& dom) { return dom.boolean(value); });
+    }
+    bool number_integer(Json::number_integer_t value) {
+        return Scalar([&](Dom& dom) { return dom.number_integer(value); });
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return Scalar([&](Dom& dom) { return dom.number_unsigned(value); });
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return Scalar([&](Dom& dom) { return dom.number_float(value, text); });
+    }
+    bool string(Json::string_t& value) {
+        return Scalar([&](Dom& dom) { return dom.string(value); });
+    }
+    bool binary(Json::binary_t& value) {
+        return Scalar([&](Dom& dom) { return dom.binary(value); });
+    }
     bool start_object(std::size_t size) {
+        BeginElement();
         Open(false);
-        return _dom.start_object(size);
+        return Target().start_object(size);
     }
     bool key(Json::string_t& name) {
         Frame& object = _frames[_depth - 1];
@@ -89,22 +106,32 @@ public:
         }
         if (object.keyCount == object.keys.size()) object.keys.emplace_back();
         object.keys[object.keyCount++].assign(name);
-        return _dom.key(name);
+        return Target().key(name);
     }
     bool end_object() {
         --_depth;
-        return _dom.end_object();
+        const bool going = Target().end_object();
+        EndElement();
+        return going;
     }
     bool start_array(std::size_t size) {
+        BeginElement();
         Open(true);
-        return _dom.start_array(size);
+        // The streamed list opens in the document and stays empty there.
+        if (_streamedKey && _depth == 2 && !_frames[0].array && _frames[0].keyCount > 0 &&
+            _frames[0].keys[_frames[0].keyCount - 1] == *_streamedKey)
+            _streaming = true;
+        return Target().start_array(size);
     }
     bool end_array() {
         --_depth;
-        return _dom.end_array();
+        if (_streaming && _depth == 1) _streaming = false;
+        const bool going = Target().end_array();
+        EndElement();
+        return going;
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
-        return _dom.parse_error(position, token, error);
+        return Target().parse_error(position, token, error);
     }
 
 private:
@@ -114,6 +141,30 @@ private:
         std::vector<std::string> keys;  // keys[0, keyCount) are this object's
         std::size_t keyCount = 0;
     };
+
+    Dom& Target() { return _elementDom ? *_elementDom : _dom; }
+
+    template <class Event>
+    bool Scalar(Event event) {
+        BeginElement();
+        Element();
+        const bool going = event(Target());
+        EndElement();
+        return going;
+    }
+    // An element of the streamed list starts: it is built on its own.
+    void BeginElement() {
+        if (!_streaming || _elementDom || _depth != 2) return;
+        _elementValue = nullptr;
+        _elementDom.emplace(_elementValue);
+    }
+    // An element of the streamed list is whole: it goes to the caller and is dropped.
+    void EndElement() {
+        if (!_elementDom || _depth != 2) return;
+        _elementDom.reset();
+        (*_element)(static_cast<std::size_t>(_frames[1].index), _elementValue);
+        _elementValue = nullptr;
+    }
 
     // A value or a container starts: an element of the array around it counts.
     void Element() {
@@ -136,8 +187,13 @@ private:
         return path + "/" + last;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> _dom;
+    Dom _dom;
     const std::string& _displayName;
+    const std::string* _streamedKey;
+    const SceneLoader::StreamedElement* _element;
+    bool _streaming = false;
+    Json _elementValue;
+    std::optional<Dom> _elementDom;
     std::vector<Frame> _frames;  // _frames[0, _depth) are open
     std::size_t _depth = 0;
 };
@@ -145,9 +201,15 @@ private:
 }  // namespace
 
 nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {
+    return ParseJsonTextStreaming(text, displayName, {}, {});
+}
+
+nlohmann::json SceneLoader::ParseJsonTextStreaming(const std::string& text, const std::string& displayName,
+                                                   const std::string& streamedKey, const StreamedElement& element) {
     nlohmann::json result;
     try {
-        DuplicateKeyCheckingSax sax(result, displayName);
+        DuplicateKeyCheckingSax sax(result, displayName, element ? &streamedKey : nullptr,
+                                    element ? &element : nullptr);
         nlohmann::json::sax_parse(text, &sax);
     } catch (const nlohmann::json::exception& e) {
         // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest
