@@ -1,5 +1,7 @@
 #include "app/addons/list/AddonSearchIndex.h"
 
+#include <algorithm>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -36,6 +38,13 @@ std::vector<std::string> Words(std::string_view folded) {
 }  // namespace
 
 std::string AddonSearchIndex::Fold(std::string_view utf8) {
+    // Plain ASCII folds to its lower case: it has no marks and decomposes to itself.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lower(utf8);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) {
@@ -60,35 +69,45 @@ std::string AddonSearchIndex::Fold(std::string_view utf8) {
 }
 
 void AddonSearchIndex::SetRecords(std::vector<AddonPageDataPtr> records) {
-    _records = std::move(records);
-    _kinds.clear();
-    _folded.clear();
-    _built = false;
+    _owned = std::move(records);
+    Follow(_owned);
 }
 
-void AddonSearchIndex::Build(Localization::LanguageCode language) {
-    _kinds.resize(_records.size());
-    _folded.resize(_records.size());
-    for (std::size_t i = 0; i < _records.size(); ++i) {
-        const AddonPageData& record = *_records[i];
-        _kinds[i] = KindOf(record);
+void AddonSearchIndex::Follow(const std::vector<AddonPageDataPtr>& records) {
+    _source = &records;
+    _kinds.clear();
+    _folded.clear();
+}
+
+bool AddonSearchIndex::Prepare(Localization::LanguageCode language, std::size_t count) {
+    const std::vector<AddonPageDataPtr>& records = *_source;
+    if (_language != language || _folded.size() > records.size()) {
+        _kinds.clear();
+        _folded.clear();
+        _language = language;
+    }
+    const std::size_t end = std::min(records.size(), _folded.size() + std::min(count, records.size()));
+    _kinds.reserve(records.size());
+    _folded.reserve(records.size());
+    for (std::size_t i = _folded.size(); i < end; ++i) {
+        const AddonPageData& record = *records[i];
+        _kinds.push_back(KindOf(record));
         std::string text;
         if (const std::string* name = TextIn(record.AddonName, language)) text += *name;
         // A line break never occurs in a folded query word, so no match spans both texts.
         text += '\n';
         if (const std::string* description = TextIn(record.LocalizedDescriptions, language)) text += *description;
-        _folded[i] = Fold(text);
+        _folded.push_back(Fold(text));
     }
-    _language = language;
-    _built = true;
+    return _folded.size() == records.size();
 }
 
 std::vector<std::size_t> AddonSearchIndex::Matches(std::string_view query, KindSet kinds,
                                                    Localization::LanguageCode language) {
-    if (!_built || _language != language) Build(language);
+    Prepare(language, _source->size());
     const std::vector<std::string> words = Words(Fold(query));
     std::vector<std::size_t> result;
-    for (std::size_t i = 0; i < _records.size(); ++i) {
+    for (std::size_t i = 0; i < _folded.size(); ++i) {
         if (kinds.any() && !kinds.test(static_cast<std::size_t>(_kinds[i]))) continue;
         bool all = true;
         for (const std::string& word : words) {

@@ -7,10 +7,15 @@
 // an empty set keeps every kind. Results keep catalogue order.
 //
 //   Addons::AddonSearchIndex index;
-//   index.SetRecords(records);
+//   index.SetRecords(records);                 // or Follow(list), a list that only grows
+//   index.Prepare(LanguageCode::Portuguese, 300);   // a frame's share of the folding
 //   auto shown = index.Matches("pacote", {}, LanguageCode::Portuguese);   // indices into records
 //
-// Texts of a language the record lacks fall back to English, as the cards show them.
+// Folding costs a few microseconds a record, so a list folds its records a share
+// per frame while it is shown (Prepare), and a keystroke then costs only the scan;
+// Matches folds whatever is left first. Records appended to a followed list are
+// folded in turn; the folded ones stay. Texts of a language the record lacks fall
+// back to English, as the cards show them.
 
 #include <bitset>
 #include <string>
@@ -28,7 +33,17 @@ public:
     using KindSet = std::bitset<4>;
 
     void SetRecords(std::vector<AddonPageDataPtr> records);
-    const std::vector<AddonPageDataPtr>& Records() const { return _records; }
+    // Searches `records` itself, which must outlive the index (or the next Follow or
+    // SetRecords) and may only grow meanwhile; a list emptied or rewritten is
+    // followed anew.
+    void Follow(const std::vector<AddonPageDataPtr>& records);
+    const std::vector<AddonPageDataPtr>& Records() const { return *_source; }
+
+    // Folds up to `count` more records in the language; true when all are folded.
+    bool Prepare(Localization::LanguageCode language, std::size_t count);
+    bool IsPrepared(Localization::LanguageCode language) const {
+        return _language == language && _folded.size() == _source->size();
+    }
 
     // Indices of the matching records, in order.
     std::vector<std::size_t> Matches(std::string_view query, KindSet kinds, Localization::LanguageCode language);
@@ -37,12 +52,11 @@ public:
     static std::string Fold(std::string_view utf8);
 
 private:
-    void Build(Localization::LanguageCode language);
-
-    std::vector<AddonPageDataPtr> _records;
+    std::vector<AddonPageDataPtr> _owned;
+    const std::vector<AddonPageDataPtr>* _source = &_owned;
+    // _kinds and _folded cover the first records of _source, in _language.
     std::vector<AddonKind> _kinds;
     std::vector<std::string> _folded;
-    bool _built = false;
     Localization::LanguageCode _language{};
 };
 

@@ -30,6 +30,7 @@ void AddonsListPage::Describe(Engine::TypeBuilder<AddonsListPage>& type) {
 }
 
 void AddonsListPage::WireButtons() {
+    _index.Follow(_records);
     WireCloseButton(backButton, OnBackButtonClick);
     // The page lives as long as its controls (they are its children), and the
     // subscriptions end with the page.
@@ -60,7 +61,6 @@ void AddonsListPage::ResetPage() {
     for (Engine::Toggle* chip : {addonChip.Get(), resourcePackChip.Get(), worldChip.Get(), skinChip.Get()}) {
         if (chip) chip->SetIsOnWithoutNotify(false);
     }
-    _index.SetRecords({});
     _filtered = false;
     ShowNoAddonsFound(false);
 }
@@ -86,10 +86,6 @@ void AddonsListPage::ApplySearch() {
     // Without a search the list is what the filler made; nothing to redo.
     if (!inUse && !_filtered) return;
     if (inUse) {
-        if (_indexStale) {
-            _index.SetRecords(_records);
-            _indexStale = false;
-        }
         _shownIndices = _index.Matches(Query(), SelectedKinds(), Language::NowLanguage::Instance().GetLanguage());
     } else {
         _shownIndices.clear();
@@ -239,6 +235,11 @@ void AddonsListPage::LateUpdate() {
     // A viewport that changed its size (a turned screen, the first layout) changes
     // how many cards the window needs.
     if (_metrics.window != 0 && addonsScrollRect && Measure().window != _metrics.window) RefreshWindow();
+    // The search's share of folding for this frame, so that a keystroke only scans.
+    if (searchField) {
+        const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
+        if (!_index.IsPrepared(language)) _index.Prepare(language, kRecordsFoldedPerFrame);
+    }
 }
 
 void AddonsListPage::ShowFromTop() {
@@ -249,7 +250,6 @@ void AddonsListPage::ShowFromTop() {
 
 void AddonsListPage::AddCardData(AddonPageDataPtr addonPageData) {
     _records.push_back(std::move(addonPageData));
-    _indexStale = true;
     if (_filtered) {
         // A record added while a search is in use shows only when it matches.
         ApplySearch();
@@ -273,7 +273,7 @@ void AddonsListPage::ClearAddonDataCards() {
     _shownIndices.clear();
     _showAll = true;
     _first = 0;
-    _indexStale = true;
+    _index.Follow(_records);
     if (_topSpacer) SetSpacer(_topSpacer, "topSpacer", 0, true);
     if (_bottomSpacer) SetSpacer(_bottomSpacer, "bottomSpacer", 0, false);
 }

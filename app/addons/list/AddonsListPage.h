@@ -116,8 +116,9 @@ private:
     Metrics _metrics;
     Engine::Ref<Engine::GameObject> _topSpacer;
     Engine::Ref<Engine::GameObject> _bottomSpacer;
+    // Follows _records; folded a share per frame while the page is shown.
     AddonSearchIndex _index;
-    bool _indexStale = true;
+    static constexpr std::size_t kRecordsFoldedPerFrame = 400;
     bool _filtered = false;
     std::vector<Engine::Subscription> _searchSubscriptions;
     std::deque<Engine::Ref<AddonsListCardData>> _freeCards;

@@ -101,6 +101,37 @@ TEST(AddonSearchIndexTest, MatchesWithoutCaseOrAccentsInTheLanguageShown) {
     for (const Case& c : cases)
         EXPECT_EQ(index.Matches(c.query, c.kinds, c.language), c.expected) << c.query << " " << c.kinds;
     EXPECT_EQ(Addons::AddonSearchIndex::Fold("Straße ÀÉÎ"), "strasse aei");
+    EXPECT_EQ(Addons::AddonSearchIndex::Fold("Plain ASCII, 42!"), "plain ascii, 42!");
+}
+
+// A followed list folds a share at a time, keeps what it folded as the list grows,
+// and starts again for another language or a list that was emptied.
+TEST(AddonSearchIndexTest, AFollowedListFoldsInSharesAndKeepsUpAsItGrows) {
+    auto named = [](const std::string& name) {
+        auto record = std::make_shared<Addons::AddonPageData>();
+        record->AddonName.push_back({LanguageCode::English, name});
+        record->AddonName.push_back({LanguageCode::Russian, "ру " + name});
+        return Addons::AddonPageDataPtr(record);
+    };
+    std::vector<Addons::AddonPageDataPtr> records;
+    for (int i = 0; i < 5; ++i) records.push_back(named("Item " + std::to_string(i)));
+    Addons::AddonSearchIndex index;
+    index.Follow(records);
+    EXPECT_FALSE(index.Prepare(LanguageCode::English, 2));
+    EXPECT_FALSE(index.IsPrepared(LanguageCode::English));
+    EXPECT_TRUE(index.Prepare(LanguageCode::English, 3));
+    EXPECT_TRUE(index.IsPrepared(LanguageCode::English));
+    EXPECT_FALSE(index.IsPrepared(LanguageCode::Russian));
+
+    records.push_back(named("Item 5"));
+    EXPECT_FALSE(index.IsPrepared(LanguageCode::English)) << "a record added to the list is folded in turn";
+    EXPECT_EQ(index.Matches("item 5", {}, LanguageCode::English), (std::vector<std::size_t>{5}));
+    EXPECT_EQ(index.Matches("ру item 1", {}, LanguageCode::Russian), (std::vector<std::size_t>{1}));
+
+    records = {named("Other")};
+    index.Follow(records);
+    EXPECT_EQ(index.Matches("item", {}, LanguageCode::English), (std::vector<std::size_t>{}));
+    EXPECT_EQ(index.Matches("other", {}, LanguageCode::English), (std::vector<std::size_t>{0}));
 }
 
 TEST(AddonKindTest, TheKindComesFromTheFileName) {
