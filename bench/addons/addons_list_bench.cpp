@@ -59,7 +59,9 @@ fs::path WriteCatalogue(const fs::path& folder, std::size_t count) {
     out << "{\"addons\": [";
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) out << ",\n";
-        out << AddonPagesTesting::Record("Record " + std::to_string(i), 3, 0, "1.20", "castle.mcaddon").dump();
+        out << AddonPagesTesting::Record("Record " + std::to_string(i), 3, 0, "1.20",
+                                         "r" + std::to_string(i) + ".mcaddon")
+                   .dump();
     }
     out << "]}";
     return file;

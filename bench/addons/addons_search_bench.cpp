@@ -1,7 +1,8 @@
 // The add-on list's search over 10,000 records: the CPU time of one keystroke (the
 // query folded, every record's folded text scanned, the matches listed) as the user
-// types "castle" letter by letter and erases it again, and the one-off cost of
-// folding the records when the search is first used. Target: a keystroke ≤ 5 ms CPU.
+// types "castle" letter by letter and erases it again, the cost of folding every
+// record at once, and the share of it that the shown list does in a frame so that
+// the first keystroke finds them folded. Target: a keystroke ≤ 5 ms CPU.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -72,5 +73,16 @@ void BM_SearchFirstUse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchFirstUse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The list's share of folding in one frame while it is shown (400 records).
+void BM_SearchFoldShareOfAFrame(benchmark::State& state) {
+    const auto records = Records(10000);
+    Addons::AddonSearchIndex index;
+    index.Follow(records);
+    for (auto _ : state) {
+        if (index.Prepare(LanguageCode::English, 400)) index.Follow(records);
+    }
+}
+BENCHMARK(BM_SearchFoldShareOfAFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
