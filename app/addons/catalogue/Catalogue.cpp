@@ -1,5 +1,6 @@
 #include "app/addons/catalogue/Catalogue.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -55,7 +56,7 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
 // each other's file.
 class RecordReader {
 public:
-    explicit RecordReader(Engine::LoadContext& context) : _context(context) {}
+    explicit RecordReader(Engine::LoadContext& context) : _context(context), _prefix(context.CurrentPath()) {}
 
     void Read(std::size_t index, const nlohmann::json& value) {
         Engine::LoadContext::PathScope addons(_context, "addons");
@@ -68,27 +69,41 @@ public:
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
         if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", _context.CurrentPath());
+        // The names are looked up in the records themselves, which the list keeps.
         for (const auto& name : record.AddonName) {
-            const auto [at, fresh] = _names.emplace(std::to_string(static_cast<int>(name.Language)) + ":" + name.Item,
-                                                    _context.CurrentPath());
+            const auto [at, fresh] = _names.emplace(Name{static_cast<int>(name.Language), name.Item}, index);
             if (!fresh)
                 Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", _context.CurrentPath(),
-                                     name.Item, at->second);
+                                     name.Item, PathOf(at->second));
         }
-        const std::string stored =
+        std::string stored =
             record.IsLoadFromServer ? AddonFileName::LastPathSegment(record.ServerPathToMod) : record.ModFileName;
-        if (const auto [at, fresh] = _storedFiles.emplace(stored, _context.CurrentPath()); !fresh)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", at->second,
-                                 _context.CurrentPath(), stored);
+        if (const auto [at, fresh] = _storedFiles.emplace(std::move(stored), index); !fresh)
+            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(at->second),
+                                 _context.CurrentPath(), at->first);
     }
 
     std::vector<AddonPageDataPtr> records;
 
 private:
+    struct Name {
+        int language;
+        std::string_view item;
+        bool operator==(const Name&) const = default;
+    };
+    struct NameHash {
+        std::size_t operator()(const Name& n) const {
+            return std::hash<std::string_view>()(n.item) * 31 + static_cast<std::size_t>(n.language);
+        }
+    };
+
+    std::string PathOf(std::size_t index) const { return _prefix + "/addons/" + std::to_string(index); }
+
     Engine::LoadContext& _context;
-    // What a name (its language and text) or a stored file belongs to: the record's path.
-    std::unordered_map<std::string, std::string> _names;
-    std::unordered_map<std::string, std::string> _storedFiles;
+    const std::string _prefix;
+    // Which record a name (its language and text) or a stored file belongs to.
+    std::unordered_map<Name, std::size_t, NameHash> _names;
+    std::unordered_map<std::string, std::size_t> _storedFiles;
 };
 
 }  // namespace
