@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 
@@ -39,6 +40,12 @@ const char* Reason(int status) {
             return "Not Found";
         case 405:
             return "Method Not Allowed";
+        case 206:
+            return "Partial Content";
+        case 416:
+            return "Range Not Satisfiable";
+        case 503:
+            return "Service Unavailable";
         case 500:
             return "Internal Server Error";
         default:
@@ -46,8 +53,10 @@ const char* Reason(int status) {
     }
 }
 
-std::string Head(int status, const std::string* length, const std::string& location = {}) {
+std::string Head(int status, const std::string* length, const std::string& location = {},
+                 const std::string& extra = {}) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    head += extra;
     if (!location.empty()) head += "Location: " + location + "\r\n";
     if (length) head += "Content-Length: " + *length + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
@@ -110,6 +119,11 @@ int FaultServer::RequestCount(const std::string& method, const std::string& path
     int count = 0;
     for (const auto& request : _requests) count += request == method + " " + path ? 1 : 0;
     return count;
+}
+
+std::vector<std::pair<std::string, std::string>> FaultServer::RangeRequests() const {
+    std::lock_guard lock(_mutex);
+    return _rangeRequests;
 }
 
 std::vector<std::string> FaultServer::Requests() const {
@@ -176,8 +190,22 @@ void FaultServer::Handle(int fd) {
     std::string path = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     if (const auto query = path.find('?'); query != std::string::npos) path.resize(query);
 
+    // The value of a request header, "" when absent (names compared without case).
+    auto header = [&request](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string lower = request;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto at = lower.find("\r\n" + name + ":");
+        if (at == std::string::npos) return std::string();
+        const auto begin = at + 2 + name.size() + 1;
+        const auto end = request.find("\r\n", begin);
+        std::string value = request.substr(begin, end - begin);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        return value;
+    };
     ServedFile file;
     bool known = false;
+    int getIndex = 0;
     {
         std::lock_guard lock(_mutex);
         _requests.push_back(method + " " + path);
@@ -185,6 +213,13 @@ void FaultServer::Handle(int fd) {
             file = it->second;
             known = true;
         }
+        if (method == "GET") {
+            _rangeRequests.emplace_back(header("Range"), header("If-Range"));
+            getIndex = _gets[path]++;
+        }
+    }
+    if (method == "GET" && getIndex > 0 && static_cast<std::size_t>(getIndex - 1) < file.statuses.size()) {
+        file.status = file.statuses[static_cast<std::size_t>(getIndex - 1)];
     }
     if (!known) file = ServedFile{404, "no such file", {}, ServerFault::None};
 
@@ -195,19 +230,53 @@ void FaultServer::Handle(int fd) {
         if (method != "HEAD") SendAll(fd, page);
         return;
     }
+    std::string validators;
+    if (!file.etag.empty()) validators += "ETag: " + file.etag + "\r\n";
+    if (!file.lastModified.empty()) validators += "Last-Modified: " + file.lastModified + "\r\n";
     const std::string length = std::to_string(file.body.size());
     if (method == "HEAD") {
         if (file.holdHead && !WaitForRelease(fd)) return;
-        SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length));
+        SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length, {}, validators));
         return;
     }
 
-    const std::size_t size = file.body.size();
+    std::size_t size = file.body.size();
     const char* body = file.body.data();
+    // Ranges, for the files that have them.
+    const std::string range = header("Range");
+    const std::string ifRange = header("If-Range");
+    const bool rangeApplies = file.ranges && range.rfind("bytes=", 0) == 0 &&
+                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
+    std::size_t from = 0;
+    if (rangeApplies) {
+        from = std::stoull(range.substr(6));
+        if (from >= size || file.rangeFault == ServedFile::RangeFault::Always416) {
+            SendAll(fd,
+                    Head(416, nullptr, {},
+                         validators + "Content-Range: bytes */" + std::to_string(size) + "\r\nContent-Length: 0\r\n"));
+            ::shutdown(fd, SHUT_WR);
+            return;
+        }
+        const std::size_t shownFrom = file.rangeFault == ServedFile::RangeFault::WrongContentRange ? from / 2 : from;
+        const std::string partLength = std::to_string(size - from);
+        SendAll(fd, Head(206, &partLength, {},
+                         validators + "Content-Range: bytes " + std::to_string(shownFrom) + "-" +
+                             std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n"));
+        const std::size_t cut = static_cast<std::size_t>(getIndex) < file.cuts.size() ? file.cuts[getIndex] : size;
+        if (cut > from) SendAll(fd, body + from, std::min(cut, size) - from);
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
+    if (static_cast<std::size_t>(getIndex) < file.cuts.size()) {
+        const std::size_t cut = std::min(file.cuts[getIndex], size);
+        if (SendAll(fd, Head(200, &length, {}, validators))) SendAll(fd, body, cut);
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
     if (file.fault == ServerFault::HoldBeforeHeaders && !WaitForRelease(fd)) return;
     const std::string announced =
         file.fault == ServerFault::LengthLargerThanBody ? std::to_string(size + 1000) : length;
-    if (!SendAll(fd, Head(200, &announced))) return;
+    if (!SendAll(fd, Head(200, &announced, {}, validators))) return;
     switch (file.fault) {
         case ServerFault::None:
         case ServerFault::HoldBeforeHeaders:
