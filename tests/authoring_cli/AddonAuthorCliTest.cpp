@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/authoring/AuthoringTestFiles.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -132,6 +133,8 @@ struct ErrorCase {
     std::string message;  // Found in the one error line; "@" and "#" are replaced as above.
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
+
 class AddonAuthorErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(AddonAuthorErrors, PrintOneLineAndExitWithOne) {
@@ -209,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
-                  "None addon is exist in folder "}));
+                  "None addon is exist in folder "}),
+    Testing::NameByWhat);
 
 }  // namespace
