@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <stdexcept>
@@ -27,6 +28,17 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 }
 
 bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
+
+// The body as the file says: at once, or in chunks with a pause after each.
+bool SendBody(int fd, const char* data, std::size_t size, const ServedFile& file) {
+    if (file.tricklePause.count() <= 0) return SendAll(fd, data, size);
+    const std::size_t chunk = std::max<std::size_t>(file.trickleChunk, 1);
+    for (std::size_t sent = 0; sent < size; sent += chunk) {
+        if (!SendAll(fd, data + sent, std::min(chunk, size - sent))) return false;
+        std::this_thread::sleep_for(file.tricklePause);
+    }
+    return true;
+}
 
 const char* Reason(int status) {
     switch (status) {
@@ -263,13 +275,13 @@ void FaultServer::Handle(int fd) {
                          validators + "Content-Range: bytes " + std::to_string(shownFrom) + "-" +
                              std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n"));
         const std::size_t cut = static_cast<std::size_t>(getIndex) < file.cuts.size() ? file.cuts[getIndex] : size;
-        if (cut > from) SendAll(fd, body + from, std::min(cut, size) - from);
+        if (cut > from) SendBody(fd, body + from, std::min(cut, size) - from, file);
         ::shutdown(fd, SHUT_WR);
         return;
     }
     if (static_cast<std::size_t>(getIndex) < file.cuts.size()) {
         const std::size_t cut = std::min(file.cuts[getIndex], size);
-        if (SendAll(fd, Head(200, &length, {}, validators))) SendAll(fd, body, cut);
+        if (SendAll(fd, Head(200, &length, {}, validators))) SendBody(fd, body, cut, file);
         ::shutdown(fd, SHUT_WR);
         return;
     }
@@ -281,7 +293,7 @@ void FaultServer::Handle(int fd) {
         case ServerFault::None:
         case ServerFault::HoldBeforeHeaders:
         case ServerFault::LengthLargerThanBody:
-            SendAll(fd, body, size);
+            SendBody(fd, body, size, file);
             break;
         case ServerFault::CloseAfterHeaders:
             break;

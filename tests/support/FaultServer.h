@@ -11,6 +11,7 @@
 //   ... server.RequestCount("GET", "/castle.mcaddon") == 1 ...
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -53,6 +54,10 @@ struct ServedFile {
     std::vector<std::size_t> cuts;
     // GETs past the first answer this status instead (for retries of server errors).
     std::vector<int> statuses;
+    // With a pause, whole and ranged bodies go out in chunks of this size with the pause
+    // after each, so a transfer lasts long enough to be cut from outside.
+    std::size_t trickleChunk = 16 * 1024;
+    std::chrono::microseconds tricklePause{0};
 };
 
 class FaultServer {
