@@ -185,6 +185,9 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
         request.Abort();
         disk->Release();
         for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A server that pushes the whole body into the socket buffers can win the race
+        // with the abort: then there is nothing to continue, and the run says so.
+        if (request.Result() == WebRequestResult::Success) GTEST_SKIP() << "the whole body came before the abort";
         ASSERT_EQ(request.Result(), WebRequestResult::ConnectionError) << request.Error();
     }
     const fs::path part = WebRequest::TemporaryPathFor(target);
