@@ -50,35 +50,9 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
     return Queue(connection, status, response);
 }
 
-// A validator that changes whenever the file is replaced or written: its inode, size
-// and modification time. Clients send it back in If-None-Match to ask only for news.
-std::string EntityTag(const struct stat& info) {
-    char tag[96];
-    std::snprintf(tag, sizeof tag, "\"%llx-%llx-%llx.%lx\"", static_cast<unsigned long long>(info.st_ino),
-                  static_cast<unsigned long long>(info.st_size), static_cast<unsigned long long>(info.st_mtim.tv_sec),
-                  static_cast<long>(info.st_mtim.tv_nsec));
-    return tag;
-}
-
-// Whether an If-None-Match header names the tag (a list of tags, or *).
-bool NoneMatchHolds(std::string_view header, std::string_view tag) {
-    std::size_t at = 0;
-    while (at < header.size()) {
-        const std::size_t comma = std::min(header.find(',', at), header.size());
-        std::string_view item = header.substr(at, comma - at);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-        // A weak comparison, as RFC 9110 asks for If-None-Match.
-        if (item.starts_with("W/")) item.remove_prefix(2);
-        if (item == "*" || item == tag) return true;
-        at = comma + 1;
-    }
-    return false;
-}
-
 // Opens a regular file without waiting: a FIFO would block open() until a writer came,
 // so the descriptor is opened non-blocking and judged by fstat before anything is read.
-int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std::string& etag) {
+int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, FileValidators& validators) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat info {};
@@ -89,7 +63,7 @@ int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std:
     // Reads of a regular file never block; sendfile wants the ordinary mode back.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = static_cast<std::uint64_t>(info.st_size);
-    etag = EntityTag(info);
+    validators = ValidatorsOf(size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return fd;
 }
 
@@ -243,26 +217,38 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
 
     const auto file = server.Resolve(url);
     std::uint64_t size = 0;
-    std::string etag;
-    const int fd = file ? OpenRegularFile(*file, size, etag) : -1;
+    FileValidators validators;
+    const int fd = file ? OpenRegularFile(*file, size, validators) : -1;
     if (fd < 0) {
         return answerText(MHD_HTTP_NOT_FOUND, NotFound);
     }
     if (const char* noneMatch = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-        noneMatch && NoneMatchHolds(noneMatch, etag)) {
+        noneMatch && NoneMatchHolds(noneMatch, validators.etag)) {
         ::close(fd);
         MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-        if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, etag.c_str());
+        if (response) {
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
+            MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
+        }
         return answer(MHD_HTTP_NOT_MODIFIED, response);
     }
 
     const char* rangeHeader = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_RANGE);
-    const ByteRange range = ParseByteRange(rangeHeader ? rangeHeader : "", size);
+    const char* ifRange = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_RANGE);
+    // A range asked for under a validator that no longer holds gets the whole, new file.
+    const bool rangeApplies = rangeHeader && (!ifRange || IfRangeMatches(ifRange, validators));
+    const ByteRange range = ParseByteRange(rangeApplies ? rangeHeader : "", size);
+    auto addValidators = [&validators](MHD_Response* response) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
+        MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
+    };
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         ::close(fd);
         MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-        if (response)
+        if (response) {
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
+            addValidators(response);
+        }
         return answer(MHD_HTTP_RANGE_NOT_SATISFIABLE, response);
     }
     const bool part = range.kind == ByteRange::Kind::Part;
@@ -275,7 +261,7 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
-    MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, etag.c_str());
+    addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
     return answer(part ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
 }
