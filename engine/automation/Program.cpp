@@ -13,6 +13,7 @@
 #include "engine/automation/ScriptDriver.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/SdlInputBackend.h"
@@ -37,6 +38,7 @@ Program::~Program() { Shutdown(); }
 void Program::Shutdown() {
     if (_renderer && _host) _host->loop().RemoveSystem(*_renderer);
     _renderer.reset();
+    _physics.reset();
     _ui.reset();
     _host.reset();
     AudioListener::SetBackend(nullptr);
@@ -112,6 +114,7 @@ void Program::Start() {
 
     // The interface runtime resets the screen and the measurer; ours come after it.
     _ui = std::make_unique<UiRuntime>(*_host);
+    _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
     TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
     SdlTextureLoader::Install();
@@ -209,7 +212,8 @@ void Program::HandleWindowEvents(bool& quit) {
             if (_hooks.onApplicationState) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
                     _hooks.onApplicationState(true);
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

@@ -42,12 +42,13 @@ class SdlInputBackend;
 class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
+class PhysicsWorld;
 
 struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
     // The packaged-assets folder (packaged add-on files); empty: the assets folder.
     std::filesystem::path packagedAssets;
-    std::filesystem::path data;    // the persistent-data folder
+    std::filesystem::path data;  // the persistent-data folder
     bool headless = false;
     std::string script;  // a file, "-" for standard input, or empty
     std::filesystem::path screenshot;
@@ -126,6 +127,7 @@ private:
     ManualClock* _manualClock = nullptr;
     std::unique_ptr<Host> _host;
     std::unique_ptr<UiRuntime> _ui;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;
