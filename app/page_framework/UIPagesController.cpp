@@ -44,6 +44,7 @@ void UIPagesController::ShowStartPage() {
 
 void UIPagesController::Update() {
     if (!Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) return;
+    DropDestroyedPages();
     if (_pageStack.size() < 2 || Engine::Time::timeScale() == 0) return;
     UIBasePage* top = Top();
     if (top && top->IsHideByEscape) HideLastState();
@@ -74,7 +75,19 @@ void UIPagesController::AfterInterAd(UIBasePage& page, std::function<void()> ste
     ads->ShowInterAd([step = std::move(step)](Ads::AdsResult) { step(); });
 }
 
+// Pages belong to their pools for the life of the scene, so a page destroyed while
+// in the stack is a fault elsewhere; its entry is dropped before the stack is used,
+// so a pop never acts on a page that is gone.
+void UIPagesController::DropDestroyedPages() {
+    const auto gone = std::remove_if(_pageStack.begin(), _pageStack.end(),
+                                     [](const Engine::Ref<UIBasePage>& page) { return !page; });
+    if (gone == _pageStack.end()) return;
+    Engine::Log::Warning("{} destroyed page(s) left the page stack", std::distance(gone, _pageStack.end()));
+    _pageStack.erase(gone, _pageStack.end());
+}
+
 void UIPagesController::ShowPageLast(UIBasePage& pageToShow) {
+    DropDestroyedPages();
     if (IndexOf(&pageToShow)) {
         Engine::Log::Warning("ShowPageLast: page \"{}\" is already in the page stack; ignored",
                              pageToShow.gameObject().Path());
@@ -87,6 +100,7 @@ void UIPagesController::ShowPageLast(UIBasePage& pageToShow) {
 }
 
 void UIPagesController::ShowPageAndInsertAtIndex(UIBasePage& pageToShow, int index) {
+    DropDestroyedPages();
     const int count = static_cast<int>(_pageStack.size());
     if (index < 0 || index > count) {
         Engine::Log::Warning("ShowPageAndInsertAtIndex: index {} is outside 0..{}; ignored", index, count);
@@ -140,6 +154,7 @@ void UIPagesController::CompleteReplacement(UIBasePage& pageToShow, UIBasePage* 
 }
 
 void UIPagesController::HideLastState() {
+    DropDestroyedPages();
     if (_pageStack.empty()) {
         Engine::Log::Warning("HideLastState on an empty page stack; ignored");
         return;
@@ -148,6 +163,7 @@ void UIPagesController::HideLastState() {
 }
 
 void UIPagesController::HideLastStateAndResetToIndex(int index) {
+    DropDestroyedPages();
     if (_pageStack.empty()) {
         Engine::Log::Warning("HideLastStateAndResetToIndex on an empty page stack; ignored");
         return;

@@ -63,6 +63,7 @@ protected:
 private:
     void ShowStartPage();
     void RemoveFromStack(std::size_t fromIndex, std::size_t count);
+    void DropDestroyedPages();
     void CompleteReplacement(UIBasePage& pageToShow, UIBasePage* pageToHide, std::size_t index);
     void CompletePop(UIBasePage& pageToHide, std::size_t index);
     std::optional<std::size_t> IndexOf(const UIBasePage* page) const;

@@ -13,6 +13,8 @@
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
+//   app background              the application goes to the background (as a lost focus)
+//   app foreground              and comes back
 //   dump
 //   shot main.png               relative to the working folder
 //
@@ -48,6 +50,8 @@ enum class ScriptCommandKind {
     ExpectLog,
     Dump,
     Shot,
+    AppBackground,
+    AppForeground,
 };
 
 struct ScriptCommand {

@@ -42,6 +42,12 @@ public:
 
     int failures() const { return _failures; }
 
+    // What `app background` and `app foreground` tell: false when the application
+    // goes to the background, true when it comes back. Without one they fail.
+    void SetApplicationStateHandler(std::function<void(bool foreground)> handler) {
+        _applicationState = std::move(handler);
+    }
+
 private:
     void Frames(int count);
     Result Tap(const ScriptCommand& command);
@@ -60,6 +66,7 @@ private:
     std::ostream& _out;
     std::filesystem::path _shotFolder;
     int _failures = 0;
+    std::function<void(bool)> _applicationState;
 };
 
 }  // namespace Engine

@@ -38,6 +38,14 @@ long long DiskAccess::CopyRange(int from, int to, std::size_t size) {
     return copied;
 }
 
+int DiskAccess::Sync(int fd) {
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str());
 }
@@ -45,7 +53,7 @@ int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem:
 int DiskAccess::OpenForReading(const std::filesystem::path& file) {
     int fd = -1;
     do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -58,12 +66,13 @@ long long DiskAccess::Read(int fd, void* data, std::size_t size) {
     return read;
 }
 
-int DiskAccess::Sync(int fd) { return ::fsync(fd); }
-
 int DiskAccess::SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    const int result = ::fsync(fd);
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
     const int error = errno;
     ::close(fd);
     errno = error;

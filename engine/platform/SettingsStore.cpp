@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Engine {
 
@@ -97,6 +99,16 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, DiskAcce
         if (error == ENOENT) return std::nullopt;
         ThrowForErrno(error, "cannot open " + file.string());
     }
+    // A folder in the file's place is left to the caller as unreadable; a FIFO, a device
+    // or a file far too large holds no settings and reads as a bad file.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        try {
+            CheckRegularFile(fd.get(), file, FileCaps::Settings);
+        } catch (const IOException& e) {
+            throw FormatException(e.what());
+        }
+    }
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -107,6 +119,7 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, DiskAcce
         }
         if (read == 0) return text;
         text.append(buffer, static_cast<std::size_t>(read));
+        if (text.size() > FileCaps::Settings) throw FormatException(TooLarge(file, FileCaps::Settings).what());
     }
 }
 
@@ -164,7 +177,8 @@ std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e400", out_of_range).
         throw FormatException(std::string("not a JSON object: ") + e.what());
     }
     if (!json.is_object()) throw FormatException("not a JSON object");
@@ -187,9 +201,13 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
     RemoveStaleTemporaries(_file, *_disk);
-    std::optional<std::string> text;
     try {
-        text = ReadWhole(_file, *_disk);
+        const std::optional<std::string> text = ReadWhole(_file, *_disk);
+        if (!text) return;  // no settings yet
+        _values = Parse(*text);
+    } catch (const FormatException& e) {
+        // Not JSON, or not a regular file of a sensible size (a FIFO, a device).
+        MoveAside(e);
     } catch (const Exception& e) {
         // The file is there but cannot be read now (permissions, an I/O error, a
         // folder in its place). Its values may be good, so it is neither treated as
@@ -200,26 +218,23 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr
             "settings file {} cannot be read ({}); using the defaults, changes are kept for this session "
             "only and the file is left as it is",
             _file.string(), e.what());
-        return;
     }
-    if (!text) return;  // no settings yet
-    try {
-        _values = Parse(*text);
-    } catch (const FormatException& e) {
-        const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
-        const int renamed = _disk->Rename(_file, aside);
-        const int error = errno;
-        if (renamed == 0) {
-            Log::Warning("settings file {} cannot be read ({}); moved aside to {} and starting empty", _file.string(),
-                         e.what(), aside);
-        } else {
-            Log::Warning(
-                "settings file {} cannot be read ({}) and cannot be moved aside ({}); starting empty, and "
-                "the next change replaces it",
-                _file.string(), e.what(), std::strerror(error));
-        }
-        _values.clear();
+}
+
+void FileSettingsStore::MoveAside(const std::exception& reason) {
+    const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
+    const int renamed = _disk->Rename(_file, aside);
+    const int error = errno;
+    if (renamed == 0) {
+        Log::Warning("settings file {} cannot be read ({}); moved aside to {} and starting empty", _file.string(),
+                     reason.what(), aside);
+    } else {
+        Log::Warning(
+            "settings file {} cannot be read ({}) and cannot be moved aside ({}); starting empty, and "
+            "the next change replaces it",
+            _file.string(), reason.what(), std::strerror(error));
     }
+    _values.clear();
 }
 
 std::optional<int> FileSettingsStore::Find(const std::string& key) const {

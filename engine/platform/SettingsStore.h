@@ -66,6 +66,7 @@ public:
 
 private:
     void Save() const;
+    void MoveAside(const std::exception& reason);
 
     std::filesystem::path _file;
     std::shared_ptr<DiskAccess> _disk;

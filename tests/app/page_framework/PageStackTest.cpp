@@ -330,3 +330,25 @@ TEST_F(PageStackTest, CloseButtonPopsFirstThenRaisesItsEvent) {
 }
 
 }  // namespace
+
+TEST_F(PageStackTest, APageDestroyedInTheStackIsDroppedBeforeTheNextPopOrBackKey) {
+    SlidePage& a = world.TakeSlide("A");
+    SlidePage& b = world.TakeSlide("B");
+    SlidePage& c = world.TakeSlide("C");
+    stack().ShowPageLast(a);
+    stack().ShowPageLast(b);
+    stack().ShowPageLast(c);
+    world.Settle();
+    world.host.scene().Destroy(c.gameObject());  // the top page goes while in the stack
+    world.Settle();
+
+    PressBack();
+    world.Settle();
+    EXPECT_EQ(world.StackLabels(), (Strings{"A"})) << "the back key pops the live top page, not the gone one";
+    EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "destroyed page(s) left the page stack"));
+
+    world.host.scene().Destroy(a.gameObject());
+    world.Settle();
+    stack().HideLastState();  // only a gone page is left: nothing to pop
+    EXPECT_EQ(stack().Count(), 0u);
+}

@@ -72,6 +72,8 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"shot ../../etc/x.png", "the path must not leave its folder"},
         {"shot /tmp/x.png", "the path must be relative"},
         {"dump now", "usage: dump"},
+        {"app minimised", "usage: app background|foreground"},
+        {"app", "usage: app background|foreground"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,7 @@ TEST(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"array", "[1, 2]", "not a JSON object"},
         {"text value", "{\"Language\": \"ru\"}", "value of \"Language\" is not an integer"},
         {"fraction", "{\"IsMute\": 0.5}", "value of \"IsMute\" is not an integer"},
+        {"number too large", "{\"Language\": 1e400}", "number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +113,25 @@ TEST(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             if (entry.path().filename().string().starts_with("settings.json.corrupt-")) ++aside;
         EXPECT_EQ(aside, 1) << "the unreadable file is kept for inspection";
+        store.SetInt("Language", 10);
+        EXPECT_EQ(FileSettingsStore(file).GetInt("Language"), 10);
+    }
+}
+
+TEST(SettingsStoreTest, AFifoOrAHugeFileIsMovedAsideInsteadOfHangingTheStart) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "huge");
+        Testing::TemporaryFolder folder;
+        Testing::LogCapture log;
+        const auto file = folder.path() / "settings.json";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file) << "{\"Language\": 30" << std::string(2 * 1024 * 1024, ' ') << "}";
+        }
+        FileSettingsStore store(file);
+        EXPECT_FALSE(store.HasKey("Language"));
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, fifo ? "a FIFO, not a regular file" : "larger than the 1 MiB"));
         store.SetInt("Language", 10);
         EXPECT_EQ(FileSettingsStore(file).GetInt("Language"), 10);
     }
