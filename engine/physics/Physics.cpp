@@ -14,4 +14,9 @@ std::optional<RaycastHit> Physics::Raycast(Vector2 screenPoint, std::uint32_t la
     return world ? world->Raycast(nullptr, screenPoint, layerMask) : std::nullopt;
 }
 
+std::vector<RaycastHit> Physics::RaycastAll(Vector2 screenPoint, std::uint32_t layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world ? world->RaycastAll(nullptr, screenPoint, layerMask) : std::vector<RaycastHit>{};
+}
+
 }  // namespace Engine

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -35,6 +36,9 @@ public:
                                              std::uint32_t layerMask = AllLayers);
     // The same for interface colliders only, without a camera.
     static std::optional<RaycastHit> Raycast(Vector2 screenPoint, std::uint32_t layerMask = AllLayers);
+    // Every enabled interface collider under the point, in the order Raycast ranks
+    // them (the first is what Raycast returns).
+    static std::vector<RaycastHit> RaycastAll(Vector2 screenPoint, std::uint32_t layerMask = AllLayers);
 };
 
 }  // namespace Engine

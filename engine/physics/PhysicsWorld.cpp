@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -321,6 +322,12 @@ void PhysicsWorld::DeliverExit(const Touch& touch) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Camera* camera, Vector2 screenPoint, std::uint32_t layerMask) {
+    std::vector<RaycastHit> hits = RaycastAll(camera, screenPoint, layerMask);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Camera* camera, Vector2 screenPoint, std::uint32_t layerMask) {
     Synchronize();
     const float originZ = camera ? camera->transform().position().z : -std::numeric_limits<float>::infinity();
     const Vector3 worldPoint = camera ? camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0}) : Vector3{};
@@ -358,19 +365,23 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Camera* camera, Vector2 sc
     };
     query(screenPoint, true);
     if (camera) query(worldPoint.XY(), false);
-    if (found.empty()) return std::nullopt;
 
-    const auto first = std::min_element(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
+    std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
         if (x.entryZ != y.entryZ) return x.entryZ < y.entryZ;
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder > y.sortingOrder;  // drawn above
         return x.collider->InstanceId() > y.collider->InstanceId();                    // made later
     });
-    RaycastHit hit;
-    hit.collider = first->collider;
-    const Vector2 p = first->screenSpace ? screenPoint : worldPoint.XY();
-    hit.point = {p.x, p.y, first->entryZ};
-    hit.distance = std::isfinite(originZ) ? first->entryZ - originZ : 0;
-    return hit;
+    std::vector<RaycastHit> hits;
+    hits.reserve(found.size());
+    for (const Candidate& candidate : found) {
+        RaycastHit hit;
+        hit.collider = candidate.collider;
+        const Vector2 p = candidate.screenSpace ? screenPoint : worldPoint.XY();
+        hit.point = {p.x, p.y, candidate.entryZ};
+        hit.distance = std::isfinite(originZ) ? candidate.entryZ - originZ : 0;
+        hits.push_back(hit);
+    }
+    return hits;
 }
 
 }  // namespace Engine

@@ -53,6 +53,8 @@ public:
 
     // The enabled collider that a point of the screen hits first; see Physics::Raycast.
     std::optional<RaycastHit> Raycast(const Camera* camera, Vector2 screenPoint, std::uint32_t layerMask);
+    // Every enabled collider under the point, the first hit first.
+    std::vector<RaycastHit> RaycastAll(const Camera* camera, Vector2 screenPoint, std::uint32_t layerMask);
 
     std::size_t ColliderCount() const { return _entries.size(); }
     std::size_t TouchingPairCount() const { return _touching.size(); }

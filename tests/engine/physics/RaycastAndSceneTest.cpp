@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -88,6 +89,10 @@ TEST_F(RaycastTest, TheNearestFaceWinsThenTheHigherCanvasThenTheNewerCollider) {
     EXPECT_EQ(HitAt({540, 960}), "Dialog");
     Element("Latest", {540, 960}, {200, 200}, &dialogCanvas);
     EXPECT_EQ(HitAt({540, 960}), "Latest");
+
+    std::vector<std::string> all;
+    for (const RaycastHit& hit : Physics::RaycastAll({540, 960})) all.push_back(hit.collider->gameObject().name());
+    EXPECT_EQ(all, (std::vector<std::string>{"Latest", "Dialog", "Later", "Front", "Back"}));
 }
 
 TEST_F(RaycastTest, LayerMasksAndWorldCollidersThroughTheCamera) {
