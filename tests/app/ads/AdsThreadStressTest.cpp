@@ -65,6 +65,9 @@ public:
                                                             NetworkA::AdPosition) override {
         return nullptr;
     }
+    std::shared_ptr<NetworkA::IAdLoader> BuildAdLoader(const std::string&, NetworkA::NativeAdFormat) override {
+        return nullptr;
+    }
 
     void AddNotification(std::function<void()> notification) {
         std::lock_guard lock(_mutex);
