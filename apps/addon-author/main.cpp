@@ -47,18 +47,21 @@ public:
 int main(int argc, char** argv) {
     using AddonAuthor::AuthorCommands;
 
-    CLI::App app{"Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
-                 "whole catalogue records.",
-                 "addon-author"};
+    CLI::App app{
+        "Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
+        "whole catalogue records.",
+        "addon-author"};
     app.require_subcommand(1);
 
     std::string textsFile;
-    auto* texts = app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
+    auto* texts =
+        app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
     texts->add_option("FILE", textsFile, "The texts file: one block per language (en, ru, id, pt, es, de, fr, it, pl)")
         ->required();
 
     std::string packFolder;
-    auto* pack = app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
+    auto* pack =
+        app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
     pack->add_option("FOLDER", packFolder, "The folder with .mcpack, .mcaddon, .mcworld (or name.mcpack.zip) files")
         ->required();
 
@@ -80,6 +83,13 @@ int main(int argc, char** argv) {
     record->add_option("--assets", assetsRoot, "The assets folder the record's paths are relative to")->required();
     record->add_option("--versions", versions, "The SupportedVersions text, such as \"1.20 - 1.21\"");
 
+    std::string splitText;
+    int splitCount = 0;
+    auto* split = app.add_subcommand(
+        "split", "Cut a text into about COUNT pieces at sentence ends ('.' or a line break) and print them as JSON");
+    split->add_option("TEXT", splitText, "The text to cut")->required();
+    split->add_option("COUNT", splitCount, "How many pieces, from 1 to the length of the text")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
         if (*sort) return AuthorCommands::Sort(sortPaths);
         if (*unique) return AuthorCommands::Unique(uniqueNames);
         if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
+        if (*split) return AuthorCommands::Split(splitText, splitCount);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;
