@@ -9,6 +9,7 @@
 
 #include "AuthorCommands.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void PrintError(const std::string& message) {
     constexpr std::size_t longest = 400;
     std::string line;
     for (std::size_t i = 0; i < message.size(); ++i) {
-        if (line.size() >= longest && (static_cast<unsigned char>(message[i]) & 0xC0) != 0x80) {
+        if (line.size() >= longest && !Engine::Utf8::IsContinuation(static_cast<unsigned char>(message[i]))) {
             line += "...";
             break;
         }
