@@ -61,16 +61,14 @@ TEST(NativeAdControllerTest, FailedLoadsBackOffAndLogAndNoFillStopsNativeAdsForT
         {"error": 2, "message": "Network error"}, {"error": 0, "message": "Internal"}, "fill",
         {"error": 3, "message": "No ad to show"}]}}})");
     auto& first = world.Card("First");
-    world.Frames(6);
-    ASSERT_EQ(world.NativeLoads(), 1u);
+    ASSERT_GE(world.UntilNextLoad(), 0) << "the first request";
+    // Each request follows the failure before it after 2 s and 4 s (and a frame or
+    // two for the reports to reach the main loop).
+    EXPECT_NEAR(world.UntilNextLoad(), 2.0, 0.1);
+    EXPECT_NEAR(world.UntilNextLoad(), 4.0, 0.1);
+    world.Frames(3);
     EXPECT_EQ(world.LogLines("Admob native ad LoadAdError message is Network error"), 1u);
-    world.Advance(1.9);
-    EXPECT_EQ(world.NativeLoads(), 1u);
-    world.Advance(0.2);
-    EXPECT_EQ(world.NativeLoads(), 2u) << "after 2 s";
-    world.Advance(3.9);
-    EXPECT_EQ(world.NativeLoads(), 2u);
-    world.Advance(0.2);
+    EXPECT_EQ(world.LogLines("Admob native ad LoadAdError message is Internal"), 1u);
     EXPECT_TRUE(first.IsFilled()) << "the third load, after 4 s, filled";
     EXPECT_EQ(world.NativeLoads(), 4u) << "and the hand-over sent the fourth at once";
     EXPECT_EQ(world.native().retryDelayer().RetryAttempt(), 0) << "a load that fills resets the back-off";

@@ -116,6 +116,17 @@ struct NativeAdsWorld : AdsTests::StandInWorld {
 
     Admob::NativeAdController& native() { return *controller->AdmobController()->NativeAdController; }
     std::size_t NativeLoads() const { return networkA->NativeLoadRequests().size(); }
+    // Seconds of clock time until the next native load request, or -1 if none
+    // comes within `limit`.
+    double UntilNextLoad(double limit = 20) {
+        const std::size_t before = NativeLoads();
+        const auto start = host.clock().Now();
+        while (Engine::ToSeconds(host.clock().Now() - start) < limit) {
+            Frames(1);
+            if (NativeLoads() > before) return Engine::ToSeconds(host.clock().Now() - start);
+        }
+        return -1;
+    }
     std::size_t LogLines(const std::string& text) {
         std::size_t count = 0;
         for (const auto& entry : host.log().Entries())
