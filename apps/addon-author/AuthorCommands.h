@@ -26,6 +26,8 @@ public:
     static int Unique(const std::vector<std::string>& names);
     static int Record(const std::filesystem::path& folder, const std::filesystem::path& assetsRoot,
                       const std::string& supportedVersions);
+    // Prints the pieces as a JSON list of strings, as the pieces may hold line breaks.
+    static int Split(const std::string& text, int count);
 };
 
 }  // namespace AddonAuthor

@@ -84,6 +84,13 @@ int main(int argc, char** argv) {
     record->add_option("--assets", assetsRoot, "The assets folder the record's paths are relative to")->required();
     record->add_option("--versions", versions, "The SupportedVersions text, such as \"1.20 - 1.21\"");
 
+    std::string splitText;
+    int splitCount = 0;
+    auto* split = app.add_subcommand(
+        "split", "Cut a text into about COUNT pieces at sentence ends ('.' or a line break) and print them as JSON");
+    split->add_option("TEXT", splitText, "The text to cut")->required();
+    split->add_option("COUNT", splitCount, "How many pieces, from 1 to the length of the text")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -100,6 +107,7 @@ int main(int argc, char** argv) {
         if (*sort) return AuthorCommands::Sort(sortPaths);
         if (*unique) return AuthorCommands::Unique(uniqueNames);
         if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
+        if (*split) return AuthorCommands::Split(splitText, splitCount);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;

@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_regular_file(bundledProfile, ec)) {
             StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(bundledProfile));
         }
+        // Network A's stand-in draws its native ads with the pictures of the assets.
+        StandIns::AdsProfile profile = StandIns::AdsProfile::Current();
+        profile.networkA.nativePictures = options.assets / "ads" / "native";
+        StandIns::AdsProfile::SetCurrent(std::move(profile));
     } catch (const Engine::Exception& e) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
         return 2;

@@ -16,6 +16,7 @@
 #include "engine/automation/TimedConsoleLogSink.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
@@ -66,6 +67,7 @@ Program::~Program() { Shutdown(); }
 void Program::Shutdown() {
     if (_renderer && _host) _host->loop().RemoveSystem(*_renderer);
     _renderer.reset();
+    _physics.reset();
     _ui.reset();
     _host.reset();
     AudioListener::SetBackend(nullptr);
@@ -159,6 +161,7 @@ void Program::Start() {
 
     // The interface runtime resets the screen and the measurer; ours come after it.
     _ui = std::make_unique<UiRuntime>(*_host);
+    _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
     TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
     SdlTextureLoader::Install();

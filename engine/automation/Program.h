@@ -43,6 +43,7 @@ class SdlInputBackend;
 class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
+class PhysicsWorld;
 
 struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
@@ -134,6 +135,7 @@ private:
     ManualClock* _manualClock = nullptr;
     std::unique_ptr<Host> _host;
     std::unique_ptr<UiRuntime> _ui;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;

@@ -128,6 +128,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else {
             throw LineError("usage: tap \"TEXT\" | tap #NAME");
         }
+    } else if (name == "touch") {
+        Arity(t, 2, 2, "touch #NAME");
+        if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: touch #NAME");
+        c.kind = ScriptCommandKind::TouchName;
+        c.text = t[1].text.substr(1);
     } else if (name == "drag") {
         Arity(t, 5, 6, "drag X1 Y1 X2 Y2 [FRAMES]");
         c.kind = ScriptCommandKind::Drag;
@@ -154,7 +159,7 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         }
         c.seconds = t.size() == 4 ? Seconds(t[3]) : Script::kDefaultWaitForSeconds;
     } else if (name == "expect") {
-        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log ...");
+        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
         const std::string& what = t[1].text;
         if (what == "page") {
             Arity(t, 3, 3, "expect page NAME");
@@ -163,14 +168,15 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else if (what == "stack") {
             c.kind = ScriptCommandKind::ExpectStack;
             for (std::size_t i = 2; i < t.size(); ++i) c.names.push_back(t[i].text);
-        } else if (what == "text" || what == "notext" || what == "log") {
-            Arity(t, 3, 3, "expect text|notext|log \"TEXT\"");
+        } else if (what == "text" || what == "notext" || what == "log" || what == "nolog") {
+            Arity(t, 3, 3, "expect text|notext|log|nolog \"TEXT\"");
             c.kind = what == "text"     ? ScriptCommandKind::ExpectText
                      : what == "notext" ? ScriptCommandKind::ExpectNoText
-                                        : ScriptCommandKind::ExpectLog;
-            c.text = Quoted(t, 2, "expect text|notext|log \"TEXT\"").text;
+                     : what == "log"    ? ScriptCommandKind::ExpectLog
+                                        : ScriptCommandKind::ExpectNoLog;
+            c.text = Quoted(t, 2, "expect text|notext|log|nolog \"TEXT\"").text;
         } else {
-            throw LineError("usage: expect page|stack|text|notext|log ...");
+            throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
         }
     } else if (name == "app") {
         Arity(t, 2, 2, "app background|foreground");

@@ -6,6 +6,8 @@
 //   frames 3
 //   tap "Get it"                the topmost visible control whose text contains it
 //   tap #backButton             the active object of that name
+//   touch #callToActionText     a finger at its centre whatever lies on top (a tap
+//                               fails on a covered control; this one does not)
 //   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
 //   key back
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
@@ -13,6 +15,7 @@
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
+//   expect nolog "clicked"      no log entry so far contains it
 //   app background              the application goes to the background (as a lost focus)
 //   app foreground              and comes back
 //   dump
@@ -39,6 +42,7 @@ enum class ScriptCommandKind {
     Frames,
     TapText,
     TapName,
+    TouchName,
     Drag,
     KeyBack,
     WaitForPage,
@@ -48,6 +52,7 @@ enum class ScriptCommandKind {
     ExpectText,
     ExpectNoText,
     ExpectLog,
+    ExpectNoLog,
     Dump,
     Shot,
     AppBackground,

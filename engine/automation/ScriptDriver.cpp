@@ -86,6 +86,7 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Ok();
         case ScriptCommandKind::TapText:
         case ScriptCommandKind::TapName:
+        case ScriptCommandKind::TouchName:
             return Tap(command);
         case ScriptCommandKind::Drag:
             return Drag(command);
@@ -110,6 +111,13 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         case ScriptCommandKind::ExpectLog:
             if (_log && _log->Contains(command.text)) return Ok();
             return Failed("no log entry contains " + Quoted(command.text));
+        case ScriptCommandKind::ExpectNoLog:
+            if (!_log) return Failed("this program keeps no log to read");
+            for (const auto& entry : _log->Entries()) {
+                if (entry.text.find(command.text) != std::string::npos)
+                    return Failed("a log entry contains it: " + Quoted(entry.text));
+            }
+            return Ok();
         case ScriptCommandKind::Dump:
             return Dump();
         case ScriptCommandKind::Shot:
@@ -128,7 +136,9 @@ ScriptDriver::Result ScriptDriver::Tap(const ScriptCommand& command) {
     const TapTarget target = command.kind == ScriptCommandKind::TapText ? SceneQuery::ControlWithText(command.text)
                                                                         : SceneQuery::ActiveObjectNamed(command.text);
     if (!target.object) return Failed(target.failure);
-    if (auto why = SceneQuery::WhyNotTappable(*target.object, target.point)) return Failed(*why);
+    if (command.kind != ScriptCommandKind::TouchName) {
+        if (auto why = SceneQuery::WhyNotTappable(*target.object, target.point)) return Failed(*why);
+    }
     // A finger: down in one frame, up in the next, at the same point.
     Input::PushPointerDown(target.point);
     _runFrame();

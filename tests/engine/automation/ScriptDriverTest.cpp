@@ -131,6 +131,10 @@ TEST_F(ScriptDriverTest, TapsGoThroughTheEventSystemAndFailWhenTheyCannotReachTh
         {"tap #farButton", false, "\"Canvas/farButton\" is outside the screen", 0},
         {"tap #nothing", false, "no object named \"nothing\"", 0},
         {"tap \"Nothing like it\"", false, "no visible text contains \"Nothing like it\"", 0},
+        // A touch goes down whatever covers the control: here the cover takes it.
+        {"touch #coveredButton", true, "", 0},
+        {"touch #okButton", true, "", 1},
+        {"touch #nothing", false, "no object named \"nothing\"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -142,6 +146,14 @@ TEST_F(ScriptDriverTest, TapsGoThroughTheEventSystemAndFailWhenTheyCannotReachTh
     }
     host.scene().Find("Canvas/okButton")->SetActive(false);
     EXPECT_EQ(Do("tap #okButton").reason, "the object named \"okButton\" is not active");
+}
+
+TEST_F(ScriptDriverTest, NoLogPassesUntilAnEntryContainsTheText) {
+    EXPECT_TRUE(Do("expect nolog \"clicked\"").passed);
+    Log::Info("native ad clicked: Icon");
+    const auto result = Do("expect nolog \"clicked\"");
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.reason, "a log entry contains it: \"native ad clicked: Icon\"");
 }
 
 TEST_F(ScriptDriverTest, DragsMoveControlsAndTheBackKeyArrives) {
