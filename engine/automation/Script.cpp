@@ -174,6 +174,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;
+    } else if (name == "where") {
+        Arity(t, 2, 2, "where #NAME");
+        if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: where #NAME");
+        c.kind = ScriptCommandKind::Where;
+        c.text = t[1].text.substr(1);
     } else if (name == "shot") {
         Arity(t, 2, 2, "shot FILE");
         c.kind = ScriptCommandKind::Shot;

@@ -14,6 +14,8 @@
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
 //   dump
+//   where #toAddonsButton       prints the object's centre in window pixels and
+//                               canvas units, for tools that click a real window
 //   shot main.png               relative to the working folder
 //
 // Script::Parse reads it all first, so a typing error stops the run before any
@@ -47,6 +49,7 @@ enum class ScriptCommandKind {
     ExpectNoText,
     ExpectLog,
     Dump,
+    Where,
     Shot,
 };
 

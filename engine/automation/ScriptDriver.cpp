@@ -112,6 +112,8 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Failed("no log entry contains " + Quoted(command.text));
         case ScriptCommandKind::Dump:
             return Dump();
+        case ScriptCommandKind::Where:
+            return Where(command.text);
         case ScriptCommandKind::Shot:
             return Shot(command.text);
     }
@@ -204,6 +206,22 @@ ScriptDriver::Result ScriptDriver::Dump() {
         result.output.push_back("roots: " + Join(roots, ", "));
     }
     for (const auto& text : SceneQuery::VisibleTexts()) result.output.push_back("text: " + Quoted(text.shown));
+    return result;
+}
+
+ScriptDriver::Result ScriptDriver::Where(const std::string& name) {
+    const TapTarget target = SceneQuery::ActiveObjectNamed(name);
+    if (!target.object) return Failed(target.failure);
+    // One line that a tool can read: "#NAME: window X Y; canvas X, Y". Window
+    // pixels are whole numbers with the origin at the top-left, as X11 tools count.
+    Result result;
+    std::string line = "#" + name + ":";
+    if (_canvasToWindow) {
+        const Vector2 pixel = _canvasToWindow(target.point);
+        line += fmt::format(" window {} {};", std::lround(pixel.x), std::lround(pixel.y));
+    }
+    line += " canvas " + SceneQuery::FormatPoint(target.point);
+    result.output.push_back(std::move(line));
     return result;
 }
 

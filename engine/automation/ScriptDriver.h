@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/automation/Script.h"
+#include "engine/core/Math.h"
 
 namespace Engine {
 
@@ -42,6 +43,12 @@ public:
 
     int failures() const { return _failures; }
 
+    // Maps canvas units to the pixels of the window (or the headless picture) for
+    // `where`; without one, `where` prints canvas units only.
+    void SetWindowMapping(std::function<Vector2(Vector2)> canvasToWindow) {
+        _canvasToWindow = std::move(canvasToWindow);
+    }
+
 private:
     void Frames(int count);
     Result Tap(const ScriptCommand& command);
@@ -51,6 +58,7 @@ private:
     Result ExpectPage(const std::string& name);
     Result ExpectStack(const std::vector<std::string>& names);
     Result Dump();
+    Result Where(const std::string& name);
     Result Shot(const std::string& file);
 
     std::function<void()> _runFrame;
@@ -59,6 +67,7 @@ private:
     std::shared_ptr<CaptureLogSink> _log;
     std::ostream& _out;
     std::filesystem::path _shotFolder;
+    std::function<Vector2(Vector2)> _canvasToWindow;
     int _failures = 0;
 };
 

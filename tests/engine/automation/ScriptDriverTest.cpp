@@ -194,6 +194,20 @@ TEST_F(ScriptDriverTest, DumpListsRootsAndVisibleTextsTopCanvasFirst) {
     EXPECT_EQ(result.output, expected);
 }
 
+TEST_F(ScriptDriverTest, WhereTellsTheCentreInCanvasUnitsAndWindowPixels) {
+    const auto plain = Do("where #okButton");
+    ASSERT_TRUE(plain.passed) << plain.reason;
+    EXPECT_EQ(plain.output, std::vector<std::string>{"#okButton: canvas 540, 1560"});
+
+    // A window at half the canvas's size, y down, as X11 counts.
+    driver.SetWindowMapping([](Vector2 canvas) { return Vector2(canvas.x / 2, (1920 - canvas.y) / 2); });
+    EXPECT_EQ(Do("where #okButton").output, std::vector<std::string>{"#okButton: window 270 180; canvas 540, 1560"});
+
+    const auto missing = Do("where #nowhere");
+    EXPECT_FALSE(missing.passed);
+    EXPECT_NE(missing.reason.find("nowhere"), std::string::npos) << missing.reason;
+}
+
 TEST_F(ScriptDriverTest, RunEchoesEveryCommandAndCountsFailures) {
     Log::Info("catalogue loaded");
     const Script script = Script::Parse(

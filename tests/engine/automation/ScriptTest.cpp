@@ -72,6 +72,9 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"shot ../../etc/x.png", "the path must not leave its folder"},
         {"shot /tmp/x.png", "the path must be relative"},
         {"dump now", "usage: dump"},
+        {"where okButton", "usage: where #NAME"},
+        {"where \"#okButton\"", "usage: where #NAME"},
+        {"where #", "usage: where #NAME"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);
