@@ -1,10 +1,13 @@
 #include "engine/automation/Program.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/audio/AudioListener.h"
@@ -165,10 +168,29 @@ void Program::StartVideo() {
         SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.windowWidth,
                          _config.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw ProgramError(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(_window, 180, 320);
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_sdlRenderer) throw ProgramError(std::string("cannot start the renderer: ") + SDL_GetError());
+    // After the renderer: an OpenGL renderer may make the window again, and the new
+    // one would not have the least size.
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    SetWindowIcon();
+}
+
+void Program::SetWindowIcon() {
+    if (_options.icon.empty()) return;
+    SDL_Surface* icon = IMG_Load(_options.icon.string().c_str());
+    if (!icon) {
+        Log::Warning("cannot read the window's icon {}: {}", _options.icon.string(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+Vector2 Program::CanvasToWindow(Vector2 canvas) const {
+    if (_input) return _input->CanvasToWindow(canvas);
+    return _renderer->viewport().CanvasToPixel(canvas);
 }
 
 void Program::Step() {
@@ -184,6 +206,7 @@ int Program::RunHeadless() {
     bool passed = true;
     if (_script) {
         ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
         passed = driver.Run(*_script);
     }
     if (!_options.screenshot.empty()) {
@@ -209,7 +232,8 @@ void Program::HandleWindowEvents(bool& quit) {
             if (_hooks.onApplicationState) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
                     _hooks.onApplicationState(true);
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -228,13 +252,23 @@ void Program::HandleWindowEvents(bool& quit) {
 int Program::RunWindow() {
     using clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / _fps));
+    const int idleMs = static_cast<int>(std::lround(std::clamp(_options.idleFrameSeconds, 0.0, 1.0) * 1000));
     bool quit = false;
     bool first = true;
+    bool idle = false;
+    // A script counts its waits in frames, so it runs at the full pace.
+    const bool mayIdle = idleMs > 0 && !_script;
     auto windowFrame = [&] {
+        // While nothing moves, sleep until input arrives or the idle pace is due:
+        // a still window then costs a frame a tenth of a second, not sixty. Any
+        // event (a click, a key, a resize, an uncovered window) wakes it at once.
+        if (idle) SDL_WaitEventTimeout(nullptr, idleMs);
         const auto started = clock::now();
         HandleWindowEvents(quit);
         if (quit) return;
+        const std::uint64_t drawn = _renderer->framesDrawn();
         Step();
+        idle = mayIdle && _renderer->framesDrawn() == drawn;
         if (first) {
             first = false;
             if (!_options.screenshot.empty()) {
@@ -242,6 +276,7 @@ int Program::RunWindow() {
                 Log::Info("wrote the screenshot {}", _options.screenshot.string());
             }
         }
+        if (idle) return;
         // Sleep out the rest of the frame, waking early for input.
         const auto left = started + frame - clock::now();
         const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
@@ -256,6 +291,7 @@ int Program::RunWindow() {
                 if (!quit) windowFrame();
             },
             1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
         return driver.Run(*_script) ? 0 : 1;
     }
     while (!quit) windowFrame();

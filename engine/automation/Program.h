@@ -23,6 +23,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/scene/AppConfig.h"
 
 struct SDL_Renderer;
@@ -47,7 +48,7 @@ struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
     // The packaged-assets folder (packaged add-on files); empty: the assets folder.
     std::filesystem::path packagedAssets;
-    std::filesystem::path data;    // the persistent-data folder
+    std::filesystem::path data;  // the persistent-data folder
     bool headless = false;
     std::string script;  // a file, "-" for standard input, or empty
     std::filesystem::path screenshot;
@@ -63,6 +64,13 @@ struct ProgramOptions {
     // The headless picture's size in pixels instead of the configured window size
     // (benchmarks draw at the full reference resolution).
     std::optional<std::pair<int, int>> pictureSize;
+    // A PNG for the window's icon; none when empty. A missing or bad file is
+    // logged and the window keeps the system's icon.
+    std::filesystem::path icon;
+    // How long the window's loop may sleep while nothing moves: when a frame drew
+    // nothing, the next one waits for input or this long, whichever comes first.
+    // Delays and polled work (transfers, SDK reports) run at this pace while idle.
+    double idleFrameSeconds = 0.1;
 };
 
 struct ProgramHooks {
@@ -108,6 +116,9 @@ private:
     int RunWindow();
     int RunHeadless();
     void HandleWindowEvents(bool& quit);
+    void SetWindowIcon();
+    // Canvas units to the window's coordinates (the picture's pixels headless).
+    Vector2 CanvasToWindow(Vector2 canvas) const;
     void Shutdown();
 
     ProgramOptions _options;
