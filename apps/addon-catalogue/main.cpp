@@ -7,24 +7,22 @@
 #include <cstdio>
 #include <map>
 
+#include "InstallLayout.h"
 #include "app/AppEntry.h"
 #include "app/addons/android/DesktopSubstitutes.h"
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/ui_utils/InAppReview.h"
-#include "engine/core/Exceptions.h"
 #include "engine/automation/Program.h"
+#include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
 
-#ifndef AC_BUNDLED_ASSETS
-#define AC_BUNDLED_ASSETS "assets"
-#endif
-#ifndef AC_BUNDLED_PACKAGED
-#define AC_BUNDLED_PACKAGED ""
-#endif
-
 int main(int argc, char** argv) {
+    // The bundled assets lie next to the program, in the same places in an
+    // installation and in the build folder (which links them to the sources).
+    const InstallLayout layout = InstallLayout::ForProgram(argv[0]);
     Engine::ProgramOptions options;
-    options.assets = AC_BUNDLED_ASSETS;
+    options.assets = layout.assets;
+    options.icon = layout.icon;
     options.data = Engine::Paths::DefaultPersistentDataPath();
     double fps = 0;
     std::string level = "info";
@@ -32,7 +30,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Addon Catalogue: browse add-ons for the block game, in a window or headless for scripts."};
     cli.add_option("--assets", options.assets, "the assets folder (default: the bundled assets)");
     cli.add_option("--data", options.data,
-                   "the data folder for settings and files (default: " + options.data.string() + ")");
+                   "the data folder for settings and files (default: $XDG_DATA_HOME/addon-catalogue, or "
+                   "~/.local/share/addon-catalogue without XDG_DATA_HOME)");
     cli.add_flag("--headless", options.headless, "run without a display (a manual clock, pictures drawn off-screen)");
     cli.add_option("--script", options.script, "run a script of commands (a file, or - for standard input)");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the picture (headless: at the end)");
@@ -63,8 +62,8 @@ int main(int argc, char** argv) {
     const bool bundledAssets = cli.count("--assets") == 0;
     if (!packaged.empty()) {
         options.packagedAssets = packaged;
-    } else if (bundledAssets && std::string(AC_BUNDLED_PACKAGED).size() > 0) {
-        options.packagedAssets = AC_BUNDLED_PACKAGED;
+    } else if (bundledAssets) {
+        options.packagedAssets = layout.packagedAssets;
     }
     try {
         if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
