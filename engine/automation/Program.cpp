@@ -110,7 +110,8 @@ void Program::Start() {
     services.paths.persistentDataPath = _options.data;
     services.paths.packagedAssetsPath = _options.packagedAssets.empty() ? _options.assets : _options.packagedAssets;
     services.application = std::make_unique<Application>(
-        _config.identifier, Application::SystemLanguageFromEnvironment(), Application::DesktopOpener(_options.opener));
+        _config.identifier, _options.systemLanguage.value_or(Application::SystemLanguageFromEnvironment()),
+        _options.urlOpener ? _options.urlOpener : Application::DesktopOpener(_options.opener));
     _host = std::make_unique<Host>(std::move(services));
 
     // The interface runtime resets the screen and the measurer; ours come after it.

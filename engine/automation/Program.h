@@ -24,6 +24,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/AppConfig.h"
 
 struct SDL_Renderer;
@@ -71,6 +72,12 @@ struct ProgramOptions {
     // nothing, the next one waits for input or this long, whichever comes first.
     // Delays and polled work (transfers, SDK reports) run at this pace while idle.
     double idleFrameSeconds = 0.1;
+    // What the platform says instead of the desktop's answers: the system language
+    // (the locale's environment variables otherwise) and how a URL is opened
+    // (`opener` as a program otherwise). A front end with a platform of its own
+    // (an Android entry point, over JNI) sets them.
+    std::optional<SystemLanguage> systemLanguage;
+    UrlOpener urlOpener;
 };
 
 struct ProgramHooks {
