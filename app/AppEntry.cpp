@@ -1,8 +1,14 @@
 #include "app/AppEntry.h"
 
+#include <set>
+#include <string>
+
+#include "app/addons/AddonFileName.h"
 #include "app/addons/RegisterAddonLoaderComponents.h"
 #include "app/addons/RegisterAddonPageComponents.h"
+#include "app/addons/StalePartFiles.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
+#include "app/addons/list/AddonDataFiller.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
@@ -11,9 +17,12 @@
 #include "app/screens/RegisterScreenComponents.h"
 #include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/automation/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
 #include "engine/core/LogAction.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/network_a/IAppStateNotifier.h"
+#include "sdk/standin/ReportThread.h"
 
 namespace App {
 
@@ -30,12 +39,28 @@ void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     ::RegisterUiUtilsComponents(registry);
 }
 
-void OnSceneLoaded(Engine::Host& /*host*/) {
+void OnSceneLoaded(Engine::Host& host) {
+    // Every record the scene lists is known now: unfinished fetches no record can resume
+    // are removed.
+    std::set<std::string> storedNames;
+    for (Engine::GameObject* root : host.scene().RootObjects()) {
+        for (const auto* filler : root->GetComponentsInChildren<Addons::AddonDataFiller>(true)) {
+            for (const auto& record : filler->AddonsPageData) {
+                storedNames.insert(record->IsLoadFromServer ? AddonFileName::LastPathSegment(record->ServerPathToMod)
+                                                            : record->ModFileName);
+            }
+        }
+    }
+    StalePartFiles::Remove(host.paths().persistentDataPath, storedNames);
+
     // Scripts see the page stack by the pages' type names, bottom first.
     Engine::Automation::SetPageStackProvider([] {
         UI::UIPagesController* controller = UI::UIPagesController::Current();
         return controller ? controller->StackTypeNames() : std::vector<std::string>{};
     });
+    // Headless frames outrun real time: each frame waits for what the SDK stand-ins
+    // have to report from their own threads, as frames of real length would.
+    Engine::Automation::SetFrameSettler([] { StandIns::ReportThread::FlushAll(); });
 }
 
 void OnApplicationState(bool foreground) {

@@ -12,6 +12,7 @@ find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 # The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded
 # by the test fixture that starts a Java VM (JAVA_JVM_LIBRARY).
 find_package(JNI REQUIRED COMPONENTS JVM)

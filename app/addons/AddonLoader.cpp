@@ -1,6 +1,7 @@
 #include "app/addons/AddonLoader.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/android/AndroidContentOpenerWrapper.h"
@@ -35,8 +36,7 @@ void AddonLoader::Describe(Engine::TypeBuilder<AddonLoader>& type) {
 
 void AddonLoader::Awake() {
     // Each message is made on its own, so that one bad list costs only its message.
-    auto make = [](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts,
-                       const char* field) {
+    auto make = [](NativeMessage& message, const std::vector<Localization::LocalizedString>& texts, const char* field) {
         try {
             message.emplace(texts);
         } catch (const std::exception& e) {
@@ -72,9 +72,15 @@ void AddonLoader::Start() {
 
 void AddonLoader::OnDestroy() { StopLoadingAddon(); }
 
+bool AddonLoader::CanStartFetch() const {
+    if (!_isFetchRunning && !_addonLoaderOnDevice->IsAddonLoading()) return true;
+    // A stopped fetch is only ending: the next one waits for its end, not for the user.
+    return _isFetchRunning && _addonLoaderOnDevice->IsAborting();
+}
+
 void AddonLoader::AddonLoad() {
     // Ignored while a fetch runs; ModName keeps naming the file that fetch stores.
-    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    if (!CanStartFetch()) return;
     if (IsLoadFromServer) {
         ModName = AddonFileName::LastPathSegment(ServerPathToMod);
         AddonLoad(ServerPathToMod);
@@ -89,7 +95,11 @@ void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nul
 void AddonLoader::StartFetch(std::string path, std::optional<std::string> storedName) {
     // One fetch at a time, from its start to its end: two fetches must never write the
     // same file, and a reload during the size check is no exception.
-    if (_isFetchRunning || _addonLoaderOnDevice->IsAddonLoading()) return;
+    if (!CanStartFetch()) return;
+    if (_isFetchRunning) {
+        _pendingFetch = PendingFetch{std::move(path), std::move(storedName)};
+        return;
+    }
     _isFetchRunning = true;
     Engine::Host::Current().tasks().Start(Fetch(std::move(path), std::move(storedName)), this);
 }
@@ -115,10 +125,23 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
         }
     }
     _isFetchRunning = false;
-    OnModLoadEnd.Raise(result);
+    // The end is announced before a fetch asked for meanwhile starts, so that a page
+    // sees the stopped fetch end and then its own begin.
+    std::optional<PendingFetch> next = std::exchange(_pendingFetch, std::nullopt);
+    try {
+        OnModLoadEnd.Raise(result);
+    } catch (...) {
+        if (next) StartFetch(std::move(next->path), std::move(next->storedName));
+        throw;
+    }
+    if (next && !_isFetchRunning) StartFetch(std::move(next->path), std::move(next->storedName));
 }
 
-void AddonLoader::StopLoadingAddon() { _addonLoaderOnDevice->AbortRequest(); }
+void AddonLoader::StopLoadingAddon() {
+    // A fetch that waits for a stopped one is stopped before it begins: no event of it.
+    _pendingFetch.reset();
+    _addonLoaderOnDevice->AbortRequest();
+}
 
 void AddonLoader::OpenAddon() {
     if (!AddonFileName::IsSafe(ModName)) {
@@ -126,33 +149,43 @@ void AddonLoader::OpenAddon() {
         Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
         return;
     }
-    const auto path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    // The opener is another program with its own working folder: it gets an absolute
+    // path also when the data folder was given as a relative one.
     std::error_code ignored;
+    std::filesystem::path path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, ignored); !ignored) {
+        path = absolute.lexically_normal();
+    }
     if (!std::filesystem::is_regular_file(path, ignored)) {
         Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
         return;
     }
-    // The opener's failure is classified first and the message shown afterwards, so
-    // that a message that fails is never taken for a failing opener.
-    bool noApplication = false;
+    // The opener's failure is caught first and the message shown afterwards, so that a
+    // message that fails is never taken for a failing opener.
     std::exception_ptr failure;
     try {
         AndroidContentOpenerWrapper::OpenContent(path.string());
-    } catch (const Engine::JavaException&) {
-        noApplication = true;
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (noApplication) {
+    if (failure) ShowOpenFailure(failure);
+}
+
+void AddonLoader::Update() {
+    // An opener that does not wait for its program tells its failure later.
+    if (std::exception_ptr failure = AndroidContentOpenerWrapper::TakeLateFailure()) ShowOpenFailure(failure);
+}
+
+void AddonLoader::ShowOpenFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Engine::JavaException&) {
+        // No application on the device opens the file.
         Show(_mineNotInstallMessageBox, "mineNotInstallMessageBoxLocalizedStrings");
-    } else if (failure) {
+    } catch (const std::exception& e) {
         Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            Analytics::ErrorReporting::Reporter()->ReportError(
-                e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.OpenAddon"));
-        }
+        Analytics::ErrorReporting::Reporter()->ReportError(
+            e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.OpenAddon"));
     }
 }
 

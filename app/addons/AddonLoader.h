@@ -15,8 +15,11 @@
 // Every started fetch ends with exactly one OnModLoadEnd. A failed result shows the
 // native message of the current language (ShowLoadResult, the first handler of
 // OnModLoadEnd); unexpected failures also go to the analytics error reporter. While a
-// fetch runs (its size check included), AddonLoad does nothing.
+// fetch runs (its size check included), AddonLoad does nothing, except after the fetch
+// was stopped: the new fetch then starts right after the stopped one has announced its
+// end, so leaving an add-on for another never swallows the other's "Get add-on".
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,14 +83,24 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     using NativeMessage = std::optional<UI::NativeMessageBox::MessageBox>;
 
+    struct PendingFetch {
+        std::string path;
+        std::optional<std::string> storedName;
+    };
+
+    // Whether AddonLoad may start (or queue) a fetch now.
+    bool CanStartFetch() const;
     void StartFetch(std::string path, std::optional<std::string> storedName);
     Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName);
     void Show(const NativeMessage& message, const char* name);
+    // The message (and the report) for a failure of the content opener.
+    void ShowOpenFailure(const std::exception_ptr& failure);
 
     std::unique_ptr<FileLoaderOnDevice> _addonLoaderOnDevice;
     NativeMessage _mineNotInstallMessageBox;
@@ -97,4 +110,6 @@ private:
     NativeMessage _fileDeletedOrMovedMessageBox;
     NativeMessage _unknownErrorMessageBox;
     bool _isFetchRunning = false;
+    // A fetch asked for while a stopped one was still ending.
+    std::optional<PendingFetch> _pendingFetch;
 };

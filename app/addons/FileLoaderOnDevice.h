@@ -44,6 +44,8 @@ public:
     bool IsAddonLoading() const { return _webRequest && !_webRequest->IsDone(); }
     // True from the start of BeginDownloadingAddon to its end, size check included.
     bool IsFetchRunning() const { return _isFetchRunning; }
+    // True when the running fetch has been asked to stop and is only ending.
+    bool IsAborting() const { return _isFetchRunning && _isAborted; }
 
     // Completes with the fetch's result. `progressUpdate` may be empty.
     Engine::Task<LoadResult> BeginDownloadingAddon(std::string pathToLoadFrom, ProgressCallback progressUpdate,

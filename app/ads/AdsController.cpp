@@ -1,6 +1,8 @@
 #include "app/ads/AdsController.h"
 
 #include "app/ads/CanvasGroupAdsOverlay.h"
+#include "app/ads/MainThreadCheck.h"
+#include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/settings/AdSettingsFieldTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +43,7 @@ void AdsController::Awake() {
     if (Instance() != nullptr) return;
     InstanceSlot() = this;
     _isLive = true;
+    MainThreadCheck::MarkMainThread();
 
     _appOpenAdWaterfall = std::make_unique<AppOpenAdWaterfall>();
     _bannerAdWaterfall = std::make_unique<BannerAdWaterfall>();
@@ -65,8 +68,14 @@ void AdsController::Awake() {
             gameObject().Path());
     }
 
-    // The network controllers and the consent step join here with the network
-    // units; the consent step ends by calling StartLoadingAds.
+    // Both networks' controllers now; their SDKs start only once the consent step
+    // has ended, which it reports by calling StartLoadingAds on the main loop.
+    _admobController = Admob::AdmobController::Create(_adSettings->AdmobSettingsAsset(), _adSettings->IsTestAds());
+    _vantorAdsController =
+        VantorAds::VantorAdsController::Create(_adSettings->VantorAdsSettingsAsset(), _adSettings->IsTestAds());
+    gameObject().AddComponent<ConsentFormRequester>().RequestConsent([self = Engine::Ref<AdsController>(this)] {
+        if (self) self->StartLoadingAds();
+    });
 
     // The notifier may report on a thread of its own: the report only crosses
     // to the main loop there, where the time scale and the overlay may be touched.
@@ -84,6 +93,15 @@ void AdsController::Awake() {
 
 void AdsController::OnDestroy() {
     StopListeningToAppState();
+    // The ad on screen will still report to its caller, but this controller will
+    // not be there to end the show: give time and touches back now, or the rest
+    // of the run stays frozen behind the overlay.
+    if (_isAdsShowing) {
+        _isAdsShowing = false;
+        _showCompletion = nullptr;
+        Engine::Time::SetTimeScale(1);
+        if (_blockingOverlay) _blockingOverlay->Hide();
+    }
     if (InstanceSlot() == this) InstanceSlot() = nullptr;
 }
 
@@ -96,18 +114,30 @@ void AdsController::StopListeningToAppState() {
 }
 
 void AdsController::StartLoadingAds() {
+    MainThreadCheck::Assert("Ads::AdsController::StartLoadingAds");
     if (!_isLive) return;
     AddAdmobToWaterfall();
+    _admobController->Initialize();
     AddVantorAdsToWaterfall();
+    _vantorAdsController->StartLoadingAds();
 }
 
 // Network A's units go first in every waterfall, so network A wins whenever both
-// networks have an ad ready. Its controller and units come with the network units.
-void AdsController::AddAdmobToWaterfall() {}
+// networks have an ad ready.
+void AdsController::AddAdmobToWaterfall() {
+    _appOpenAdWaterfall->AddLastToWaterfall(_admobController->AppOpenAd);
+    _bannerAdWaterfall->AddLastToWaterfall(_admobController->BannerAd);
+    _interAdWaterfall->AddLastToWaterfall(_admobController->InterAd);
+    _rewardAdWaterfall->AddLastToWaterfall(_admobController->RewardAd);
+}
 
 // Network B's banner, interstitial and rewarded units follow network A's; it has
 // no app-open unit.
-void AdsController::AddVantorAdsToWaterfall() {}
+void AdsController::AddVantorAdsToWaterfall() {
+    _bannerAdWaterfall->AddLastToWaterfall(_vantorAdsController->BannerAd);
+    _interAdWaterfall->AddLastToWaterfall(_vantorAdsController->InterAd);
+    _rewardAdWaterfall->AddLastToWaterfall(_vantorAdsController->RewardAd);
+}
 
 AppOpenAdWaterfall& AdsController::appOpenAdWaterfall() const {
     if (!_appOpenAdWaterfall) throw Engine::InvalidOperationException("this AdsController is not the live one");
@@ -130,6 +160,7 @@ RewardAdWaterfall& AdsController::rewardAdWaterfall() const {
 }
 
 void AdsController::ShowInterAd(AdsCallback callback) {
+    MainThreadCheck::Assert("Ads::AdsController::ShowInterAd");
     if (_interAdWaterfall) {
         ShowFullScreenAd(*_interAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -138,6 +169,7 @@ void AdsController::ShowInterAd(AdsCallback callback) {
 }
 
 void AdsController::ShowRewardAd(AdsCallback callback) {
+    MainThreadCheck::Assert("Ads::AdsController::ShowRewardAd");
     if (_rewardAdWaterfall) {
         ShowFullScreenAd(*_rewardAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -146,6 +178,7 @@ void AdsController::ShowRewardAd(AdsCallback callback) {
 }
 
 void AdsController::ShowAppOpenAd(AdsCallback callback) {
+    MainThreadCheck::Assert("Ads::AdsController::ShowAppOpenAd");
     if (_appOpenAdWaterfall) {
         ShowFullScreenAd(*_appOpenAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -170,7 +203,9 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
         // One request, one result: a unit that reports twice must not end a
         // second ad or complete the caller's step twice.
         if (*delivered) {
-            Engine::Log::Warning("an ad unit reported a second result ({}) for one show; ignored", ToString(result));
+            Engine::Log::Warning(
+                "an ad unit reported a second result ({}) for one show, or one after the show had timed out; ignored",
+                ToString(result));
             return;
         }
         *delivered = true;
@@ -186,6 +221,11 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
     };
 
     AdsShowStart();
+    const std::uint64_t show = ++_showNumber;
+    _showCompletion = completion;
+    const double timeout = _adSettings->ShowResultTimeout();
+    Engine::Host::Current().tasks().Start(WaitForShowResult(this, static_cast<long long>(timeout * 1000.0), show),
+                                          Engine::Ref<Engine::Object>(this));
     try {
         waterfall.ShowAd(completion);
     } catch (...) {
@@ -201,8 +241,24 @@ void AdsController::AdsShowStart() {
     if (_blockingOverlay) _blockingOverlay->Show();
 }
 
+Engine::Task<> AdsController::WaitForShowResult(Engine::Ref<AdsController> self, long long milliseconds,
+                                                std::uint64_t show) {
+    co_await Engine::Delay(milliseconds);
+    if (self) self->EndShowAfterTimeout(show);
+}
+
+void AdsController::EndShowAfterTimeout(std::uint64_t show) {
+    if (!_isAdsShowing || show != _showNumber || !_showCompletion) return;
+    Engine::Log::Warning("the ad shown {} s ago has reported no result; ended as Error",
+                         _adSettings->ShowResultTimeout());
+    // A copy: the end step clears the member while this call runs.
+    AdsCallback completion = _showCompletion;
+    completion(AdsResult::Error);
+}
+
 void AdsController::AdsShowEnd(AdsResult adsResult) {
     _isAdsShowing = false;
+    _showCompletion = nullptr;
     if (adsResult == AdsResult::Watched) _timer->StartTimer();
     // Back to 1, not to what it was: nothing else in the application changes it.
     Engine::Time::SetTimeScale(1);

@@ -17,14 +17,24 @@
 // still so, and the controller's own end step follows it. After an ad that was
 // watched, full-screen requests are refused for the configured cool-down.
 //
-// The waterfalls stay empty until the network start-up fills them (StartLoadingAds,
-// once consent has been settled), so until then every request is answered
-// NotReady at once and the application goes on without an ad.
+// When it awakes the controller also makes network A's and network B's
+// controllers and starts the consent step; the waterfalls stay empty until that
+// step has ended and StartLoadingAds has put the units in (network A's first), so
+// until then every request is answered NotReady at once and the application goes
+// on without an ad.
+//
+// A show whose unit never reports a result is ended as Error after the settings'
+// ShowResultTimeout (90 s by default), with one warning, so that an SDK that loses
+// a result cannot leave the application frozen behind the overlay.
+//
+// Main thread only: SDK reports reach the controller through the main loop, and
+// debug builds stop with a message when an entry point is called from elsewhere.
 //
 // Scene file (the overlay's canvas group is found by the path of its object):
 //   {"type": "AdsController", "_adSettings": "ads/GeneralAdSettings.json",
 //    "_blockingImage": "AdsCanvas/_blockingImage"}
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,10 +45,13 @@
 #include "app/ads/IAdsOverlay.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
+#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_b/VantorAdsController.h"
 #include "app/ads/settings/GeneralAdSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/network_a/IAppStateNotifier.h"
 
@@ -60,6 +73,11 @@ public:
     // The network start-up's consent callback: puts network A's units and then
     // network B's into the waterfalls and lets both networks start loading.
     void StartLoadingAds();
+
+    // Network A's and network B's controllers, made when the controller awakes
+    // (nullptr on an inert controller).
+    const std::shared_ptr<Admob::AdmobController>& AdmobController() const { return _admobController; }
+    const std::shared_ptr<VantorAds::VantorAdsController>& VantorAdsController() const { return _vantorAdsController; }
 
     void ShowInterAd(AdsCallback callback = {});
     void ShowRewardAd(AdsCallback callback = {});
@@ -104,6 +122,9 @@ private:
     void AddAdmobToWaterfall();
     void AddVantorAdsToWaterfall();
     void StopListeningToAppState();
+    void EndShowAfterTimeout(std::uint64_t show);
+    static Engine::Task<> WaitForShowResult(Engine::Ref<AdsController> self, long long milliseconds,
+                                            std::uint64_t show);
 
     std::shared_ptr<const GeneralAdSettings> _adSettings;
     Engine::Ref<Engine::CanvasGroup> _blockingImage;
@@ -117,6 +138,12 @@ private:
     std::unique_ptr<AdsTimer> _timer;
     bool _isAdsShowing = false;
     bool _isLive = false;
+    std::shared_ptr<Admob::AdmobController> _admobController;
+    std::shared_ptr<VantorAds::VantorAdsController> _vantorAdsController;
+    // The show on screen, numbered so that a time-out ends only the show it was
+    // started for, and its completion, which the time-out calls.
+    std::uint64_t _showNumber = 0;
+    AdsCallback _showCompletion;
 
     // The notifier this controller listens to, kept so that it unsubscribes from
     // the same one even if another is installed meanwhile.

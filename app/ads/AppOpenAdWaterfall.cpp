@@ -6,7 +6,9 @@ void AppOpenAdWaterfall::ShowAd(AdsCallback callback) {
     if (!*_isAppOpenClosed) return;
     if (IAppOpenAd* ad = GetLoadedAd()) {
         *_isAppOpenClosed = false;
-        ad->ShowAd([callback = std::move(callback), closed = _isAppOpenClosed](AdsResult result) {
+        auto delivered = std::make_shared<bool>(false);
+        auto step = [callback = std::move(callback), closed = _isAppOpenClosed, delivered](AdsResult result) {
+            *delivered = true;
             // The caller first, then the waterfall opens again, so a request made
             // from inside the caller's callback still finds the ad open. It opens
             // again even when the callback throws.
@@ -15,7 +17,16 @@ void AppOpenAdWaterfall::ShowAd(AdsCallback callback) {
                 ~Reopen() { closed = true; }
             } reopen{*closed};
             if (callback) callback(result);
-        });
+        };
+        try {
+            ad->ShowAd(std::move(step));
+        } catch (...) {
+            // A unit that throws before it has reported leaves no ad open: without
+            // this the waterfall would refuse every later app-open request without
+            // answering, and the controller would wait for that answer for good.
+            if (!*delivered) *_isAppOpenClosed = true;
+            throw;
+        }
     } else if (callback) {
         callback(AdsResult::NotReady);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/RegularFile.h"
 
 namespace EditorScripts::AddonPageScripts {
 
@@ -108,8 +109,7 @@ std::string ToLower(std::string_view text) {
 // White space as the platform's text classes define it (Unicode White_Space).
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool IsBlank(std::string_view piece) {
@@ -229,8 +229,8 @@ void ParseBlock(std::string_view block, TextsByLanguage& result) {
         if (first) {
             first = false;
             const std::string code = ToLower(piece);
-            const auto entry = std::find_if(codeTable.begin(), codeTable.end(),
-                                            [&](const CodeEntry& e) { return e.code == code; });
+            const auto entry =
+                std::find_if(codeTable.begin(), codeTable.end(), [&](const CodeEntry& e) { return e.code == code; });
             if (entry == codeTable.end()) throw Engine::ArgumentException("Неизвестный язык " + code);
             const bool named = std::any_of(result.begin(), result.end(),
                                            [&](const auto& item) { return item.first == entry->language; });
@@ -244,38 +244,10 @@ void ParseBlock(std::string_view block, TextsByLanguage& result) {
     });
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Engine::ThrowForErrno(errno, path.string());
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) Engine::ThrowForErrno(errno, path.string());
-    if (S_ISDIR(info.st_mode)) throw Engine::IOException(path.string() + ": is a folder, not a texts file");
-    std::string content;
-    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-    std::size_t filled = 0;
-    while (true) {
-        // The size may change while the file is read; grow until the end is reached.
-        if (filled == content.size()) content.resize(content.size() + 64 * 1024);
-        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Engine::ThrowForErrno(errno, path.string());
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    content.resize(filled);
-    return content;
-}
-
 }  // namespace
 
 TextsByLanguage LocalizedTextsFromFile::GetByLanguage(const std::filesystem::path& path) {
-    return ParseTexts(ReadWholeFile(path));
+    return ParseTexts(Engine::ReadRegularFile(path, Engine::FileCaps::Texts));
 }
 
 TextsByLanguage LocalizedTextsFromFile::ParseTexts(std::string_view content) {

@@ -24,16 +24,17 @@ void BasePageAnimator::Initialize() {
     OnHideAnimationEnd.Subscribe([this] { gameObject().SetActive(false); });
 }
 
-void BasePageAnimator::Begin(Engine::Event<>& start, Engine::Event<>& end) {
+void BasePageAnimator::Begin(Engine::Event<>& start, Engine::Event<>& end, bool hiding) {
     if (_nowAnimation) _nowAnimation->Kill(false);
+    _isHiding = hiding;
     _nowAnimation = Engine::Sequence::Create();
     _nowAnimation->SetTarget(this);
     start.Raise();
     _nowAnimation->OnKill([&end] { end.Raise(); });
 }
 
-void BasePageAnimator::Show() { Begin(OnShowAnimationStart, OnShowAnimationEnd); }
+void BasePageAnimator::Show() { Begin(OnShowAnimationStart, OnShowAnimationEnd, false); }
 
-void BasePageAnimator::Hide() { Begin(OnHideAnimationStart, OnHideAnimationEnd); }
+void BasePageAnimator::Hide() { Begin(OnHideAnimationStart, OnHideAnimationEnd, true); }
 
 }  // namespace UI

@@ -29,16 +29,19 @@ public:
     virtual void Show();
     virtual void Hide();
     bool IsNowPlayingAnyAnimation() const { return _nowAnimation && _nowAnimation->IsPlaying(); }
+    // True while the running animation is a hide.
+    bool IsNowHiding() const { return _isHiding && IsNowPlayingAnyAnimation(); }
 
 protected:
     Engine::CanvasGroup* canvasGroup() const { return _canvasGroup.Get(); }
     Engine::Sequence& nowAnimation() { return *_nowAnimation; }
 
 private:
-    void Begin(Engine::Event<>& start, Engine::Event<>& end);
+    void Begin(Engine::Event<>& start, Engine::Event<>& end, bool hiding);
 
     Engine::Ref<Engine::CanvasGroup> _canvasGroup;
     std::shared_ptr<Engine::Sequence> _nowAnimation;
+    bool _isHiding = false;
 };
 
 }  // namespace UI

@@ -30,7 +30,13 @@ public:
     void SetCreator(ICreation<T>* creator) override { _creator.Set(creator); }
 
     T& GetFree() override {
+        // Checked before a page is taken, so a failure loses no page.
+        if (!canvasPool) {
+            throw Engine::InvalidOperationException("page pool \"" + this->gameObject().Path() +
+                                                    "\" has no canvas pool (field canvasPool)");
+        }
         T* page = nullptr;
+        auto place = _freePages.end();  // where a taken free page goes back on failure
         for (auto it = _freePages.begin(); it != _freePages.end();) {
             T* candidate = it->Get();
             if (!candidate) {
@@ -39,7 +45,7 @@ public:
             }
             if (candidate->CanPlayAnimation()) {
                 page = candidate;
-                _freePages.erase(it);
+                place = _freePages.erase(it);
                 break;
             }
             ++it;  // still animating: skipped, stays in the list
@@ -52,11 +58,14 @@ public:
             }
             page = &creator->Create();
         }
-        if (!canvasPool) {
-            throw Engine::InvalidOperationException("page pool \"" + this->gameObject().Path() +
-                                                    "\" has no canvas pool (field canvasPool)");
+        try {
+            page->SetCanvas(&canvasPool->GetFree());
+        } catch (...) {
+            // The canvas pool cannot make a canvas: the page stays free (a new one,
+            // inactive since its Initialize, joins the list) and the error goes on.
+            _freePages.emplace(place, page);
+            throw;
         }
-        page->SetCanvas(&canvasPool->GetFree());
         page->gameObject().SetActive(true);
         return *page;
     }

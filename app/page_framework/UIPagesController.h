@@ -11,10 +11,16 @@
 //
 // The back key pops the top page when the stack holds two pages or more, that page
 // has IsHideByEscape, and time is not frozen by a full-screen ad. Requests outside
-// their preconditions (a pop on an empty stack, an index out of range) are ignored
-// with a warning.
+// their preconditions (a pop on an empty stack, an index out of range, a page that
+// is already in the stack) are ignored with a warning, so a page is in the stack at
+// most once.
+//
+// A pop or replacement that waits for its interstitial completes on the pages it
+// was asked for, not on positions: a page pushed meanwhile (the dialogue's "Yes"
+// opening the next page while the ad is on screen) stays on top and shown.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +63,13 @@ protected:
 private:
     void ShowStartPage();
     void RemoveFromStack(std::size_t fromIndex, std::size_t count);
+    void DropDestroyedPages();
+    void CompleteReplacement(UIBasePage& pageToShow, UIBasePage* pageToHide, std::size_t index);
+    void CompletePop(UIBasePage& pageToHide, std::size_t index);
+    std::optional<std::size_t> IndexOf(const UIBasePage* page) const;
+    // On screen: active and not on its way out.
+    static bool IsShown(const UIBasePage& page);
+    void SettleBelow(std::size_t end);
     // Runs `step` after the interstitial that leaving `page` calls for, or at once.
     void AfterInterAd(UIBasePage& page, std::function<void()> step);
 

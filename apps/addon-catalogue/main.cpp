@@ -2,8 +2,10 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
+//                   [--ads-profile FILE]
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -15,6 +17,7 @@
 #include "engine/automation/Program.h"
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
+#include "sdk/standin/AdsProfile.h"
 
 int main(int argc, char** argv) {
     // The bundled assets lie next to the program, in the same places in an
@@ -39,11 +42,15 @@ int main(int argc, char** argv) {
     std::string packaged;
     std::string catalogue;
     std::string storeHost;
+    std::string adsProfile;
     cli.add_option("--packaged", packaged,
                    "the packaged-assets folder that packaged add-ons are copied from (default: the bundled one "
                    "with the bundled assets, the assets folder otherwise)");
     cli.add_option("--catalogue", catalogue, "a catalogue file to show instead of the bundled catalogue");
     cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
+    cli.add_option("--ads-profile", adsProfile,
+                   "what the ad and consent SDK stand-ins do, a JSON file (default: ads/profile.json of the "
+                   "assets folder; none there: no ads)");
     cli.add_option("--scene", scene, "the scene file of the assets folder to load (default: from app.json)");
     cli.add_option("--opener", options.opener,
                    "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
@@ -57,6 +64,16 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    // Checks that CLI11 leaves to us: NaN passes its range check, and an empty program
+    // name would only fail when the user first opens a file.
+    if (cli.count("--fps") > 0 && !std::isfinite(fps)) {
+        std::fprintf(stderr, "addon-catalogue: --fps must be a number from 1 to 1000\n");
+        return 2;
+    }
+    if (options.opener.empty()) {
+        std::fprintf(stderr, "addon-catalogue: --opener must name a program\n");
+        return 2;
+    }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;
     const bool bundledAssets = cli.count("--assets") == 0;
@@ -68,6 +85,14 @@ int main(int argc, char** argv) {
     try {
         if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
         if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
+        // The desktop has no ad or consent SDK: their stand-ins follow this profile.
+        const std::filesystem::path bundledProfile = options.assets / "ads" / "profile.json";
+        std::error_code ec;
+        if (!adsProfile.empty()) {
+            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(adsProfile));
+        } else if (std::filesystem::is_regular_file(bundledProfile, ec)) {
+            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(bundledProfile));
+        }
     } catch (const Engine::Exception& e) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
         return 2;

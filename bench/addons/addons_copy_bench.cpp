@@ -1,6 +1,8 @@
 // A 1 GiB packaged add-on copied into the persistent-data folder by the AddonLoader
 // (through its main loop, frames every millisecond), against `cp` of the same file in
-// the same run. Each iteration times both; the figures are medians:
+// the same run followed by `sync` of the copy: the loader puts its copy on the device
+// before it names it, so the comparison is with a copy that is as safe. Each iteration times both; the figures are
+// medians:
 //   cp_MBps, loader_MBps, ratio (cp's time / the loader's; the target is at least 0.9),
 //   frames and progress_events.
 // The source is made once in the system's temporary folder and removed at exit.
@@ -75,8 +77,9 @@ void BM_PackagedCopyVersusCp(benchmark::State& state) {
         const auto cpStart = std::chrono::steady_clock::now();
         const Engine::ProcessResult cp =
             Engine::RunProcess({"cp", (assets / "castle.mcaddon").string(), cpCopy.string()});
+        const Engine::ProcessResult synced = Engine::RunProcess({"sync", cpCopy.string()});
         cpSeconds.push_back(Seconds(std::chrono::steady_clock::now() - cpStart));
-        if (!cp.started || cp.exitStatus != 0) {
+        if (!cp.started || cp.exitStatus != 0 || synced.exitStatus != 0) {
             state.SkipWithError("cp failed");
             return;
         }

@@ -1,7 +1,9 @@
 // A 1 GiB add-on downloaded from addon-serve on the loopback interface, through the
 // AddonLoader and its main loop (frames every millisecond, as a fast display would),
-// against `curl -s -o` from the same server in the same run. Each iteration times
-// both; the figures are medians over the iterations:
+// against `curl -s -o` from the same server in the same run, followed by `sync` of
+// curl's file: the loader puts its file on the device before it names it, so the
+// comparison is with a copy that is as safe. Each iteration times both; the figures
+// are medians over the iterations:
 //   curl_MBps, loader_MBps, ratio (curl's time / the loader's; the target is at least 1.5),
 //   peak_MB (the peak resident memory of this process during the loader's download;
 //   the target is at most 64), frames and progress_events (one per frame while the
@@ -144,8 +146,9 @@ void BM_DownloadVersusCurl(benchmark::State& state) {
         const fs::path curlCopy = addon.Scratch() / "curl.mcaddon";
         const auto curlStart = std::chrono::steady_clock::now();
         const Engine::ProcessResult curl = Engine::RunProcess({"curl", "-s", "-o", curlCopy.string(), addon.Url()});
+        const Engine::ProcessResult synced = Engine::RunProcess({"sync", curlCopy.string()});
         curlSeconds.push_back(Seconds(std::chrono::steady_clock::now() - curlStart));
-        if (!curl.started || curl.exitStatus != 0 || fs::file_size(curlCopy) != FileSize) {
+        if (!curl.started || curl.exitStatus != 0 || synced.exitStatus != 0 || fs::file_size(curlCopy) != FileSize) {
             state.SkipWithError("curl failed");
             return;
         }

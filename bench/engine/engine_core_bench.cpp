@@ -1,5 +1,6 @@
 // Core engine costs: a frame over many components, copying a template, raising an
-// event, and the main-thread queue under four posting threads.
+// event, subscribing and unsubscribing many handlers, and the main-thread queue
+// under four posting threads (at least 5 M actions/s, in order of arrival).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -72,6 +73,21 @@ void BM_RaiseEventWith10Subscribers(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_RaiseEventWith10Subscribers);
+
+// Subscribing and unsubscribing N handlers, the later ones first: each costs O(1)
+// amortised, so the time per handler stays flat as N grows.
+void BM_SubscribeThenUnsubscribeN(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<SubscriptionId> ids(n);
+    for (auto _ : state) {
+        Event<int> event;
+        for (std::size_t i = 0; i < n; ++i) ids[i] = event.Subscribe([](int) {});
+        for (std::size_t i = n; i-- > 0;) event.Unsubscribe(ids[i]);
+        benchmark::DoNotOptimize(event.HasSubscribers());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n));
+}
+BENCHMARK(BM_SubscribeThenUnsubscribeN)->Arg(100)->Arg(10000);
 
 void BM_MainThreadQueueFourPosters(benchmark::State& state) {
     constexpr long long kPerThread = 250000;

@@ -8,7 +8,18 @@ PageStackProvider& Provider() {
     return provider;
 }
 
+std::function<void()>& Settler() {
+    static std::function<void()> settler;
+    return settler;
+}
+
 }  // namespace
+
+void SetFrameSettler(std::function<void()> settler) { Settler() = std::move(settler); }
+
+void SettleFrame() {
+    if (Settler()) Settler()();
+}
 
 void SetPageStackProvider(PageStackProvider provider) { Provider() = std::move(provider); }
 

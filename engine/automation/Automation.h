@@ -8,6 +8,14 @@
 //
 // With no provider, `dump` lists the scene's root objects and `expect page`,
 // `expect stack` and `waitfor page` fail saying so.
+//
+// The headless program runs its frames on a manual clock, far faster than real
+// time; work that other threads do for the application (SDK stand-ins that report
+// on threads of their own) would then lag frames behind. An application registers
+// a settler that waits for that work, and the headless program calls it after
+// every frame:
+//
+//   Engine::Automation::SetFrameSettler([] { StandIns::ReportThread::FlushAll(); });
 
 #include <functional>
 #include <optional>
@@ -23,5 +31,9 @@ void ClearPageStackProvider();
 bool HasPageStackProvider();
 // The stack, bottom to top, or nullopt with no provider.
 std::optional<std::vector<std::string>> PageStack();
+
+void SetFrameSettler(std::function<void()> settler);
+// Runs the settler, if there is one.
+void SettleFrame();
 
 }  // namespace Engine::Automation

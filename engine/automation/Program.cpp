@@ -12,12 +12,16 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/automation/Automation.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/ScriptDriver.h"
+#include "engine/automation/StopSignals.h"
+#include "engine/automation/TimedConsoleLogSink.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/render/SdlInputBackend.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlTextureLoader.h"
@@ -32,6 +36,31 @@
 #include "engine/ui/UiRuntime.h"
 
 namespace Engine {
+
+namespace {
+
+// The program's own files live in a folder of the data folder. Fetched files are stored
+// under one plain name directly in the data folder, so no address, whatever its last
+// segment, can replace one of them.
+constexpr const char* OwnFolder = ".app";
+
+}  // namespace
+
+std::filesystem::path Program::SettingsFile(const std::filesystem::path& dataFolder) {
+    const auto file = dataFolder / OwnFolder / "settings.json";
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Earlier versions kept the settings beside the fetched files; they are moved once,
+    // so the user's choices are kept. From then on a file of that name there is
+    // whatever was fetched under it and is left alone.
+    const auto old = dataFolder / "settings.json";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) {
+        std::filesystem::rename(old, file, ec);
+        if (ec) Log::Warning("cannot move the settings {} to {}: {}", old.string(), file.string(), ec.message());
+    }
+    return file;
+}
 
 Program::Program(ProgramOptions options, ProgramHooks hooks) : _options(std::move(options)), _hooks(std::move(hooks)) {}
 
@@ -62,11 +91,18 @@ void Program::Shutdown() {
     _capture.reset();
     if (_console) Log::RemoveSink(_console);
     _console.reset();
+    if (_timedConsole) Log::RemoveSink(_timedConsole);
+    _timedConsole.reset();
 }
 
 void Program::Start() {
-    _console = std::make_shared<ConsoleLogSink>(_options.logLevel);
-    Log::AddSink(_console);
+    if (_options.headless) {
+        _timedConsole = std::make_shared<TimedConsoleLogSink>(_options.logLevel);
+        Log::AddSink(_timedConsole);
+    } else {
+        _console = std::make_shared<ConsoleLogSink>(_options.logLevel);
+        Log::AddSink(_console);
+    }
     // Kept from the start, so `expect log` sees what start-up wrote.
     _capture = std::make_shared<CaptureLogSink>();
     Log::AddSink(_capture);
@@ -74,6 +110,17 @@ void Program::Start() {
     std::error_code ec;
     if (!std::filesystem::is_directory(_options.assets, ec))
         throw ProgramError("the assets folder " + _options.assets.string() + " does not exist");
+    if (!_options.packagedAssets.empty() && !std::filesystem::is_directory(_options.packagedAssets, ec))
+        throw ProgramError("the packaged-assets folder " + _options.packagedAssets.string() + " does not exist");
+    if (!_options.screenshot.empty()) {
+        // Found now rather than after the whole run, when the picture is written.
+        const auto parent = _options.screenshot.parent_path();
+        if (std::filesystem::is_directory(_options.screenshot, ec))
+            throw ProgramError("--screenshot " + _options.screenshot.string() + " is a folder; give a file name");
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+            throw ProgramError("--screenshot " + _options.screenshot.string() + ": the folder " + parent.string() +
+                               " does not exist");
+    }
     _config = AppConfig::Load(_options.assets);
     _fps = _options.fps.value_or(_config.fps);
     if (!(_fps >= 1 && _fps <= 1000)) throw ProgramError("--fps must be from 1 to 1000");
@@ -106,7 +153,7 @@ void Program::Start() {
         _manualClock = clock.get();
         services.clock = std::move(clock);
     }
-    services.settings = std::make_unique<FileSettingsStore>(_options.data / "settings.json");
+    services.settings = std::make_unique<FileSettingsStore>(SettingsFile(_options.data));
     services.paths.persistentDataPath = _options.data;
     services.paths.packagedAssetsPath = _options.packagedAssets.empty() ? _options.assets : _options.packagedAssets;
     services.application = std::make_unique<Application>(
@@ -195,8 +242,16 @@ Vector2 Program::CanvasToWindow(Vector2 canvas) const {
 }
 
 void Program::Step() {
+    if (const int signal = StopSignals::Received()) {
+        // The teardown that follows aborts the transfers; what they fetched so far is
+        // kept for a later fetch to resume.
+        WebRequest::KeepPartialFiles();
+        throw StopRequested{signal};
+    }
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
+    if (_manualClock && _timedConsole) _timedConsole->SetTime(_manualClock->Now());
     _host->RunFrame();
+    if (_manualClock) Automation::SettleFrame();
 }
 
 int Program::Run() { return _options.headless ? RunHeadless() : RunWindow(); }
@@ -208,6 +263,7 @@ int Program::RunHeadless() {
     if (_script) {
         ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
         driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetApplicationStateHandler(_hooks.onApplicationState);
         passed = driver.Run(*_script);
     }
     if (!_options.screenshot.empty()) {
@@ -293,6 +349,7 @@ int Program::RunWindow() {
             },
             1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
         driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetApplicationStateHandler(_hooks.onApplicationState);
         return driver.Run(*_script) ? 0 : 1;
     }
     while (!quit) windowFrame();
@@ -300,10 +357,17 @@ int Program::RunWindow() {
 }
 
 int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
+    // SDL's own handlers would turn the signals into a quit event that a headless
+    // script never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals::Install();
     try {
         Program program(options, hooks);
         program.Start();
         return program.Run();
+    } catch (const StopRequested& stop) {
+        // The program has been torn down on the way here.
+        return 128 + stop.signal;
     } catch (const SceneLoadException& e) {
         std::cerr << e.what() << std::endl;
     } catch (const ScriptException& e) {

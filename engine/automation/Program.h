@@ -36,6 +36,7 @@ namespace Engine {
 class CaptureLogSink;
 class ComponentRegistry;
 class ConsoleLogSink;
+class TimedConsoleLogSink;
 class Script;
 class Host;
 class ManualClock;
@@ -110,6 +111,11 @@ public:
     // returns the exit status.
     int Run();
 
+    // The settings file of a data folder (in the program's own folder there, which no
+    // fetch writes), made ready: the folder exists, and settings of an earlier version
+    // are moved in.
+    static std::filesystem::path SettingsFile(const std::filesystem::path& dataFolder);
+
     // Parses nothing, catches everything: the whole program for main().
     static int Main(const ProgramOptions& options, const ProgramHooks& hooks);
 
@@ -135,6 +141,8 @@ private:
     bool _sdlStarted = false;
     bool _ttfStarted = false;
     std::shared_ptr<ConsoleLogSink> _console;
+    // Headless: the log on standard error with the program's time on each line.
+    std::shared_ptr<TimedConsoleLogSink> _timedConsole;
     std::shared_ptr<CaptureLogSink> _capture;
     std::unique_ptr<MixerAudioBackend> _audio;
     std::shared_ptr<TtfFontCache> _fonts;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 
 namespace Engine {
@@ -171,6 +172,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else {
             throw LineError("usage: expect page|stack|text|notext|log ...");
         }
+    } else if (name == "app") {
+        Arity(t, 2, 2, "app background|foreground");
+        if (t[1].quoted || (t[1].text != "background" && t[1].text != "foreground"))
+            throw LineError("usage: app background|foreground");
+        c.kind = t[1].text == "background" ? ScriptCommandKind::AppBackground : ScriptCommandKind::AppForeground;
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;
@@ -217,15 +223,22 @@ Script Script::Parse(const std::string& text, const std::string& fileName) {
 }
 
 Script Script::Load(const std::string& file) {
-    std::ostringstream text;
     if (file == "-") {
-        text << std::cin.rdbuf();
-        return Parse(text.str(), "<stdin>");
+        // Standard input has no size to check first: read one byte past the cap.
+        std::string text(FileCaps::Script + 1, '\0');
+        std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > FileCaps::Script)
+            throw ScriptException("<stdin>: a script is at most " + DescribeSize(FileCaps::Script));
+        return Parse(text, "<stdin>");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptException(file + ": cannot read the script");
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    std::string text;
+    try {
+        text = ReadRegularFile(file, FileCaps::Script);
+    } catch (const Exception& e) {
+        throw ScriptException(file + ": cannot read the script (" + ReasonOfReadError(e, file) + ")");
+    }
+    return Parse(text, file);
 }
 
 }  // namespace Engine

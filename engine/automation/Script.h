@@ -13,6 +13,8 @@
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
+//   app background              the application goes to the background (as a lost focus)
+//   app foreground              and comes back
 //   dump
 //   where #toAddonsButton       prints the object's centre in window pixels and
 //                               canvas units, for tools that click a real window
@@ -51,6 +53,8 @@ enum class ScriptCommandKind {
     Dump,
     Where,
     Shot,
+    AppBackground,
+    AppForeground,
 };
 
 struct ScriptCommand {

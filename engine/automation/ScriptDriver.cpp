@@ -116,6 +116,12 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Where(command.text);
         case ScriptCommandKind::Shot:
             return Shot(command.text);
+        case ScriptCommandKind::AppBackground:
+        case ScriptCommandKind::AppForeground:
+            if (!_applicationState) return Failed("this program does not follow the application state");
+            _applicationState(command.kind == ScriptCommandKind::AppForeground);
+            Frames(1);
+            return Ok();
     }
     return Failed("unknown command");
 }

@@ -49,6 +49,12 @@ public:
         _canvasToWindow = std::move(canvasToWindow);
     }
 
+    // What `app background` and `app foreground` tell: false when the application
+    // goes to the background, true when it comes back. Without one they fail.
+    void SetApplicationStateHandler(std::function<void(bool foreground)> handler) {
+        _applicationState = std::move(handler);
+    }
+
 private:
     void Frames(int count);
     Result Tap(const ScriptCommand& command);
@@ -69,6 +75,7 @@ private:
     std::filesystem::path _shotFolder;
     std::function<Vector2(Vector2)> _canvasToWindow;
     int _failures = 0;
+    std::function<void(bool)> _applicationState;
 };
 
 }  // namespace Engine

@@ -16,6 +16,17 @@ void ActionList::AddPersistentCall(Component* target, const std::string& method,
     _persistent.push_back(PersistentCall{target, method, std::move(argument), info});
 }
 
+SubscriptionId ActionList::AddListener(std::function<void()> listener) {
+    if (!listener) throw ArgumentException("no listener to add");
+    return _listeners.Subscribe([listener = std::move(listener)] {
+        try {
+            listener();
+        } catch (...) {
+            Log::CurrentException("run-time listener");
+        }
+    });
+}
+
 void ActionList::Invoke() const {
     // Take a copy: a call may change this list (a page closing removes listeners).
     const std::vector<PersistentCall> calls = _persistent;
@@ -36,7 +47,8 @@ void ActionList::CopyFrom(const ActionList& source, const CloneMap& map) {
     _persistent.clear();
     for (const auto& call : source._persistent) {
         PersistentCall copy = call;
-        if (Object* mapped = map.Find(call.target.RawTarget())) copy.target = static_cast<Component*>(mapped);
+        // A dead target's address may have been reused inside the copied tree.
+        if (Object* mapped = map.Find(call.target.Get())) copy.target = static_cast<Component*>(mapped);
         _persistent.push_back(std::move(copy));
     }
 }

@@ -41,7 +41,8 @@ public:
     const std::vector<PersistentCall>& PersistentCalls() const { return _persistent; }
     void ClearPersistentCalls() { _persistent.clear(); }
 
-    SubscriptionId AddListener(std::function<void()> listener) { return _listeners.Subscribe(std::move(listener)); }
+    // An exception that escapes a listener is logged, and the later listeners still run.
+    SubscriptionId AddListener(std::function<void()> listener);
     bool RemoveListener(SubscriptionId id) { return _listeners.Unsubscribe(id); }
     void RemoveAllListeners() { _listeners.Clear(); }
     bool HasListeners() const { return _listeners.HasSubscribers(); }

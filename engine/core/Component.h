@@ -19,11 +19,12 @@
 namespace Engine {
 
 class GameObject;
+class Scene;
 class Transform;
 
 class Component : public Object {
 public:
-    ~Component() override = default;
+    ~Component() override;
 
     virtual const TypeInfo& GetTypeInfo() const = 0;
 
@@ -65,6 +66,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not
+    Scene* _scene = nullptr;      // the scene whose update list holds it, if any
     std::size_t _sceneIndex = static_cast<std::size_t>(-1);
 };
 

@@ -3,19 +3,29 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Task.h"
 
 namespace Engine {
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 
 GameObject::~GameObject() {
+    // Refs into the tree read as gone before any of it is freed, and the tasks of
+    // its objects are dropped while what they point to still exists. A child finds
+    // itself dead already: only the root of what is freed does this.
+    if (Life()->alive) {
+        MarkTreeDead();
+        TaskScheduler::DropTasksOfDeadOwners();
+    }
     // Children first, so that no child outlives the object it points up to.
     _children.clear();
     _components.clear();
 }
 
 void GameObject::SetActive(bool value) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::SetActive");
     if (_activeSelf == value) return;
     _activeSelf = value;
     RefreshActive();
@@ -53,6 +63,7 @@ std::string GameObject::Path() const {
 }
 
 GameObject& GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::AttachChild");
     if (!child) throw ArgumentException("no object to attach");
     if (child->_parent) throw InvalidOperationException("object \"" + child->_name + "\" already has a parent");
     GameObject& ref = *child;
@@ -67,7 +78,8 @@ GameObject& GameObject::AttachChild(std::unique_ptr<GameObject> child, int index
     return ref;
 }
 
-std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
+std::unique_ptr<GameObject> GameObject::Detach(GameObject& child, bool leavesScene) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::DetachChild");
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
     if (it == _children.end()) throw ArgumentException("\"" + child._name + "\" is not a child of \"" + _name + "\"");
     std::unique_ptr<GameObject> owned = std::move(*it);
@@ -81,6 +93,8 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
         owned->RefreshActive();
         owned->_scene = scene;
     }
+    // The scene must not update what it no longer holds: the caller may drop it.
+    if (Scene* scene = owned->_scene; scene && leavesScene) owned->UnregisterRecursive(*scene);
     owned->SetSceneRecursive(nullptr);
     return owned;
 }
@@ -92,6 +106,7 @@ int GameObject::IndexOfChild(const GameObject& child) const {
 }
 
 void GameObject::MoveChild(GameObject& child, int index) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::MoveChild");
     const int from = IndexOfChild(child);
     if (from < 0) return;
     const int last = static_cast<int>(_children.size()) - 1;
@@ -103,6 +118,7 @@ void GameObject::MoveChild(GameObject& child, int index) {
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    if (_scene) ENGINE_ASSERT_MAIN_THREAD("GameObject::AttachComponent");
     if (!component) throw ArgumentException("no component to attach");
     Component& ref = *component;
     ref._gameObject = this;
@@ -118,6 +134,17 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
 void GameObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
     for (auto& child : _children) child->SetSceneRecursive(scene);
+}
+
+void GameObject::UnregisterRecursive(Scene& scene) {
+    for (auto& c : _components) scene.Unregister(*c);
+    for (auto& child : _children) child->UnregisterRecursive(scene);
+}
+
+void GameObject::MarkTreeDead() noexcept {
+    MarkDead();
+    for (auto& c : _components) c->MarkDead();
+    for (auto& child : _children) child->MarkTreeDead();
 }
 
 void GameObject::RefreshActive() {
@@ -136,6 +163,8 @@ void GameObject::RefreshComponentActive(Component& c, bool active) {
             c._awoken = true;
             _scene->Register(c);
             c.SafeCall("Awake", [&] { c.Awake(); });
+        } else if (!c._scene) {
+            _scene->Register(c);  // back in a scene after a detach
         }
         // Awake may have deactivated the object or disabled the component.
         if (c._enabled && _activeInHierarchy && !c._enabledCalled) {

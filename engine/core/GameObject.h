@@ -61,7 +61,9 @@ public:
 
     Transform& transform() const noexcept { return *_transform; }
     template <class T>
-    T* GetTransform() const { return dynamic_cast<T*>(_transform); }
+    T* GetTransform() const {
+        return dynamic_cast<T*>(_transform);
+    }
 
     Scene* scene() const noexcept { return _scene; }
     GameObject* Parent() const noexcept { return _parent; }
@@ -127,8 +129,9 @@ public:
 
     // Moves a detached tree under this object at a sibling index (-1: last).
     GameObject& AttachChild(std::unique_ptr<GameObject> child, int index);
-    // Takes a child out of this object; it leaves the scene. The caller owns it.
-    std::unique_ptr<GameObject> DetachChild(GameObject& child);
+    // Takes a child out of this object; it leaves the scene (the frame no longer
+    // updates its components). The caller owns it.
+    std::unique_ptr<GameObject> DetachChild(GameObject& child) { return Detach(child, true); }
     int IndexOfChild(const GameObject& child) const;
     void MoveChild(GameObject& child, int index);
 
@@ -139,7 +142,12 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class Transform;
     explicit GameObject(std::string name);
+
+    // With leavesScene false the components keep their place in the scene's update
+    // list: the tree moves to another parent of the same scene at once.
+    std::unique_ptr<GameObject> Detach(GameObject& child, bool leavesScene);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
@@ -151,6 +159,10 @@ private:
     }
 
     void SetSceneRecursive(Scene* scene);
+    // Takes every component of the tree out of the scene's update list.
+    void UnregisterRecursive(Scene& scene);
+    // Makes every Ref into the tree read as gone (the tree is about to be freed).
+    void MarkTreeDead() noexcept;
     // Brings activeInHierarchy up to date below a parent and runs Awake, OnEnable
     // and OnDisable where it changed.
     void RefreshActive();

@@ -1,13 +1,14 @@
 #include "engine/core/Host.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 namespace {
 Host* current = nullptr;
 std::uint64_t nextGeneration = 1;
-}
+}  // namespace
 
 Host::Host(HostServices services)
     : _clock(std::move(services.clock)),
@@ -18,12 +19,14 @@ Host::Host(HostServices services)
     if (current) throw InvalidOperationException("a host is already running in this process");
     if (!_clock) _clock = std::make_unique<SteadyClock>();
     if (!_settings) _settings = std::make_unique<MemorySettingsStore>();
-    if (!_application) _application = std::make_unique<Application>("addon.catalogue", SystemLanguage::Unknown, nullptr);
+    if (!_application)
+        _application = std::make_unique<Application>("addon.catalogue", SystemLanguage::Unknown, nullptr);
     Time::Reset();
     _tasks = std::make_unique<TaskScheduler>(*_clock);
     _scene = std::make_unique<Scene>();
     _loop = std::make_unique<MainLoop>(*_clock, _queue, *_scene, *_tasks);
     current = this;
+    MainThread::Set();
 }
 
 Host::~Host() {
@@ -33,6 +36,7 @@ Host::~Host() {
     _scene.reset();
     _tasks.reset();
     current = nullptr;
+    MainThread::Clear();
     Time::Reset();
 }
 

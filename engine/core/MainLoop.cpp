@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
@@ -32,6 +33,7 @@ void MainLoop::AddSystem(FrameSystem& system) {
 void MainLoop::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); }
 
 void MainLoop::RunFrame() {
+    ENGINE_ASSERT_MAIN_THREAD("MainLoop::RunFrame");
     const TimePoint now = _clock.Now();
     const float delta = _first ? 0.0f : static_cast<float>(ToSeconds(now - _lastFrame));
     _first = false;

@@ -1,6 +1,7 @@
 #include "engine/core/MainThreadQueue.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace Engine {
 
@@ -14,35 +15,77 @@ void MainThreadQueue::Post(Action action) {
     Shard& shard = _shards[ShardOfThisThread()];
     {
         std::lock_guard lock(shard.mutex);
-        shard.pending.push_back(std::move(action));
+        // Numbered under the lock: within a shard, numbers rise in list order.
+        const std::uint64_t sequence = _nextSequence.fetch_add(1, std::memory_order_relaxed);
+        shard.pending.push_back(Item{sequence, std::move(action)});
     }
-    _pendingCount.fetch_add(1, std::memory_order_release);
 }
 
 std::size_t MainThreadQueue::Drain() {
-    if (_pendingCount.load(std::memory_order_acquire) == 0) return 0;
-    // Take every shard first, then run: what the actions post waits for the next drain.
+    ENGINE_ASSERT_MAIN_THREAD("MainThreadQueue::Drain");
+    if (PendingCount() == 0) return 0;
+    // Everything numbered below the limit is already in its shard once we hold that
+    // shard's lock (the number is taken under it); later numbers wait for the next
+    // drain, whichever shard they are in, so that no later action runs first.
+    const std::uint64_t limit = _nextSequence.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < kShards; ++i) {
         std::lock_guard lock(_shards[i].mutex);
-        _running[i].swap(_shards[i].pending);
+        std::vector<Item>& pending = _shards[i].pending;
+        if (pending.empty()) continue;
+        if (_taken[i].empty()) {
+            _taken[i].swap(pending);
+        } else {
+            for (Item& item : pending) _taken[i].push_back(std::move(item));
+            pending.clear();
+        }
     }
     std::size_t count = 0;
-    for (auto& batch : _running) {
-        if (batch.empty()) continue;
-        _pendingCount.fetch_sub(batch.size(), std::memory_order_acq_rel);
-        for (auto& action : batch) {
+    for (;;) {
+        // The shard whose next action came first.
+        std::size_t next = kShards;
+        std::uint64_t lowest = limit;
+        for (std::size_t i = 0; i < kShards; ++i) {
+            if (_ran[i] < _taken[i].size() && _taken[i][_ran[i]].sequence < lowest) {
+                lowest = _taken[i][_ran[i]].sequence;
+                next = i;
+            }
+        }
+        if (next == kShards) break;
+        // Run from that shard as long as it stays first.
+        std::uint64_t bound = limit;
+        for (std::size_t i = 0; i < kShards; ++i) {
+            if (i != next && _ran[i] < _taken[i].size() && _taken[i][_ran[i]].sequence < bound)
+                bound = _taken[i][_ran[i]].sequence;
+        }
+        std::vector<Item>& batch = _taken[next];
+        while (_ran[next] < batch.size() && batch[_ran[next]].sequence < bound) {
+            Action action = std::move(batch[_ran[next]].action);
+            ++_ran[next];
+            ++count;
             try {
                 action();
             } catch (...) {
                 Log::CurrentException("main-thread action");
             }
         }
-        count += batch.size();
-        batch.clear();
+    }
+    _ranCount.store(_ranCount.load(std::memory_order_relaxed) + count, std::memory_order_release);
+    for (std::size_t i = 0; i < kShards; ++i) {
+        if (_ran[i] == 0) continue;
+        if (_ran[i] == _taken[i].size()) {
+            _taken[i].clear();
+        } else {
+            _taken[i].erase(_taken[i].begin(), _taken[i].begin() + static_cast<std::ptrdiff_t>(_ran[i]));
+        }
+        _ran[i] = 0;
     }
     return count;
 }
 
-std::size_t MainThreadQueue::PendingCount() const { return _pendingCount.load(std::memory_order_acquire); }
+std::size_t MainThreadQueue::PendingCount() const {
+    // Read in this order, the difference never goes below zero.
+    const std::uint64_t ran = _ranCount.load(std::memory_order_acquire);
+    return static_cast<std::size_t>(_nextSequence.load(std::memory_order_acquire) - ran);
+}
 
 }  // namespace Engine

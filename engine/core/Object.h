@@ -30,6 +30,10 @@ public:
 
 private:
     friend class Scene;
+    friend class GameObject;
+    // Makes every Ref to this object read as gone, before the object is freed.
+    void MarkDead() noexcept { _life->alive = false; }
+
     std::shared_ptr<LifeState> _life;
     std::uint64_t _instanceId;
     bool _destroyPending = false;

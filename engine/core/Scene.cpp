@@ -4,6 +4,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Task.h"
 
 namespace Engine {
 
@@ -19,8 +21,14 @@ Scene::~Scene() {
     // Every awoken component hears OnDisable and OnDestroy before anything is freed,
     // so hooks may still look at other objects of the scene.
     for (auto& child : _root->_children) RunDestroyHooks(*child);
+    _root->MarkTreeDead();
+    for (auto& t : _templates) t->MarkTreeDead();
+    TaskScheduler::DropTasksOfDeadOwners();
     _root.reset();
     _templates.clear();
+    // A tree detached earlier and still held elsewhere must not call back into us.
+    for (Component* c : _components)
+        if (c) c->_scene = nullptr;
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -44,9 +52,7 @@ GameObject* Scene::FindTemplate(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::ThrowMissingOriginal() {
-    throw ArgumentException("the object to instantiate is missing or destroyed");
-}
+void Scene::ThrowMissingOriginal() { throw ArgumentException("the object to instantiate is missing or destroyed"); }
 
 GameObject& Scene::Instantiate(const Ref<GameObject>& original, GameObject* parent) {
     if (!original) ThrowMissingOriginal();
@@ -75,6 +81,7 @@ std::unique_ptr<GameObject> Scene::CopyDetached(const GameObject& original, Clon
 }
 
 GameObject& Scene::InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map) {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::Instantiate");
     if (original.IsDestroyPending()) ThrowMissingOriginal();
     std::unique_ptr<GameObject> copy = CopyDetached(original, map);
     GameObject& into = parent ? *parent : *_root;
@@ -109,6 +116,7 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
 }  // namespace
 
 void Scene::Destroy(Object& target) {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::Destroy");
     if (target.IsDestroyPending()) return;
     if (dynamic_cast<Transform*>(&target)) throw ArgumentException("a transform is destroyed with its object");
     if (auto* object = dynamic_cast<GameObject*>(&target); object && object->_isSceneRoot)
@@ -118,12 +126,16 @@ void Scene::Destroy(Object& target) {
 }
 
 void Scene::Register(Component& component) {
+    if (component._scene) return;
+    component._scene = this;
     component._sceneIndex = _components.size();
     _components.push_back(&component);
     ++_liveComponents;
 }
 
 void Scene::Unregister(Component& component) {
+    if (component._scene != this) return;
+    component._scene = nullptr;
     if (component._sceneIndex < _components.size() && _components[component._sceneIndex] == &component) {
         _components[component._sceneIndex] = nullptr;
         component._sceneIndex = static_cast<std::size_t>(-1);
@@ -133,6 +145,7 @@ void Scene::Unregister(Component& component) {
 }
 
 void Scene::RunUpdate() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::RunUpdate");
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -147,6 +160,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::RunLateUpdate");
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -175,12 +189,16 @@ void Scene::DestroyNow(Object& target) {
     if (auto* object = dynamic_cast<GameObject*>(&target)) {
         RunDestroyHooks(*object);
         object->_activeInHierarchy = false;
+        // After the hooks and before anything is freed: Refs into the tree read as
+        // gone, and the tasks it owns end while what they touch still exists.
+        object->MarkTreeDead();
+        TaskScheduler::DropTasksOfDeadOwners();
         if (GameObject* parent = object->_parent) {
             auto owned = parent->DetachChild(*object);
             owned.reset();
         } else {
-            auto it = std::find_if(_templates.begin(), _templates.end(),
-                                   [&](const auto& t) { return t.get() == object; });
+            auto it =
+                std::find_if(_templates.begin(), _templates.end(), [&](const auto& t) { return t.get() == object; });
             if (it != _templates.end()) _templates.erase(it);
             // A detached tree owned elsewhere stays with its owner, marked destroyed.
         }
@@ -198,12 +216,15 @@ void Scene::DestroyNow(Object& target) {
         component->SafeCall("OnDestroy", [component] { component->OnDestroy(); });
     }
     Unregister(*component);
+    component->MarkDead();
+    TaskScheduler::DropTasksOfDeadOwners();
     auto it = std::find_if(owner._components.begin(), owner._components.end(),
                            [&](const auto& c) { return c.get() == component; });
     if (it != owner._components.end()) owner._components.erase(it);
 }
 
 void Scene::FlushDestroyed() {
+    ENGINE_ASSERT_MAIN_THREAD("Scene::FlushDestroyed");
     // OnDestroy hooks may destroy more; keep going until nothing is pending.
     while (!_pendingDestroy.empty()) {
         std::vector<Ref<Object>> batch;

@@ -46,11 +46,13 @@ public:
     // Copies the original component's object and returns the copy of that component.
     template <class T>
     T& Instantiate(const Ref<T>& original, GameObject* parent = nullptr) {
-        if (!original) ThrowMissingOriginal();
+        // A component pending destruction is not copied, so there would be no copy to return.
+        if (!original || original->IsDestroyPending()) ThrowMissingOriginal();
         CloneMap map;
-        GameObject& copy = InstantiateWithMap(original->gameObject(), parent, map);
-        (void)copy;
-        return *static_cast<T*>(static_cast<Component*>(map.Find(original.Get())));
+        InstantiateWithMap(original->gameObject(), parent, map);
+        Object* copy = map.Find(original.Get());
+        if (!copy) ThrowMissingOriginal();
+        return *static_cast<T*>(static_cast<Component*>(copy));
     }
 
     // Deep-copies a tree outside any scene: configured fields are copied and
@@ -74,6 +76,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     [[noreturn]] static void ThrowMissingOriginal();
     GameObject& InstantiateWithMap(const GameObject& original, GameObject* parent, CloneMap& map);
 

@@ -1,7 +1,10 @@
 #include "engine/core/Task.h"
 
+#include <algorithm>
+
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace Engine {
 namespace {
@@ -24,9 +27,46 @@ private:
     RunningTask _saved;
 };
 
+// Every scheduler alive in the process, for DropTasksOfDeadOwners. Main thread only.
+std::vector<TaskScheduler*>& Schedulers() {
+    static std::vector<TaskScheduler*> all;
+    return all;
+}
+
 }  // namespace
 
-TaskScheduler::~TaskScheduler() { DropAll(); }
+TaskScheduler::TaskScheduler(const Clock& clock) : _clock(clock) { Schedulers().push_back(this); }
+
+TaskScheduler::~TaskScheduler() {
+    DropAll();
+    std::erase(Schedulers(), this);
+}
+
+void TaskScheduler::DropTasksOfDeadOwners() {
+    // A copy: destroying a task's frames may end a scheduler.
+    const std::vector<TaskScheduler*> all = Schedulers();
+    for (TaskScheduler* s : all)
+        if (std::find(Schedulers().begin(), Schedulers().end(), s) != Schedulers().end()) s->DropOrphans();
+}
+
+void TaskScheduler::DropOrphans() {
+    std::vector<std::coroutine_handle<>> doomed;
+    for (auto it = _roots.begin(); it != _roots.end();) {
+        Root& root = it->second;
+        if (!root.hasOwner || root.owner) {
+            ++it;
+        } else if (root.running > 0) {
+            root.dropped = true;
+            ++it;
+        } else {
+            doomed.push_back(root.handle);
+            it = _roots.erase(it);
+        }
+    }
+    // Out of the table first: the frames' destructors may free more objects and
+    // come back here.
+    for (auto handle : doomed) handle.destroy();
+}
 
 TaskScheduler& TaskScheduler::Current() {
     if (!running.scheduler) throw InvalidOperationException("a task waits outside a started task");
@@ -34,6 +74,7 @@ TaskScheduler& TaskScheduler::Current() {
 }
 
 void TaskScheduler::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase* promise, Ref<Object> owner) {
+    ENGINE_ASSERT_MAIN_THREAD("TaskScheduler::Start");
     const RootId id = _nextId++;
     const bool hasOwner = owner.IsSet();
     _roots.emplace(id, Root{handle, promise, std::move(owner), hasOwner});
@@ -41,12 +82,20 @@ void TaskScheduler::StartRoot(std::coroutine_handle<> handle, detail::PromiseBas
 }
 
 void TaskScheduler::Run(RootId id, std::coroutine_handle<> resumePoint) {
+    if (auto it = _roots.find(id); it != _roots.end()) ++it->second.running;
     {
         RunningScope scope(this, id);
         resumePoint.resume();
     }
     auto it = _roots.find(id);
     if (it == _roots.end()) return;
+    --it->second.running;
+    if (it->second.dropped && it->second.running == 0 && !it->second.handle.done()) {
+        auto handle = it->second.handle;
+        _roots.erase(it);
+        handle.destroy();
+        return;
+    }
     if (it->second.handle.done()) {
         Root root = it->second;
         _roots.erase(it);
@@ -83,8 +132,10 @@ void TaskScheduler::WaitUntilTrue(std::function<bool()> condition, std::coroutin
 bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
     if (waiter.frame >= frame) return false;  // never in the frame in which it began to wait
     switch (waiter.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Time: return _clock.Now() >= waiter.due;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Time:
+            return _clock.Now() >= waiter.due;
         case WaitKind::Condition: {
             try {
                 return waiter.condition();
@@ -98,6 +149,7 @@ bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
 }
 
 void TaskScheduler::ResumeDue() {
+    ENGINE_ASSERT_MAIN_THREAD("TaskScheduler::ResumeDue");
     const long long frame = _frame;
     std::vector<Waiter> current;
     current.swap(_waiters);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -114,7 +115,10 @@ public:
                 handle.promise().continuation = parent;
                 return handle;
             }
-            T await_resume() { return handle.promise().Take(); }
+            T await_resume() {
+                if (!handle) throw InvalidOperationException("an empty task was awaited");
+                return handle.promise().Take();
+            }
         };
         return Awaiter{_handle};
     }
@@ -128,7 +132,7 @@ private:
 // is running.
 class TaskScheduler {
 public:
-    explicit TaskScheduler(const Clock& clock) : _clock(clock) {}
+    explicit TaskScheduler(const Clock& clock);
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -148,6 +152,11 @@ public:
     void ResumeDue();
     // Destroys every task without resuming it.
     void DropAll();
+    // Destroys at once the tasks whose owner no longer exists, in every scheduler
+    // of the process. The scene calls it when it frees objects, so that no task
+    // frame outlives what it points to; a task that is running right now is
+    // destroyed as soon as it next waits.
+    static void DropTasksOfDeadOwners();
     std::size_t RunningCount() const { return _roots.size(); }
 
     // For the awaiters below.
@@ -164,6 +173,8 @@ private:
         detail::PromiseBase* promise;
         Ref<Object> owner;
         bool hasOwner;
+        int running = 0;       // resumptions of it under way (a task may start another)
+        bool dropped = false;  // its owner went while it ran
     };
     enum class WaitKind { NextFrame, Time, Condition };
     struct Waiter {
@@ -178,6 +189,7 @@ private:
     void StartRoot(std::coroutine_handle<> handle, detail::PromiseBase* promise, Ref<Object> owner);
     void Run(RootId id, std::coroutine_handle<> resumePoint);
     void AddWaiter(Waiter waiter);
+    void DropOrphans();
     bool IsDue(const Waiter& waiter, long long frame) const;
 
     const Clock& _clock;

@@ -40,7 +40,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 world = position();
     const Vector3 worldScale = lossyScale();
     GameObject* oldParent = self.Parent();
-    std::unique_ptr<GameObject> owned = oldParent->DetachChild(self);
+    // Within one scene the components keep their place in the update order.
+    std::unique_ptr<GameObject> owned = oldParent->Detach(self, target->scene() != self.scene());
     target->AttachChild(std::move(owned), -1);
     if (worldPositionStays) {
         const Vector3 ps = parent() ? parent()->lossyScale() : Vector3::One();

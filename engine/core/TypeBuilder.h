@@ -76,7 +76,8 @@ template <>
 struct FieldTraits<Vector3> {
     static void Copy(const Vector3& source, Vector3& target, const CloneMap&) { target = source; }
     static void Load(const nlohmann::json& value, Vector3& target, LoadContext& context) {
-        if (!value.is_array() || (value.size() != 2 && value.size() != 3)) context.Fail("an array of two or three numbers");
+        if (!value.is_array() || (value.size() != 2 && value.size() != 3))
+            context.Fail("an array of two or three numbers");
         for (const auto& v : value)
             if (!v.is_number()) context.Fail("an array of two or three numbers");
         target = {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : 0.0f};
@@ -112,7 +113,9 @@ struct FieldTraits<std::vector<T>> {
 template <class T>
 struct FieldTraits<Ref<T>> {
     static void Copy(const Ref<T>& source, Ref<T>& target, const CloneMap& map) {
-        if (Object* copy = map.Find(source.RawTarget())) {
+        // Only a live target can lie inside the copied tree: the address of a dead
+        // one may since have been reused by an object of that tree.
+        if (Object* copy = map.Find(source.Get())) {
             target = dynamic_cast<T*>(copy);
         } else {
             target = source;
@@ -228,7 +231,9 @@ private:
 };
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+concept Describable = requires(TypeBuilder<T>& builder) {
+    T::Describe(builder);
+};
 
 template <class T>
 TypeInfo BuildTypeInfo() {

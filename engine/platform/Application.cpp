@@ -38,9 +38,11 @@ SystemLanguage Application::SystemLanguageFromEnvironment() {
 
 UrlOpener Application::DesktopOpener(std::string program) {
     return [program = std::move(program)](const std::string& url) {
-        const ProcessResult result = RunProcess({program, url});
-        if (!result.started) Log::Warning("cannot start {} to open {}", program, url);
-        return result.started && result.exitStatus == 0;
+        // Never waited for: an opener that stays in the foreground must not freeze the
+        // application. Its child is reaped on its own; handing the URL over is success.
+        const bool started = StartProcess({program, url}) != nullptr;
+        if (!started) Log::Warning("cannot start {} to open {}", program, url);
+        return started;
     };
 }
 

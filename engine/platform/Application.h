@@ -1,8 +1,9 @@
 #pragma once
 // What the platform says about the running application: its identifier (from
 // configuration), the system language (from the locale), and opening a URL.
-// The opener is injected; the desktop one runs xdg-open with the URL as an
-// argument, never through a shell, and tests record the calls.
+// The opener is injected; the desktop one starts xdg-open with the URL as an
+// argument, never through a shell and without waiting for it, and tests record the
+// calls.
 
 #include <functional>
 #include <string>
@@ -25,7 +26,8 @@ public:
     // The language of the first of LANGUAGE, LC_ALL and LANG that names one;
     // Unknown when none does (C, POSIX or unset).
     static SystemLanguage SystemLanguageFromEnvironment();
-    // Runs `xdg-open URL` (or another program) with the URL as its one argument.
+    // Starts `xdg-open URL` (or another program) with the URL as its one argument and
+    // returns at once, true when it started; the program is never waited for.
     static UrlOpener DesktopOpener(std::string program = "xdg-open");
 
 private:

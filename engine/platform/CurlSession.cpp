@@ -51,6 +51,10 @@ void CurlSession::Configure(const std::string& url, const CurlSettings& settings
     if (!settings.caBundle.empty()) curl_easy_setopt(_easy, CURLOPT_CAINFO, settings.caBundle.c_str());
     curl_easy_setopt(_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
     curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
+    // An abort or a teardown never waits for a name lookup that does not answer: the
+    // threaded resolver's thread is left to end by itself instead of being joined
+    // (without this, libcurl joins it, which takes as long as the lookup's timeouts).
+    curl_easy_setopt(_easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(_easy, CURLOPT_USERAGENT, "AddonCatalogue/1");
     curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
 }

@@ -38,9 +38,48 @@ long long DiskAccess::CopyRange(int from, int to, std::size_t size) {
     return copied;
 }
 
+int DiskAccess::Sync(int fd) {
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str());
 }
+
+int DiskAccess::OpenForReading(const std::filesystem::path& file) {
+    int fd = -1;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long long DiskAccess::Read(int fd, void* data, std::size_t size) {
+    ssize_t read = 0;
+    do {
+        read = ::read(fd, data, size);
+    } while (read < 0 && errno == EINTR);
+    return read;
+}
+
+int DiskAccess::SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
+int DiskAccess::Remove(const std::filesystem::path& file) { return ::unlink(file.c_str()); }
 
 std::optional<std::uint64_t> DiskAccess::AvailableBytes(const std::filesystem::path& folder) {
     struct statvfs info {};

@@ -1,10 +1,12 @@
 #pragma once
-// The file operations a transfer makes on the target side, behind one seam: opening
-// the temporary file, writing and copying into it, renaming it over the final name,
-// and asking how much room the folder has. WebRequest uses DiskAccess::System()
-// unless its options name another one; tests derive from DiskAccess to make a write
-// fail with ENOSPC or EFBIG, or an open fail with EACCES, because tests run as root
-// and permission bits alone never refuse them anything.
+// The file operations a transfer or a settings write makes, behind one seam: opening
+// the temporary file, writing and copying into it, flushing it to the device,
+// renaming it over the final name (and flushing the folder), and asking how much room
+// the folder has; reading a whole file for the settings store. WebRequest and
+// FileSettingsStore use DiskAccess::System() unless they are given another one; tests
+// derive from DiskAccess to make a write fail with ENOSPC or EFBIG, or an open fail
+// with EACCES, because tests run as root and permission bits alone never refuse them
+// anything.
 //
 //   class FullDisk : public Engine::DiskAccess {
 //       long long Write(int fd, const void* data, std::size_t size) override {
@@ -41,7 +43,17 @@ public:
     // Copies up to `size` bytes from the current offset of `from` to that of `to`
     // inside the kernel; the count copied (0 at the end of `from`), or -1.
     virtual long long CopyRange(int from, int to, std::size_t size);
+    // Puts the file's data on the storage device (fsync); 0, or -1.
+    virtual int Sync(int fd);
     virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Opens `file` for reading; a file descriptor, or -1 (ENOENT when it does not exist).
+    virtual int OpenForReading(const std::filesystem::path& file);
+    // Reads up to `size` bytes; the count read (0 at the end), or -1.
+    virtual long long Read(int fd, void* data, std::size_t size);
+    // Puts the folder's entries (a rename into it) on the disk; 0, or -1.
+    virtual int SyncFolder(const std::filesystem::path& folder);
+    // Removes a file; 0, or -1.
+    virtual int Remove(const std::filesystem::path& file);
     // Bytes an unprivileged writer may still use in the folder's file system.
     virtual std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& folder);
 

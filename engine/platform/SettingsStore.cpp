@@ -1,19 +1,24 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Engine {
 
@@ -48,88 +53,188 @@ std::string RandomSuffix() {
     return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(generator() % 1000000);
 }
 
-// Temporary files of writers that died before their rename.
-void RemoveStaleTemporaries(const std::filesystem::path& file) {
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The process that wrote a temporary: its name is ".<file>.<pid>-<counter>-<random>.tmp".
+std::optional<pid_t> WriterOf(std::string_view rest) {
+    const auto dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    long long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (error != std::errc() || end != rest.data() + dash || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Temporary files of writers that died before their rename. A temporary of a live
+// process (this one, or another store on the same file) is its write in progress
+// and is left alone, as is a name that does not say who wrote it.
+void RemoveStaleTemporaries(const std::filesystem::path& file, DiskAccess& disk) {
     std::error_code ec;
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const std::string prefix = "." + file.filename().string() + ".";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(".tmp")) std::filesystem::remove(entry.path(), ec);
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const auto writer = WriterOf(std::string_view(name).substr(prefix.size()));
+        if (!writer || *writer == ::getpid()) continue;
+        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;  // alive (EPERM: alive, not ours)
+        if (disk.Remove(entry.path()) != 0) {
+            const int error = errno;
+            if (error != ENOENT) {
+                Log::Warning("cannot remove the stale settings temporary {}: {}", entry.path().string(),
+                             std::strerror(error));
+            }
+        }
+    }
+}
+
+// The whole file; nullopt when it does not exist. Throws the I/O family when it
+// exists and cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& file, DiskAccess& disk) {
+    FileDescriptor fd(disk.OpenForReading(file));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        ThrowForErrno(error, "cannot open " + file.string());
+    }
+    // A folder in the file's place is left to the caller as unreadable; a FIFO, a device
+    // or a file far too large holds no settings and reads as a bad file.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        try {
+            CheckRegularFile(fd.get(), file, FileCaps::Settings);
+        } catch (const IOException& e) {
+            throw FormatException(e.what());
+        }
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const long long read = disk.Read(fd.get(), buffer, sizeof buffer);
+        if (read < 0) {
+            const int error = errno;
+            ThrowForErrno(error, "cannot read " + file.string());
+        }
+        if (read == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(read));
+        if (text.size() > FileCaps::Settings) throw FormatException(TooLarge(file, FileCaps::Settings).what());
     }
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents, DiskAccess& disk) {
+    const std::filesystem::path folder = FolderOf(file);
     const std::filesystem::path temporary = folder / ("." + file.filename().string() + "." + RandomSuffix() + ".tmp");
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) ThrowForErrno(errno, "cannot create " + temporary.string());
+    FileDescriptor fd(disk.OpenForWriting(temporary));
+    if (fd.get() < 0) {
+        const int error = errno;
+        ThrowForErrno(error, "cannot create " + temporary.string());
+    }
+    // Removes the temporary and reports the failure of `what`.
+    auto fail = [&](int error, const std::string& what) {
+        ::close(fd.release());
+        disk.Remove(temporary);
+        ThrowForErrno(error, what);
+    };
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            ThrowForErrno(error, "cannot write " + temporary.string());
+        const long long written = disk.Write(fd.get(), data, left);
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            fail(error, "cannot write " + temporary.string());
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(fd.get()) != 0) {
+    if (disk.Sync(fd.get()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        ThrowForErrno(error, "cannot flush " + temporary.string());
+        fail(error, "cannot flush " + temporary.string());
     }
-    ::close(fd.release());
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (::close(fd.release()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        disk.Remove(temporary);
+        ThrowForErrno(error, "cannot close " + temporary.string());
+    }
+    if (disk.Rename(temporary, file) != 0) {
+        const int error = errno;
+        disk.Remove(temporary);
         ThrowForErrno(error, "cannot replace " + file.string());
     }
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    // The new file is in place; a folder that cannot be flushed only weakens what a
+    // power cut leaves, so it is reported and the write stands.
+    if (disk.SyncFolder(folder) != 0) {
+        const int error = errno;
+        Log::Warning("cannot flush the folder {} after writing {}: {}", folder.string(), file.string(),
+                     std::strerror(error));
+    }
 }
 
 std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e400", out_of_range).
         throw FormatException(std::string("not a JSON object: ") + e.what());
     }
     if (!json.is_object()) throw FormatException("not a JSON object");
     std::map<std::string, int> values;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_number_integer()) throw FormatException("value of \"" + key + "\" is not an integer");
-        const auto v = value.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw FormatException("value of \"" + key + "\" does not fit an integer");
-        values[key] = static_cast<int>(v);
+        // Large positive numbers are unsigned to the parser; read as signed they wrap.
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <=
+                                                           static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                                     : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                           value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) throw FormatException("value of \"" + key + "\" does not fit an integer");
+        values[key] = static_cast<int>(value.get<std::int64_t>());
     }
     return values;
 }
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path file) : _file(std::move(file)) {
+FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr<DiskAccess> disk)
+    : _file(std::move(file)), _disk(disk ? std::move(disk) : DiskAccess::System()) {
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
-    RemoveStaleTemporaries(_file);
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) return;  // no settings yet
-    std::stringstream text;
-    text << in.rdbuf();
+    RemoveStaleTemporaries(_file, *_disk);
     try {
-        _values = Parse(text.str());
+        const std::optional<std::string> text = ReadWhole(_file, *_disk);
+        if (!text) return;  // no settings yet
+        _values = Parse(*text);
     } catch (const FormatException& e) {
-        const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
-        std::filesystem::rename(_file, aside, ec);
-        Log::Warning("settings file {} cannot be read ({}); moved aside to {} and starting empty", _file.string(),
-                     e.what(), aside);
-        _values.clear();
+        // Not JSON, or not a regular file of a sensible size (a FIFO, a device).
+        MoveAside(e);
+    } catch (const Exception& e) {
+        // The file is there but cannot be read now (permissions, an I/O error, a
+        // folder in its place). Its values may be good, so it is neither treated as
+        // empty nor replaced: this session runs on the defaults and keeps changes in
+        // memory only.
+        _persistent = false;
+        Log::Error(
+            "settings file {} cannot be read ({}); using the defaults, changes are kept for this session "
+            "only and the file is left as it is",
+            _file.string(), e.what());
     }
+}
+
+void FileSettingsStore::MoveAside(const std::exception& reason) {
+    const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
+    const int renamed = _disk->Rename(_file, aside);
+    const int error = errno;
+    if (renamed == 0) {
+        Log::Warning("settings file {} cannot be read ({}); moved aside to {} and starting empty", _file.string(),
+                     reason.what(), aside);
+    } else {
+        Log::Warning(
+            "settings file {} cannot be read ({}) and cannot be moved aside ({}); starting empty, and "
+            "the next change replaces it",
+            _file.string(), reason.what(), std::strerror(error));
+    }
+    _values.clear();
 }
 
 std::optional<int> FileSettingsStore::Find(const std::string& key) const {
@@ -162,9 +267,10 @@ void FileSettingsStore::DeleteKey(const std::string& key) {
 }
 
 void FileSettingsStore::Save() const {
+    if (!_persistent) return;  // the file could not be read and is left as it is
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : _values) json[key] = value;
-    WriteFileAtomically(_file, json.dump(2) + "\n");
+    WriteFileAtomically(_file, json.dump(2) + "\n", *_disk);
 }
 
 }  // namespace Engine

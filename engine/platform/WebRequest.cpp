@@ -90,14 +90,19 @@ std::string NotEnoughSpaceText(const std::filesystem::path& folder, std::uint64_
                        available, ErrnoText(ENOSPC));
 }
 
+std::atomic<bool>& KeepingPartialFiles() {
+    static std::atomic<bool> keeping{false};
+    return keeping;
+}
+
 // Owns the descriptor of the ".part" file and removes the file unless the transfer
-// reaches its rename.
+// reaches its rename (or the program is ending and keeps it for a resume).
 class PartFile {
 public:
     PartFile(DiskAccess& disk, std::filesystem::path path) : _disk(disk), _path(std::move(path)) {}
     ~PartFile() {
         Close();
-        if (_created && !_kept) ::unlink(_path.c_str());
+        if (_created && !_kept && !KeepingPartialFiles().load(std::memory_order_acquire)) ::unlink(_path.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -108,15 +113,23 @@ public:
         return _created;
     }
     int fd() const { return _fd; }
+    // Puts the data on the device, so that a power cut after the rename can never
+    // leave a short or empty add-on under the final name; false with errno set.
+    bool Sync() { return _fd >= 0 && _disk.Sync(_fd) == 0; }
     // Closes the file; false with errno set when the last data could not be stored.
     bool Close() {
         if (_fd < 0) return true;
         const int result = ::close(std::exchange(_fd, -1));
         return result == 0 || errno == EINTR;
     }
+    // Renames the file over `target`, then flushes the folder so that the new name
+    // itself survives a power cut. A folder that cannot be flushed is not an error of
+    // the transfer: the data is safe, only the name may come back as before.
     bool RenameTo(const std::filesystem::path& target) {
         if (_disk.Rename(_path, target) != 0) return false;
         _kept = true;
+        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+        _disk.SyncFolder(folder);
         return true;
     }
 
@@ -197,7 +210,7 @@ WebRequest::~WebRequest() {
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
-    _worker = std::thread([this] {
+    auto work = [this] {
         // The run has removed its ".part" file by the time it returns, so whoever sees
         // the request done finds the folder in its final state.
         Completion completion;
@@ -209,8 +222,17 @@ void WebRequest::Send() {
             completion = {WebRequestResult::DataProcessingError, "unexpected failure of the transfer"};
         }
         Finish(completion);
-    });
+    };
+    try {
+        _worker = _options.startWorker ? _options.startWorker(work) : std::thread(work);
+    } catch (const std::exception& e) {
+        Completion failed{WebRequestResult::DataProcessingError,
+                          std::string("the transfer could not be started: ") + e.what()};
+        Finish(failed);
+    }
 }
+
+void WebRequest::KeepPartialFiles(bool keep) { KeepingPartialFiles().store(keep, std::memory_order_release); }
 
 void WebRequest::Abort() {
     _shared->abort.store(true, std::memory_order_release);
@@ -337,8 +359,10 @@ WebRequest::Completion WebRequest::RunWeb() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
     const CurlSession::Outcome outcome = session.Run(_options.stallTimeout);
-    // Everything received is on disk (or failed) before the result is decided.
-    if (outcome.end != CurlSession::End::Finished || outcome.code != CURLE_OK) writer.Cancel();
+    // Everything received is on disk (or failed) before the result is decided. A failed
+    // transfer's data is dropped, unless its ".part" is kept for a resume.
+    const bool failed = outcome.end != CurlSession::End::Finished || outcome.code != CURLE_OK;
+    if (failed && !KeepingPartialFiles().load(std::memory_order_acquire)) writer.Cancel();
     int writeError = writer.Finish();
     if (writeError == ECANCELED) writeError = 0;
 
@@ -373,7 +397,7 @@ WebRequest::Completion WebRequest::RunWeb() {
                                                                 : WebRequestResult::DataProcessingError,
                               outcome.error};
     }
-    if (!part.Close()) {
+    if (!part.Sync() || !part.Close()) {
         const int error = errno;
         return Completion{WebRequestResult::DataProcessingError, partPath.string() + ": " + ErrnoText(error), error};
     }
@@ -466,7 +490,7 @@ WebRequest::Completion WebRequest::RunFile() {
             _shared->received.fetch_add(static_cast<std::uint64_t>(moved), std::memory_order_relaxed);
         }
     }
-    if (!part.Close()) {
+    if (!part.Sync() || !part.Close()) {
         return fail(errno, "writing " + partPath.string());
     }
     if (!part.RenameTo(_target)) {

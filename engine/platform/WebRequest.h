@@ -13,9 +13,10 @@
 //   if (request->Result() != WebRequestResult::Success) Log::Error("{}", request->Error());
 //
 // The data goes to "NAME.part" next to the target and is renamed over the target only
-// after the whole transfer succeeded, so a failed or aborted fetch never leaves a
-// partial file under the final name and never harms a copy that was there before;
-// failure and abort remove the ".part" file. When the size is known (the response's
+// after the whole transfer succeeded and the data is on the device (the folder is
+// flushed after the rename), so a failed or aborted fetch, or a power cut, never
+// leaves a partial file under the final name and never harms a copy that was there
+// before; failure and abort remove the ".part" file. When the size is known (the response's
 // Content-Length, or the source file's size), the free space of the target's folder is
 // checked before the first byte is written.
 //
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,22 +58,33 @@ struct WebRequestOptions {
     std::shared_ptr<DiskAccess> disk;
     // How much a single receive may hand over, and the copy step of local sources.
     std::size_t bufferSize = 1024 * 1024;
+    // Starts the worker thread; empty: a std::thread. Tests make it fail as a system
+    // out of threads does (std::system_error).
+    std::function<std::thread(std::function<void()>)> startWorker;
 };
 
 class WebRequest {
 public:
     // Throws ArgumentException for a source that is empty or names another scheme.
     WebRequest(std::string source, std::filesystem::path target, WebRequestOptions options = {});
-    // Aborts a running transfer and waits for its worker, which removes the ".part".
+    // Aborts a running transfer and waits for its worker, which removes the ".part". It
+    // returns at once also during a name lookup that never answers (the lookup's
+    // thread is left to end by itself).
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
-    // Starts the worker; a second call does nothing.
+    // Starts the worker; a second call does nothing. When no thread can be started the
+    // request ends at once as DataProcessingError, so that nobody waits for it.
     void Send();
     // Thread-safe. A running transfer ends as ConnectionError "Request aborted"; one
     // that has ended keeps its result.
     void Abort();
+
+    // For the end of the program by a signal: from now on, transfers that end without
+    // their rename keep their ".part" file for a later fetch to resume (false: remove
+    // them again, as tests need). Thread-safe.
+    static void KeepPartialFiles(bool keep = true);
 
     bool IsDone() const { return _shared->done.load(std::memory_order_acquire); }
     WebRequestResult Result() const {

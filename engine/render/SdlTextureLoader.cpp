@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/render/SdlPixels.h"
 #include "engine/ui/Texture.h"
 
@@ -25,9 +26,18 @@ void SdlTextureLoader::Install() { Texture::SetLoader(&SdlTextureLoader::Load); 
 void SdlTextureLoader::Uninstall() { Texture::SetLoader({}); }
 
 std::shared_ptr<Texture> SdlTextureLoader::Load(const std::string& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw FileNotFoundException("no picture at " + file);
-    SDL_Surface* decoded = IMG_Load(file.c_str());
+    // Read through the bounded reader, so that a FIFO or a huge file in place of a
+    // picture is refused before the decoder sees it.
+    std::string content;
+    try {
+        content = ReadRegularFile(file, FileCaps::Picture);
+    } catch (const FileNotFoundException&) {
+        throw FileNotFoundException("no picture at " + file);
+    } catch (const Exception& e) {
+        throw IOException(std::string("cannot read the picture ") + e.what());
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(content.data(), static_cast<int>(content.size()));
+    SDL_Surface* decoded = memory ? IMG_Load_RW(memory, 1) : nullptr;
     if (!decoded) throw IOException("cannot decode the picture " + file + ": " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);

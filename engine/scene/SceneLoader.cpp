@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoadException.h"
 
@@ -43,20 +44,66 @@ SceneLoader::SceneLoader(Scene& scene, std::filesystem::path assetsFolder, const
     _rectTransform = _registry.Find("RectTransform");
 }
 
-nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneLoadException(displayName + ": cannot read the file " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), displayName);
+nlohmann::json SceneLoader::ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
+                                         std::uintmax_t cap) {
+    std::string text;
+    try {
+        text = ReadRegularFile(file, cap);
+    } catch (const Exception& e) {
+        throw SceneLoadException(displayName + ": cannot read the file " + e.what());
+    }
+    return ParseJsonText(text, displayName);
 }
 
 nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::string& displayName) {
+    // JSON lets a key appear twice in an object and nlohmann keeps the last one, so a
+    // second "addons" list would silently replace the first: each object's keys are
+    // watched while parsing and a repeated one is refused at its path.
+    struct Frame {
+        bool array = false;
+        std::set<std::string> keys;
+        std::string key;
+        long index = -1;
+    };
+    std::vector<Frame> frames;
+    auto pathTo = [&frames](const std::string& last) {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i)
+            path += "/" + (frames[i].array ? std::to_string(frames[i].index) : frames[i].key);
+        return path + "/" + last;
+    };
+    using Event = nlohmann::json::parse_event_t;
+    auto watch = [&](int, Event event, nlohmann::json& parsed) {
+        const bool element = !frames.empty() && frames.back().array;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                if (element) ++frames.back().index;
+                frames.push_back(Frame{event == Event::array_start, {}, {}, -1});
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                frames.pop_back();
+                break;
+            case Event::key: {
+                Frame& object = frames.back();
+                object.key = parsed.get<std::string>();
+                if (!object.keys.insert(object.key).second)
+                    throw SceneLoadException(displayName + ": " + pathTo(object.key) + ": the key is given twice");
+                break;
+            }
+            case Event::value:
+                if (element) ++frames.back().index;
+                break;
+        }
+        return true;
+    };
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text, watch);
+    } catch (const nlohmann::json::exception& e) {
         // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest
-        // already says where ("parse error at line 3, column 5: ...").
+        // already says where ("parse error at line 3, column 5: ..."). Numbers too large
+        // for a double ("1e400") come as out_of_range, and are the file's fault as well.
         std::string message = e.what();
         if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
         throw SceneLoadException(displayName + ": " + message);

@@ -46,6 +46,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Engine {
 
@@ -75,7 +76,8 @@ public:
 
     // Reads a JSON file of the assets folder; the message of a syntax error names
     // the file, the line and the column. Used for the other configuration files too.
-    static nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& displayName);
+    static nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
+                                       std::uintmax_t cap = FileCaps::Scene);
     // Parses a JSON text; a syntax error becomes a SceneLoadException naming the file.
     static nlohmann::json ParseJsonText(const std::string& text, const std::string& displayName);
 

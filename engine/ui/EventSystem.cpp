@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -129,11 +130,13 @@ RaycastResult EventSystem::Raycast(Vector2 screenPosition) const {
 bool EventSystem::IsPointerOverGameObject() const { return Raycast(Input::mousePosition()).isValid(); }
 
 void EventSystem::OnInput() {
+    ENGINE_ASSERT_MAIN_THREAD("EventSystem::OnInput");
     const std::vector<InputEvent> events = Input::BeginFrame();
     for (const InputEvent& e : events) Process(e);
 }
 
 void EventSystem::Process(const InputEvent& event) {
+    ENGINE_ASSERT_MAIN_THREAD("EventSystem::Process");
     switch (event.kind) {
         case InputEventKind::PointerDown:
             if (_pressed) Release(event.position);

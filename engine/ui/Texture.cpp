@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/ui/UiChangeCounter.h"
 
 namespace Engine {
@@ -38,7 +39,7 @@ bool ReadPngSize(const std::vector<unsigned char>& head, int& width, int& height
 }
 
 // JPEG: walk the markers to the first start-of-frame, which holds the size.
-bool ReadJpegSize(std::ifstream& in, int& width, int& height) {
+bool ReadJpegSize(std::istream& in, int& width, int& height) {
     in.clear();
     in.seekg(0);
     unsigned char soi[2];
@@ -54,7 +55,8 @@ bool ReadJpegSize(std::ifstream& in, int& width, int& height) {
         if (!in.read(reinterpret_cast<char*>(lengthBytes), 2)) return false;
         const int length = (lengthBytes[0] << 8) | lengthBytes[1];
         if (length < 2) return false;
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             unsigned char frame[5];
             if (!in.read(reinterpret_cast<char*>(frame), 5)) return false;
@@ -87,14 +89,15 @@ std::shared_ptr<Texture> Texture::Load(const std::string& file) {
 }
 
 std::shared_ptr<Texture> Texture::LoadHeaderOnly(const std::string& file) {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        if (error == ENOENT) throw FileNotFoundException("picture not found: " + file);
-        if (error != 0) ThrowForErrno(error, "cannot open picture " + file);
-        throw IOException("cannot open picture " + file);
+    std::string content;
+    try {
+        content = ReadRegularFile(file, FileCaps::Picture);
+    } catch (const FileNotFoundException&) {
+        throw FileNotFoundException("picture not found: " + file);
+    } catch (const Exception& e) {
+        throw IOException(std::string("cannot open picture ") + e.what());
     }
+    std::istringstream in(std::move(content));
     std::vector<unsigned char> head(32);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));

@@ -6,7 +6,13 @@
 // handles it. Any other failure is an ordinary error.
 //
 //   opener.OpenContent("/home/me/.local/share/addon-catalogue/castle.mcaddon");
+//   ... once a frame: if (auto failure = opener.TakeLateFailure()) tell(failure);
+//
+// An opener that cannot know the outcome at once (the desktop's, which must not wait
+// for its program) reports it later through TakeLateFailure, with the same exception
+// types.
 
+#include <exception>
 #include <string>
 
 namespace AndroidSide {
@@ -15,6 +21,9 @@ class IContentOpener {
 public:
     virtual ~IContentOpener() = default;
     virtual void OpenContent(const std::string& filePath) = 0;
+    // A failure of an earlier OpenContent that became known since; nullptr when none.
+    // Main thread.
+    virtual std::exception_ptr TakeLateFailure() { return nullptr; }
 };
 
 }  // namespace AndroidSide

@@ -1,6 +1,5 @@
 # The add-on flow's tests: the Java stand-ins that the JNI bridge tests run against,
-# the JVM fixture's settings, the library of the local test servers, and addon-serve,
-# which its own test starts.
+# the JVM fixture's settings and the library of the local test servers.
 find_package(Java REQUIRED COMPONENTS Development)
 file(GLOB_RECURSE ac_java_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/java/*.java")
 set(ac_java_classes "${CMAKE_BINARY_DIR}/java-standins")
@@ -17,6 +16,3 @@ add_dependencies(test_support java_standins)
 target_compile_definitions(test_support PRIVATE
   AC_LIBJVM="${JAVA_JVM_LIBRARY}" AC_JAVA_CLASSES="${ac_java_classes}")
 target_link_libraries(test_support PUBLIC PkgConfig::HTTPLIB PRIVATE ${CMAKE_DL_LIBS})
-if(TARGET addon-serve AND TARGET app_tests)
-  add_dependencies(app_tests addon-serve)
-endif()

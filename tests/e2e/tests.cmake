@@ -3,7 +3,8 @@
 #   # expect-exit: 1
 #   # expect-output: FAILED: .* is covered
 #   # args: --opener true
-# and otherwise must pass every command. Screenshots and data go to
+# and otherwise must pass every command. A script runs with no ads at all (the
+# no_ads.json profile) unless its args name an --ads-profile of its own. Screenshots and data go to
 # <build>/e2e/<test name>/.
 set(ac_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(ac_e2e_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LANG=C.UTF-8")
@@ -46,8 +47,18 @@ foreach(script ${ac_e2e_scripts})
     set(scene_args --scene widgets_scene.json)
   endif()
   # "# args: --opener true" lines add options to the program's command line.
+  set(has_profile FALSE)
+  foreach(line ${args_lines})
+    if(line MATCHES "--ads-profile")
+      set(has_profile TRUE)
+    endif()
+  endforeach()
+  if(NOT has_profile)
+    list(APPEND scene_args --ads-profile "${ac_e2e_dir}/no_ads.json")
+  endif()
   foreach(line ${args_lines})
     string(REGEX REPLACE "^# args: *" "" extra "${line}")
+    string(REPLACE "@E2E_DIR@" "${ac_e2e_dir}" extra "${extra}")
     separate_arguments(extra UNIX_COMMAND "${extra}")
     list(APPEND scene_args ${extra})
   endforeach()
@@ -60,8 +71,17 @@ foreach(script ${ac_e2e_scripts})
 endforeach()
 
 # The bundled demo of scripts/run stays runnable.
-ac_add_e2e_test(demo ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/demo/data" --log-level warning
-  --script "${CMAKE_SOURCE_DIR}/assets/demo.script")
+ac_add_e2e_test(demo CLEAN "${CMAKE_BINARY_DIR}/e2e/demo/data" ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/demo/data" --log-level warning
+  --ads-profile "${ac_e2e_dir}/no_ads.json" --script "${CMAKE_SOURCE_DIR}/assets/demo.script")
+
+# The ads demo of scripts/run, on the bundled profile, stays runnable too.
+ac_add_e2e_test(ads_demo CLEAN "${CMAKE_BINARY_DIR}/e2e/ads_demo/data" ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/ads_demo/data" --log-level warning
+  --script "${CMAKE_SOURCE_DIR}/assets/ads/demo.script")
+
+# A bad ads profile stops the start with the file, the JSON path and what was expected.
+ac_add_e2e_test(bad_ads_profile EXIT 2
+  ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/bad_ads_profile/data" --ads-profile "${ac_e2e_dir}/bad_profile.json"
+  OUTPUT "bad_profile.json: /networkA/interstitial/loads/0: expected")
 
 # A bad scene file is refused with its path, the JSON path of the value and what
 # was expected, and status 2.
@@ -75,7 +95,8 @@ ac_add_e2e_test(no_display EXIT 2 ARGS --data "${CMAKE_BINARY_DIR}/e2e/no_displa
 
 # A headless run without a script draws one frame and writes the screenshot asked for.
 ac_add_e2e_test(screenshot_option
-  ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/screenshot_option/data" --screenshot first.png
+  ARGS --headless --data "${CMAKE_BINARY_DIR}/e2e/screenshot_option/data" --ads-profile "${ac_e2e_dir}/no_ads.json"
+       --screenshot first.png
   OUTPUT "wrote the screenshot first.png")
 
 # Choices survive a restart: two runs on one data folder, the second after the first.

@@ -58,7 +58,36 @@ long long FaultyDisk::CopyRange(int from, int to, std::size_t size) {
     return copied;
 }
 
+std::vector<std::string> FaultyDisk::Journal() {
+    std::lock_guard lock(_mutex);
+    return _journal;
+}
+
+int FaultyDisk::Sync(int fd) {
+    {
+        std::lock_guard lock(_mutex);
+        _journal.emplace_back("sync");
+    }
+    if (syncError != 0) {
+        errno = syncError;
+        return -1;
+    }
+    return DiskAccess::Sync(fd);
+}
+
+int FaultyDisk::SyncFolder(const std::filesystem::path& folder) {
+    {
+        std::lock_guard lock(_mutex);
+        _journal.emplace_back("sync folder");
+    }
+    return DiskAccess::SyncFolder(folder);
+}
+
 int FaultyDisk::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    {
+        std::lock_guard lock(_mutex);
+        _journal.emplace_back("rename");
+    }
     if (renameError != 0) {
         errno = renameError;
         return -1;

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/platform/DiskAccess.h"
 
@@ -24,6 +26,7 @@ class FaultyDisk final : public Engine::DiskAccess {
 public:
     int openError = 0;
     int renameError = 0;
+    int syncError = 0;
     int writeError = 0;
     std::uint64_t writeLimit = 0;
     std::optional<std::uint64_t> availableBytes;
@@ -31,13 +34,17 @@ public:
     std::optional<std::uint64_t> holdAfter;
 
     std::uint64_t Written() const { return _written.load(); }
+    // The flushes and renames in the order they came: "sync", "rename", "sync folder".
+    std::vector<std::string> Journal();
     void Release();
 
     int OpenForWriting(const std::filesystem::path& file) override;
     long long Write(int fd, const void* data, std::size_t size) override;
     int Clone(int from, int to) override;
     long long CopyRange(int from, int to, std::size_t size) override;
+    int Sync(int fd) override;
     int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int SyncFolder(const std::filesystem::path& folder) override;
     std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& folder) override;
 
 private:
@@ -48,6 +55,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _releasedChanged;
     bool _released = false;
+    std::vector<std::string> _journal;
 };
 
 }  // namespace Testing

@@ -45,6 +45,11 @@ void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
     AJC().CallStatic("OpenContent", Context(), filePath);
 }
 
+std::exception_ptr AndroidContentOpenerWrapper::TakeLateFailure() {
+    if (auto substitute = State().substitute) return substitute->TakeLateFailure();
+    return nullptr;
+}
+
 std::shared_ptr<AndroidSide::IContentOpener> AndroidContentOpenerWrapper::UseSubstitute(
     std::shared_ptr<AndroidSide::IContentOpener> substitute) {
     std::swap(State().substitute, substitute);

@@ -13,6 +13,7 @@
 // The Java class handle and the activity are found on first use and kept for the life
 // of the process. All calls come from the main thread.
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     // Returns when the file was handed on; Engine::JavaException when no application
     // handles it; any other failure (a missing Java class, no VM) is another error.
     static void OpenContent(const std::string& filePath);
+
+    // A failure of an earlier OpenContent that became known since (a substitute that
+    // does not wait for its program); nullptr when none. The Java side answers at once,
+    // so it never has one. Polled by the loader once a frame.
+    static std::exception_ptr TakeLateFailure();
 
     // Sends OpenContent to `substitute` instead of the Java side (nullptr: back to the
     // Java side). Returns the one it replaces.

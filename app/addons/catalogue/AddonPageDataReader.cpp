@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ std::vector<Localization::LocalizedString> ReadTexts(const json& value, const ch
     // came first, and the localized text component refuses such a list outright.
     std::set<Localization::LanguageCode> seen;
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].Item.find('\0') != std::string::npos) {
+            LoadContext::PathScope entry(context, std::to_string(i));
+            LoadContext::PathScope item(context, "Item");
+            context.Fail("a text without NUL characters");
+        }
         if (!seen.insert(texts[i].Language).second) {
             LoadContext::PathScope entry(context, std::to_string(i));
             LoadContext::PathScope language(context, "Language");
@@ -69,8 +75,32 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
     return text;
 }
 
+// The size is shown as written, followed by " mb", so it must read as a size: empty, or
+// a plain decimal number of sensible length ("12", "12.5", "0,3"), never "-5", "NaN" or
+// a million digits.
+bool IsShownSize(std::string_view size) {
+    if (size.empty()) return true;
+    if (size.size() > 12) return false;
+    const std::size_t separator = size.find_first_of(".,");
+    const std::string_view whole = size.substr(0, separator);
+    const std::string_view fraction = separator == std::string_view::npos ? "" : size.substr(separator + 1);
+    auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(whole) && (separator == std::string_view::npos || digits(fraction));
+}
+
+// Schemes are case-insensitive ("HTTPS://host/x" is an https address), as the transfer
+// that fetches the address reads them.
 bool IsWebAddress(const std::string& address) {
-    return address.starts_with("http://") || address.starts_with("https://");
+    auto startsWith = [&address](std::string_view scheme) {
+        if (address.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 }  // namespace
@@ -108,6 +138,10 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     }
     if (auto it = record.find("SupportedVersions"); it != record.end() && !it->is_null()) {
         data->SupportedVersions = ReadString(*it, "SupportedVersions", context);
+        if (data->SupportedVersions.find('\0') != std::string::npos) {
+            LoadContext::PathScope scope(context, "SupportedVersions");
+            context.Fail("a text without NUL characters");
+        }
     }
     {
         const json& value = Required(record, "RewardAdType", "0 (InterAd) or 1 (RewardAd)", context);
@@ -117,6 +151,11 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
         data->RewardAdType = static_cast<RewardAdType>(value.get<int>());
     }
     data->FileSize = ReadString(Required(record, "FileSize", "a string", context), "FileSize", context);
+    if (!IsShownSize(data->FileSize)) {
+        LoadContext::PathScope scope(context, "FileSize");
+        context.Fail(
+            "a size in megabytes such as \"12.5\" (digits, one decimal point, at most 12 characters), or \"\"");
+    }
     {
         const json& value = Required(record, "IsLoadFromServer", "a boolean", context);
         LoadContext::PathScope scope(context, "IsLoadFromServer");

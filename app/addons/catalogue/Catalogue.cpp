@@ -1,5 +1,9 @@
 #include "app/addons/catalogue/Catalogue.h"
 
+#include <map>
+#include <utility>
+
+#include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/AddonPageDataReader.h"
 #include "app/addons/catalogue/CatalogueException.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
@@ -36,6 +40,10 @@ std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, 
     if (!addons->is_array()) context.Fail("a list of records");
     std::vector<AddonPageDataPtr> records;
     records.reserve(addons->size());
+    // Accepted, but worth a word: two cards that look the same, or two records whose
+    // fetches would store over each other's file.
+    std::map<std::pair<int, std::string>, std::string> names;
+    std::map<std::string, std::string> storedFiles;
     for (std::size_t i = 0; i < addons->size(); ++i) {
         Engine::LoadContext::PathScope entry(context, std::to_string(i));
         records.push_back(AddonPageDataReader::Read((*addons)[i], context));
@@ -45,6 +53,19 @@ std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, 
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
         if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", context.CurrentPath());
+        const AddonPageData& record = *records.back();
+        for (const auto& name : record.AddonName) {
+            const auto [at, fresh] =
+                names.emplace(std::make_pair(static_cast<int>(name.Language), name.Item), context.CurrentPath());
+            if (!fresh)
+                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", context.CurrentPath(),
+                                     name.Item, at->second);
+        }
+        const std::string stored =
+            record.IsLoadFromServer ? AddonFileName::LastPathSegment(record.ServerPathToMod) : record.ModFileName;
+        if (const auto [at, fresh] = storedFiles.emplace(stored, context.CurrentPath()); !fresh)
+            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", at->second,
+                                 context.CurrentPath(), stored);
     }
     return records;
 }
@@ -53,7 +74,7 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
                                                   const std::filesystem::path& assetsFolder) {
     nlohmann::json json;
     try {
-        json = Engine::SceneLoader::ReadJsonFile(file, displayName);
+        json = Engine::SceneLoader::ReadJsonFile(file, displayName, Engine::FileCaps::Catalogue);
     } catch (const Engine::SceneLoadException& e) {
         throw CatalogueException(e.what());
     }

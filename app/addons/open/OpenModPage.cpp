@@ -21,9 +21,7 @@ void OpenModPage::Describe(Engine::TypeBuilder<OpenModPage>& type) {
 
 void OpenModPage::WireButtons() {
     // Leaving the page also stops its transfer, which then ends with Abort and no message.
-    WireCloseButton(backButton, OnBackButtonClick, [this] {
-        if (AddonLoader) AddonLoader->StopLoadingAddon();
-    });
+    WireCloseButton(backButton, OnBackButtonClick, [this] { StopTransfer(); });
     WireButton(reloadButton, OnReloadButtonClick);
     WireButton(openAddonButton, OnOpenAddonButtonClick);
     WireButton(rateUsButton, OnRateUsButtonClick);
@@ -39,6 +37,21 @@ void OpenModPage::WireButtons() {
         AddonLoader->OnModLoadEnd.Listen([this](LoadResult result) { ActivateElementOnLoadingEnd(result); }));
     InitializeLoadingBar();
     InitializeLoadingPercentsText();
+}
+
+void OpenModPage::StopTransfer() {
+    if (AddonLoader) AddonLoader->StopLoadingAddon();
+}
+
+void OpenModPage::OnPageStackExit() {
+    StopTransfer();
+    PooledPage::OnPageStackExit();
+}
+
+void OpenModPage::OnDestroy() {
+    // A page parked in its pool shows no transfer; the running one belongs to another page.
+    if (IsInStack()) StopTransfer();
+    PooledPage::OnDestroy();
 }
 
 void OpenModPage::InitializeLoadingBar() {

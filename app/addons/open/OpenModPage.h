@@ -55,13 +55,21 @@ public:
     void ActivateElementOnLoadingStart();
     void ActivateElementOnLoadingEnd(LoadResult addonLoadResult);
 
+    // However the page leaves the stack (its back button, the back key, a reset of the
+    // stack), the transfer it shows stops: the next add-on's fetch must not wait behind
+    // it or find its state.
+    void OnPageStackExit() override;
+
     static void Describe(Engine::TypeBuilder<OpenModPage>& type);
 
 protected:
     void WireButtons() override;
     void ClearEvents() override;
+    // A page destroyed while it is in the stack (its scene ends) stops its transfer too.
+    void OnDestroy() override;
 
 private:
+    void StopTransfer();
     void InitializeLoadingBar();
     void InitializeLoadingPercentsText();
 

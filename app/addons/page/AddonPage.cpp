@@ -177,7 +177,7 @@ void AddonPage::SupportedVersionButtonClick() {
 
 void AddonPage::ShowDialogueBoxWithVideoAdQuestion() {
     UI::UIStates::DialogueBox& box = RequirePool<UI::UIStates::DialogueBox>("DialogueBox").GetFree();
-    box.OnYesButtonClick.Subscribe([this] { ShowVideoAdWithRewardAction(); });
+    _dialogueYesSubscription = box.OnYesButtonClick.Listen([this] { ShowVideoAdWithRewardAction(); });
     if (Language::TextLocalization* text = box.Text()) {
         text->SetLocales(watchRewardAdTextLocalizations);
         text->SetTextToActualLanguage();

@@ -93,6 +93,9 @@ private:
     std::string _supportedVersions;
     std::vector<Engine::Ref<ImageController>> _images;
     std::vector<Engine::Ref<Language::TextLocalization>> _descriptions;
+    // The page's handler on the yes of the video question it asked; it ends with the
+    // page (and with the next question).
+    Engine::Subscription _dialogueYesSubscription;
 };
 
 }  // namespace Addons

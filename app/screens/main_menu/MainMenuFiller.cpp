@@ -15,9 +15,9 @@ void MainMenuFiller::Describe(Engine::TypeBuilder<MainMenuFiller>& type) {
 
 MainMenuPage& MainMenuFiller::GetFreeWithFillData() {
     MainMenuPage& page = RequirePool().GetFree();
-    page.OnAddonsButtonClick.Subscribe([this] { onAddonButtonClick.Invoke(); });
-    page.OnInstructionButtonClick.Subscribe([this] { onInstructionClick.Invoke(); });
-    page.OnPrivacyPolicyButtonClick.Subscribe([this] { onPrivacyPolicyClick.Invoke(); });
+    _pageSubscriptions.push_back(page.OnAddonsButtonClick.Listen([this] { onAddonButtonClick.Invoke(); }));
+    _pageSubscriptions.push_back(page.OnInstructionButtonClick.Listen([this] { onInstructionClick.Invoke(); }));
+    _pageSubscriptions.push_back(page.OnPrivacyPolicyButtonClick.Listen([this] { onPrivacyPolicyClick.Invoke(); }));
     return page;
 }
 

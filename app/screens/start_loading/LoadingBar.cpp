@@ -19,8 +19,8 @@ void LoadingBar::Start() {
         Engine::Log::Error("loading bar \"{}\" needs its fields loadingBar and loadingScreen", gameObject().Path());
         return;
     }
-    loadingScreen->OnLoadingProgress.Subscribe([this](float p) { UpdateLoadingBar(p); });
-    loadingScreen->OnLoadingStart.Subscribe([this] { ToBaseValue(); });
+    _progressSubscription = loadingScreen->OnLoadingProgress.Listen([this](float p) { UpdateLoadingBar(p); });
+    _startSubscription = loadingScreen->OnLoadingStart.Listen([this] { ToBaseValue(); });
 }
 
 void LoadingBar::ToBaseValue() {
@@ -30,9 +30,9 @@ void LoadingBar::ToBaseValue() {
 void LoadingBar::UpdateLoadingBar(float percentage) {
     Engine::Slider* slider = loadingBar.Get();
     if (!slider || !loadingScreen) return;
-    auto tween = Engine::Tweens::To<float>([slider] { return slider->value(); },
-                                           [slider](float v) { slider->SetValue(v); }, percentage,
-                                           loadingScreen->CyclesDelay());
+    auto tween =
+        Engine::Tweens::To<float>([slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); },
+                                  percentage, loadingScreen->CyclesDelay());
     tween->SetEase(animationChangeCurve).SetTarget(slider);
 }
 

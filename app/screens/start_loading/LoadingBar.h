@@ -3,6 +3,7 @@
 // bar reaches each value at the end of its step.
 
 #include "app/screens/start_loading/StartLoadingPage.h"
+#include "engine/core/Event.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/ui/Slider.h"
 
@@ -22,6 +23,11 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    // Its handlers on the start page's events end with it.
+    Engine::Subscription _progressSubscription;
+    Engine::Subscription _startSubscription;
 };
 
 }  // namespace UI::UIStates

@@ -19,8 +19,8 @@ void LoadingTextPercents::Start() {
         Engine::Log::Error("loading text \"{}\" needs its fields percentText and loadingScreen", gameObject().Path());
         return;
     }
-    loadingScreen->OnLoadingProgress.Subscribe([this](float p) { UpdateTextValue(p); });
-    loadingScreen->OnLoadingStart.Subscribe([this] { ToBaseValue(); });
+    _progressSubscription = loadingScreen->OnLoadingProgress.Listen([this](float p) { UpdateTextValue(p); });
+    _startSubscription = loadingScreen->OnLoadingStart.Listen([this] { ToBaseValue(); });
 }
 
 void LoadingTextPercents::ToBaseValue() {

@@ -3,6 +3,7 @@
 // text only when the number changes.
 
 #include "app/screens/start_loading/StartLoadingPage.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Text.h"
 
 namespace UI::UIStates {
@@ -23,6 +24,9 @@ protected:
 
 private:
     int _previousPercents = -1;
+    // Its handlers on the start page's events end with it.
+    Engine::Subscription _progressSubscription;
+    Engine::Subscription _startSubscription;
 };
 
 }  // namespace UI::UIStates

@@ -27,7 +27,7 @@ void StartLoadingPage::Initialize() {
                              gameObject().Path(), waitingTimeout, kDefaultWaitingTimeout);
         waitingTimeout = kDefaultWaitingTimeout;
     }
-    Animator()->OnShowAnimationEnd.Subscribe([this] { WaitInterAdLoadWithEvents(); });
+    _showAnimationEndSubscription = Animator()->OnShowAnimationEnd.Listen([this] { WaitInterAdLoadWithEvents(); });
 }
 
 void StartLoadingPage::ClearEvents() {

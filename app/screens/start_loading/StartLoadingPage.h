@@ -37,6 +37,9 @@ private:
     void WaitInterAdLoadWithEvents();
     Engine::Task<> WaitInterAdLoad();
     Engine::Task<> RunWaitWithEvents();
+
+    // The page's handler on its animator's show end; it ends with the page.
+    Engine::Subscription _showAnimationEndSubscription;
 };
 
 }  // namespace UI::UIStates

@@ -15,7 +15,7 @@ void StartLoadingPageFiller::Describe(Engine::TypeBuilder<StartLoadingPageFiller
 
 StartLoadingPage& StartLoadingPageFiller::GetFreeWithFillData() {
     StartLoadingPage& page = RequirePool().GetFree();
-    page.OnLoadingEnd.Subscribe([this] { CreateAndShowAfterLoadingPage(); });
+    _pageSubscriptions.push_back(page.OnLoadingEnd.Listen([this] { CreateAndShowAfterLoadingPage(); }));
     return page;
 }
 

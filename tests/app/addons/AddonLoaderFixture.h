@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/addons/AddonLoader.h"
@@ -43,8 +45,11 @@ public:
         if (failWith) failWith();
         opened.push_back(filePath);
     }
+    std::exception_ptr TakeLateFailure() override { return std::exchange(late, nullptr); }
     std::vector<std::string> opened;
     std::function<void()> failWith;
+    // A failure that the opener tells after OpenContent has returned.
+    std::exception_ptr late;
 };
 
 // The six message texts, one English word each, so a test can say which was shown.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <system_error>
+#include <thread>
+
 #include "AddonLoaderFixture.h"
 #include "app/addons/AddonFileName.h"
 #include "app/addons/RegisterAddonLoaderComponents.h"
@@ -182,6 +185,75 @@ TEST_F(AddonLoaderTest, OpenAddonHandsTheStoredFileToTheOpener) {
     EXPECT_TRUE(alert->shown.empty());
 }
 
+TEST_F(AddonLoaderTest, TheOpenerGetsAnAbsolutePathAlsoFromARelativeDataFolder) {
+    WriteFile(DataFolder() / "castle.mcaddon", "addon");
+    const fs::path absolute = DataFolder();
+    host.host().paths().persistentDataPath = fs::relative(absolute);
+    ASSERT_TRUE(host.host().paths().persistentDataPath.is_relative());
+    loader->ModName = "castle.mcaddon";
+    loader->OpenAddon();
+    host.host().paths().persistentDataPath = absolute;
+    EXPECT_EQ(opener->opened, std::vector<std::string>{(absolute / "castle.mcaddon").string()});
+}
+
+TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
+    WriteFile(AssetsFolder() / "castle.mcaddon", "addon");
+    loader->FileLoader().settings().transfer.startWorker = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    };
+    FromAssets("castle.mcaddon");
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(), LoadResult::UnknownError);
+    EXPECT_FALSE(loader->FileLoader().IsAddonLoading());
+    EXPECT_EQ(alert->shown, std::vector<std::string>{UnknownError});
+
+    // Once threads come back, the next fetch is not held back by the failed one.
+    loader->FileLoader().settings().transfer.startWorker = nullptr;
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
+    EXPECT_EQ(starts, 2);
+}
+
+// Leaving an add-on stops its fetch; the next add-on's fetch, asked for before the
+// stopped one has ended, starts right after that end instead of being ignored.
+TEST_F(AddonLoaderTest, AFetchAskedForWhileAStoppedOneEndsStartsRightAfterIt) {
+    server.Serve("/held.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
+    FromServer("/held.mcaddon");
+    loader->AddonLoad();
+    RunUntil([&] { return !progress().empty() && progress().back() >= 0.5f; });
+    std::vector<std::string> order;
+    loader->OnModLoadStart.Subscribe([&] { order.push_back("start " + loader->ModName); });
+    loader->OnModLoadEnd.Subscribe([&](LoadResult r) { order.push_back("end " + std::string(ToString(r))); });
+
+    loader->StopLoadingAddon();
+    WriteFile(AssetsFolder() / "next.mcaddon", "next");
+    FromAssets("next.mcaddon");
+    loader->AddonLoad();  // in the same frame: the stopped fetch has not ended yet
+    loader->AddonLoad();  // asked twice, fetched once
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
+    EXPECT_EQ(order, (std::vector<std::string>{"end Abort", "start next.mcaddon", "end Success"}));
+    EXPECT_EQ(ReadFile(DataFolder() / "next.mcaddon"), "next");
+    EXPECT_FALSE(fs::exists(DataFolder() / "held.mcaddon"));
+
+    // A stop before the waiting fetch has begun stops it too: it never announces itself.
+    ends.clear();
+    FromServer("/held.mcaddon");
+    loader->AddonLoad();
+    RunUntil([&] {
+        const Engine::WebRequest* request = loader->FileLoader().webRequest();
+        return loader->FileLoader().IsAddonLoading() && request->DownloadProgress() >= 0.5f;
+    });
+    order.clear();
+    loader->StopLoadingAddon();
+    FromAssets("next.mcaddon");
+    loader->AddonLoad();
+    loader->StopLoadingAddon();
+    EXPECT_EQ(RunUntilEnd(), LoadResult::Abort);
+    host.RunFrames(5);
+    EXPECT_EQ(order, (std::vector<std::string>{"end Abort"}));
+    server.Release();
+}
+
 TEST_F(AddonLoaderTest, OpenAddonTellsWhyTheFileCouldNotBeOpened) {
     struct Case {
         const char* name;
@@ -213,6 +285,22 @@ TEST_F(AddonLoaderTest, OpenAddonTellsWhyTheFileCouldNotBeOpened) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].errorType, "Engine::JavaBridgeException");
     EXPECT_NE(reports[0].detail.find("AddonLoader.OpenAddon"), std::string::npos);
+}
+
+// The desktop's opener is not waited for; what it tells later gets the same messages.
+TEST_F(AddonLoaderTest, AFailureTheOpenerTellsLaterGetsItsMessage) {
+    const std::pair<std::exception_ptr, const char*> cases[] = {
+        {std::make_exception_ptr(Engine::JavaException("android.content.ActivityNotFoundException", "none", "")),
+         MineNotInstall},
+        {std::make_exception_ptr(Engine::InvalidOperationException("the opener failed")), UnknownError},
+    };
+    for (const auto& [failure, message] : cases) {
+        alert->shown.clear();
+        opener->late = failure;
+        host.RunFrames(1);
+        EXPECT_EQ(alert->shown, std::vector<std::string>{message});
+    }
+    EXPECT_EQ(reporter->Count(), 1u) << "only the unexpected failure is reported";
 }
 
 TEST_F(AddonLoaderTest, ShowLoadResultRefusesAValueOutsideTheList) {

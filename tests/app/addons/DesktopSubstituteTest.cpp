@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <exception>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/JavaBridge.h"
@@ -32,26 +37,44 @@ TEST(DesktopContentOpenerTest, ThePathIsOneArgumentWhateverItHolds) {
     const std::string path = folder.path().string() + "/a b;$(touch pwned)'\".mcaddon";
     AndroidSide::DesktopContentOpener opener(Opener(record, 0));
     opener.OpenContent(path);
+    for (int i = 0; i < 20000 && Read(record) != path; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(Read(record), path);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST(DesktopContentOpenerTest, TheExitStatusTellsTheOutcomes) {
+// The opener is never waited for: OpenContent returns while the program still runs
+// (here it waits for the test to open a pipe), and its exit status tells the outcome
+// afterwards.
+TEST(DesktopContentOpenerTest, OpenContentDoesNotWaitAndTheExitStatusTellsTheOutcomeLater) {
     Testing::TemporaryFolder folder;
-    const auto record = folder.path() / "record";
-    // xdg-open: 3 no method to open it, 4 the desktop's opener failed: no application.
-    for (int status : {3, 4}) {
-        AndroidSide::DesktopContentOpener opener(Opener(record, status));
-        EXPECT_THROW(opener.OpenContent("/data/castle.mcaddon"), Engine::JavaException) << status;
+    const auto gate = folder.path() / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    AndroidSide::DesktopContentOpener waiting({"sh", "-c", "cat \"$0\" > /dev/null; exit 4", gate.string()});
+    waiting.OpenContent("/data/castle.mcaddon");  // returns although the program waits for the gate
+    EXPECT_EQ(waiting.TakeLateFailure(), nullptr) << "nothing is known while it runs";
+    std::ofstream(gate) << "go";
+    std::exception_ptr late;
+    for (int i = 0; i < 20000 && !late; ++i) {
+        late = waiting.TakeLateFailure();
+        if (!late) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (int status : {1, 2, 9}) {
+    EXPECT_THROW(std::rethrow_exception(late), Engine::JavaException);
+
+    // xdg-open: 3 no method to open it, 4 the desktop's opener failed: no application.
+    const auto record = folder.path() / "record";
+    for (int status : {1, 2, 3, 4, 9}) {
+        SCOPED_TRACE(status);
         AndroidSide::DesktopContentOpener opener(Opener(record, status));
-        try {
-            opener.OpenContent("/data/castle.mcaddon");
-            ADD_FAILURE() << status << ": no error";
-        } catch (const Engine::JavaException&) {
-            ADD_FAILURE() << status << ": taken for a missing application";
-        } catch (const Engine::InvalidOperationException&) {
+        opener.OpenContent("/data/castle.mcaddon");
+        std::exception_ptr failure;
+        for (int i = 0; i < 2000 && !failure; ++i) {
+            failure = opener.TakeLateFailure();
+            if (!failure) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (status == 3 || status == 4) {
+            EXPECT_THROW(std::rethrow_exception(failure), Engine::JavaException);
+        } else {
+            EXPECT_THROW(std::rethrow_exception(failure), Engine::InvalidOperationException);
         }
     }
     AndroidSide::DesktopContentOpener missing({"no-such-opener-program"});

@@ -10,6 +10,7 @@
 #include "app/ads/RegisterAdsComponents.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "sdk/consent/IConsentInformation.h"
 #include "sdk/network_a/AppStateEventNotifier.h"
 #include "support/TestHost.h"
 
@@ -37,10 +38,24 @@ std::shared_ptr<const Ads::GeneralAdSettings> WithCoolDown(float seconds) {
     return std::make_shared<const Ads::GeneralAdSettings>(false, seconds, nullptr, nullptr, nullptr);
 }
 
+// A consent SDK that never answers: the controller's waterfalls hold only what a
+// test puts in, and nothing else posts to the main loop.
+class SilentConsent final : public Consent::IConsentInformation {
+public:
+    void RequestConsentInfoUpdate(const Consent::ConsentRequestParameters&, Completion) override {}
+    void LoadAndShowConsentFormIfRequired(Completion) override {}
+};
+
 class AdsControllerTest : public ::testing::Test {
 protected:
-    AdsControllerTest() { NetworkA::IAppStateNotifier::Install(notifier); }
-    ~AdsControllerTest() override { NetworkA::IAppStateNotifier::Install(nullptr); }
+    AdsControllerTest() {
+        NetworkA::IAppStateNotifier::Install(notifier);
+        Consent::IConsentInformation::Install(std::make_shared<SilentConsent>());
+    }
+    ~AdsControllerTest() override {
+        NetworkA::IAppStateNotifier::Install(nullptr);
+        Consent::IConsentInformation::Install(nullptr);
+    }
 
     AdsController& MakeController(float coolDown = 5.0f, const char* name = "AdsController") {
         return ::MakeController(host, WithCoolDown(coolDown), &overlay, name);
@@ -299,6 +314,52 @@ TEST_F(AdsControllerTest, AFaultyUnitOrCallerNeverLeavesTheScreenBlocked) {
     ExpectNothingShowing(controller);
 }
 
+TEST_F(AdsControllerTest, AnAppOpenUnitThatThrowsLeavesTheNextAppOpenRequestServed) {
+    AdsController& controller = MakeController(0.0f);
+    auto appOpen = std::make_shared<AdsTests::FakeAppOpenAd>("AppOpen");
+    controller.appOpenAdWaterfall().AddLastToWaterfall(appOpen);
+    appOpen->loaded = true;
+    appOpen->throwOnShow = true;
+    Results results;
+    controller.ShowAppOpenAd(Record(results));
+    EXPECT_EQ(results, Results{AdsResult::Error});
+    EXPECT_TRUE(controller.appOpenAdWaterfall().IsAppOpenClosed());
+    ExpectNothingShowing(controller);
+
+    appOpen->throwOnShow = false;
+    controller.ShowAppOpenAd(Record(results));
+    EXPECT_EQ(appOpen->showCount, 2) << "the waterfall must not think the failed ad is still open";
+    appOpen->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched}));
+    ExpectNothingShowing(controller);
+}
+
+TEST_F(AdsControllerTest, DestroyingTheControllerWhileAnAdShowsGivesTimeAndTouchesBack) {
+    auto& overlayObject = host.scene().CreateObject("_blockingImage");
+    auto& group = overlayObject.AddComponent<Engine::CanvasGroup>();
+    auto& object = host.scene().CreateObject("AdsController");
+    object.SetActive(false);
+    auto& controller = object.AddComponent<AdsController>();
+    controller.SetAdSettings(WithCoolDown(0));
+    controller.SetBlockingImage(&group);
+    object.SetActive(true);
+    controller.interAdWaterfall().AddLastToWaterfall(interAd);
+    interAd->loaded = true;
+    Results results;
+    controller.ShowInterAd(Record(results));
+    ASSERT_TRUE(group.blocksRaycasts());
+
+    host.scene().Destroy(object);
+    host.RunFrames(1);
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(group.blocksRaycasts());
+
+    // The ad still ends for its caller; nothing touches the destroyed controller.
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, Results{AdsResult::Watched});
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(AdsControllerTest, TheSceneOverlayBlocksRaycastsExactlyWhileAnAdShowsAndKeepsItsLook) {
     auto& overlayObject = host.scene().CreateObject("_blockingImage");
     auto& group = overlayObject.AddComponent<Engine::CanvasGroup>();  // blocks raycasts unless told otherwise
@@ -345,17 +406,6 @@ TEST_F(AdsControllerTest, WithoutSettingsItSaysWhichObjectLacksThemAndUsesTheDef
     EXPECT_EQ(results, Results{AdsResult::NotReady}) << "the default 5 s cool-down";
 }
 
-TEST_F(AdsControllerTest, StartLoadingAdsLeavesTheWaterfallsEmptyUntilTheNetworksComeIn) {
-    AdsController& controller = MakeController();
-    controller.StartLoadingAds();
-    EXPECT_EQ(controller.interAdWaterfall().Count(), 0u);
-    EXPECT_EQ(controller.rewardAdWaterfall().Count(), 0u);
-    EXPECT_EQ(controller.appOpenAdWaterfall().Count(), 0u);
-    Results results;
-    controller.ShowInterAd(Record(results));
-    EXPECT_EQ(results, Results{AdsResult::NotReady});
-}
-
 TEST(RegisterAdsComponentsTest, ScenesCanNameTheControllerItsSettingsAndItsBannerCalls) {
     Engine::ComponentRegistry registry;
     App::RegisterAdsComponents(registry);
@@ -365,6 +415,7 @@ TEST(RegisterAdsComponentsTest, ScenesCanNameTheControllerItsSettingsAndItsBanne
     EXPECT_NE(info.FindMethod("ShowBanner"), nullptr);
     EXPECT_NE(info.FindMethod("HideBanner"), nullptr);
     ASSERT_TRUE(info.create);
+    EXPECT_NO_THROW(registry.Get("ConsentFormRequester"));
 }
 
 }  // namespace

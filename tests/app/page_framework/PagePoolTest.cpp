@@ -37,6 +37,39 @@ TEST(PagePoolTest, PagesStillAnimatingAreSkippedAndStayFree) {
     EXPECT_EQ(&world.TakeSlide("C"), &a) << "once idle it is handed out again";
 }
 
+TEST(PagePoolTest, APageIsNotLostWhenNoCanvasCanBeHadForIt) {
+    // A pool with no canvas pool, and one whose canvas pool has no creator.
+    for (const bool bareCanvasPool : {false, true}) {
+        SCOPED_TRACE(bareCanvasPool ? "canvas pool without a creator" : "no canvas pool");
+        PageTestWorld world;
+        SlidePage& used = world.TakeSlide("A");  // leaves the canvas pool with no free canvas
+        world.controller->ShowPageLast(used);
+        SlidePage& returned = world.TakeSlide("B");
+        world.controller->ShowPageLast(returned);
+        world.Settle();
+        world.controller->HideLastState();
+        world.Settle();
+        ASSERT_EQ(world.slidePool->FreeCount(), 1u);
+
+        UI::CanvasPool* bare = &world.host.scene().CreateObject("Bare").AddComponent<UI::CanvasPool>();
+        world.slidePool->canvasPool = bareCanvasPool ? bare : nullptr;
+        EXPECT_THROW(world.TakeSlide("C"), Engine::InvalidOperationException);
+        EXPECT_EQ(world.slidePool->FreeCount(), 1u) << "the free page stays free";
+        EXPECT_THROW(world.TakeSlide("D"), Engine::InvalidOperationException);
+
+        world.slidePool->canvasPool = world.canvasPool;
+        EXPECT_EQ(&world.TakeSlide("E"), &returned) << "the same page is handed out once a canvas can be had";
+    }
+
+    PageTestWorld world;
+    world.slidePool->canvasPool = &world.host.scene().CreateObject("Bare").AddComponent<UI::CanvasPool>();
+    EXPECT_THROW(world.TakeSlide("A"), Engine::InvalidOperationException);
+    EXPECT_EQ(world.slidePool->FreeCount(), 1u) << "a page made for the failed request waits in the list";
+    world.slidePool->canvasPool = world.canvasPool;
+    world.TakeSlide("B");
+    EXPECT_EQ(world.slidePool->FreeCount(), 0u);
+}
+
 TEST(CanvasPoolTest, OrdersGoOneAboveTheHighestInUse) {
     PageTestWorld world;
     UI::CanvasPool& pool = *world.canvasPool;

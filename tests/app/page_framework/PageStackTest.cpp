@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "../ads/FakeAdUnits.h"
 #include "PageTestWorld.h"
+#include "app/ads/AdsController.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Input.h"
+#include "sdk/network_a/AppStateEventNotifier.h"
 
 using namespace PageTests;
 using Strings = std::vector<std::string>;
@@ -20,6 +23,45 @@ protected:
     PageTestWorld world;
     UI::UIPagesController& stack() { return *world.controller; }
 };
+
+// An ads controller in the world with one loaded interstitial, which stays on
+// screen until the test finishes it.
+struct ReadyInterstitial {
+    std::shared_ptr<AdsTests::FakeInterAd> unit = std::make_shared<AdsTests::FakeInterAd>("Inter");
+
+    explicit ReadyInterstitial(PageTestWorld& world) {
+        NetworkA::IAppStateNotifier::Install(std::make_shared<NetworkA::AppStateEventNotifier>());
+        auto& object = world.host.scene().CreateObject("AdsController");
+        object.SetActive(false);
+        auto& ads = object.AddComponent<Ads::AdsController>();
+        ads.SetAdSettings(std::make_shared<const Ads::GeneralAdSettings>(false, 5.0f, nullptr, nullptr, nullptr));
+        ads.SetBlockingOverlay(std::make_unique<AdsTests::FakeOverlay>());
+        object.SetActive(true);
+        unit->loaded = true;
+        ads.interAdWaterfall().AddLastToWaterfall(unit);
+    }
+    ~ReadyInterstitial() { NetworkA::IAppStateNotifier::Install(nullptr); }
+
+    bool OnScreen() const { return unit->HasPendingShow(); }
+    void Close() { unit->Finish(Ads::AdsResult::Watched); }
+};
+
+// On screen and touchable: a hide that has started lets taps through.
+bool Shown(UI::UIBasePage& page) {
+    return page.gameObject().activeSelf() && page.GetComponent<Engine::CanvasGroup>()->blocksRaycasts();
+}
+
+// Starts with the slide page it hands out; the controller asks for it on its first frame.
+class SlideStartFiller : public UI::BaseFiller<SlidePage> {
+    ENGINE_COMPONENT(SlideStartFiller)
+public:
+    SlidePage& GetFreeWithFillData() override {
+        SlidePage& page = RequirePool().GetFree();
+        page.label = "S";
+        return page;
+    }
+};
+ENGINE_DEFINE_COMPONENT(SlideStartFiller)
 
 TEST_F(PageStackTest, PushHidesTheSimplePageBeneathAndPopShowsItAgain) {
     SlidePage& a = world.TakeSlide("A");
@@ -99,6 +141,148 @@ TEST_F(PageStackTest, RequestsOutsideTheirPreconditionsAreIgnoredWithAWarning) {
     EXPECT_EQ(stack().Count(), 0u);
     EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "empty page stack"));
     EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "index 3 is outside 0..0"));
+
+    SlidePage& b = world.TakeSlide("B");
+    stack().ShowPageLast(a);
+    stack().ShowPageLast(b);
+    world.Settle();
+    world.entries.clear();
+    stack().HideLastStateAndResetToIndex(2);  // not below the count: nothing to cut
+    stack().ShowPageLast(a);                  // already in the stack, below the top
+    stack().ShowPageLast(b);                  // already the top
+    stack().ShowPageAndInsertAtIndex(a, 0);
+    EXPECT_EQ(world.entries, Strings{});
+    EXPECT_EQ(world.StackLabels(), (Strings{"A", "B"}));
+    EXPECT_TRUE(Shown(b)) << "the top page was not hidden";
+    EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "index 2 is not below the page count 2"));
+    EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "already in the page stack"));
+
+    stack().HideLastState();
+    stack().HideLastState();
+    world.Settle();
+    EXPECT_EQ(stack().Count(), 0u);
+    EXPECT_FALSE(a.IsInStack());
+    EXPECT_FALSE(b.IsInStack());
+    EXPECT_EQ(world.slidePool->FreeCount(), 2u) << "each page went back to its pool once";
+}
+
+TEST(PageStackAdTest, PopWaitsForTheInterstitialAndActsOnThePageItPopped) {
+    // Which page is popped while the ad is on screen and which is pushed meanwhile;
+    // the pushed page stays on top and shown, the page beneath shows only under an overlay.
+    struct Case {
+        const char* name;
+        bool poppedIsOverlay;
+        bool pushedIsOverlay;
+    };
+    for (const Case& c :
+         {Case{"slide popped, slide pushed", false, false}, Case{"slide popped, overlay pushed", false, true},
+          Case{"overlay popped, slide pushed", true, false}, Case{"overlay popped, overlay pushed", true, true}}) {
+        SCOPED_TRACE(c.name);
+        PageTestWorld w;
+        ReadyInterstitial ad(w);
+        UI::UIPagesController& pages = *w.controller;
+        SlidePage& a = w.TakeSlide("A");
+        pages.ShowPageLast(a);
+        UI::UIBasePage& b = c.poppedIsOverlay ? static_cast<UI::UIBasePage&>(w.TakeFade("B")) : w.TakeSlide("B");
+        pages.ShowPageLast(b);
+        w.Settle();
+        const std::size_t freeBefore = w.slidePool->FreeCount() + w.fadePool->FreeCount();
+
+        pages.HideLastState();
+        ASSERT_TRUE(ad.OnScreen());
+        EXPECT_EQ(w.StackLabels(), (Strings{"A", "B"})) << "the stack waits for the ad";
+        UI::UIBasePage& x = c.pushedIsOverlay ? static_cast<UI::UIBasePage&>(w.TakeFade("X")) : w.TakeSlide("X");
+        pages.ShowPageLast(x);  // e.g. the dialogue's "Yes" opening the next page
+        ad.Close();
+        w.Settle();
+
+        EXPECT_EQ(w.StackLabels(), (Strings{"A", "X"}));
+        EXPECT_TRUE(x.IsInStack());
+        EXPECT_TRUE(Shown(x)) << "the page pushed meanwhile stays shown on top";
+        EXPECT_GT(w.CanvasOrderOf(x), w.CanvasOrderOf(a));
+        EXPECT_FALSE(b.IsInStack());
+        EXPECT_FALSE(b.gameObject().activeSelf());
+        EXPECT_EQ(b.GetCanvas(), nullptr);
+        EXPECT_EQ(w.slidePool->FreeCount() + w.fadePool->FreeCount(), freeBefore + 1) << "B is back in its pool";
+        EXPECT_EQ(Shown(a), c.pushedIsOverlay);
+
+        pages.HideLastState();  // the cool-down runs: no ad, at once
+        w.Settle();
+        EXPECT_EQ(w.StackLabels(), (Strings{"A"}));
+        EXPECT_TRUE(Shown(a));
+    }
+}
+
+TEST_F(PageStackTest, APopThatAlreadyHappenedIsNotRepeatedWhenItsInterstitialCloses) {
+    ReadyInterstitial ad(world);
+    SlidePage& a = world.TakeSlide("A");
+    stack().ShowPageLast(a);
+    stack().ShowPageLast(world.TakeSlide("B"));
+    world.Settle();
+    stack().HideLastState();
+    ASSERT_TRUE(ad.OnScreen());
+    world.entries.clear();
+    stack().HideLastState();  // an ad is on screen: no second one, the pop completes at once
+    EXPECT_EQ(world.entries, (Strings{"B.hide(A)", "B.exit"}));
+    ad.Close();
+    EXPECT_EQ(world.entries, (Strings{"B.hide(A)", "B.exit"}));
+    EXPECT_EQ(world.StackLabels(), (Strings{"A"}));
+}
+
+TEST_F(PageStackTest, ReplacementWaitsForTheInterstitialAndKeepsAPagePushedMeanwhile) {
+    ReadyInterstitial ad(world);
+    SlidePage& s = world.TakeSlide("S");
+    stack().ShowPageLast(s);
+    world.Settle();
+    SlidePage& m = world.TakeSlide("M");
+    stack().ShowPageAndInsertAtIndex(m, 0);
+    ASSERT_TRUE(ad.OnScreen());
+    EXPECT_EQ(world.StackLabels(), (Strings{"S"}));
+    EXPECT_FALSE(m.IsInStack());
+    SlidePage& x = world.TakeSlide("X");
+    stack().ShowPageLast(x);
+    ad.Close();
+    world.Settle();
+    EXPECT_EQ(world.StackLabels(), (Strings{"M", "X"}));
+    EXPECT_TRUE(Shown(x));
+    EXPECT_TRUE(m.IsInStack());
+    EXPECT_FALSE(m.gameObject().activeSelf()) << "M lies under a full-screen page";
+    EXPECT_FALSE(s.IsInStack());
+    EXPECT_EQ(world.slidePool->FreeCount(), 1u) << "S is back in its pool";
+
+    stack().HideLastState();
+    world.Settle();
+    EXPECT_EQ(world.StackLabels(), (Strings{"M"}));
+    EXPECT_TRUE(Shown(m));
+}
+
+TEST(PageStackAdTest, StartPageAndPushesNeverAskForAnInterstitialButTheReplacementDoes) {
+    PageTestWorld world(false);
+    ReadyInterstitial ad(world);
+    auto& filler = world.slidePool->gameObject().AddComponent<SlideStartFiller>();
+    world.controller->startPageFiller = &filler;
+    world.host.RunFrames(1);
+    EXPECT_EQ(world.StackLabels(), (Strings{"S"}));
+    SlidePage& a = world.TakeSlide("A");
+    world.controller->ShowPageLast(a);  // S is marked for an interstitial; a push asks for none
+    EXPECT_EQ(ad.unit->showCount, 0);
+    world.Settle();
+    world.controller->HideLastState();
+    ASSERT_TRUE(ad.OnScreen());
+    ad.Close();
+    world.Settle();
+
+    // The start page's own way on: the main menu takes its place after an interstitial.
+    ad.unit->loaded = true;
+    world.host.Advance(6);  // past the cool-down
+    SlidePage& m = world.TakeSlide("M");
+    world.controller->ShowPageAndInsertAtIndex(m, 0);
+    EXPECT_EQ(ad.unit->showCount, 2);
+    EXPECT_EQ(world.StackLabels(), (Strings{"S"}));
+    ad.Close();
+    world.Settle();
+    EXPECT_EQ(world.StackLabels(), (Strings{"M"}));
+    EXPECT_TRUE(Shown(m));
 }
 
 TEST_F(PageStackTest, BackKeyPopsOnlyWithTwoPagesAnEscapablePageAndRunningTime) {
@@ -146,3 +330,25 @@ TEST_F(PageStackTest, CloseButtonPopsFirstThenRaisesItsEvent) {
 }
 
 }  // namespace
+
+TEST_F(PageStackTest, APageDestroyedInTheStackIsDroppedBeforeTheNextPopOrBackKey) {
+    SlidePage& a = world.TakeSlide("A");
+    SlidePage& b = world.TakeSlide("B");
+    SlidePage& c = world.TakeSlide("C");
+    stack().ShowPageLast(a);
+    stack().ShowPageLast(b);
+    stack().ShowPageLast(c);
+    world.Settle();
+    world.host.scene().Destroy(c.gameObject());  // the top page goes while in the stack
+    world.Settle();
+
+    PressBack();
+    world.Settle();
+    EXPECT_EQ(world.StackLabels(), (Strings{"A"})) << "the back key pops the live top page, not the gone one";
+    EXPECT_TRUE(world.host.log().Contains(Engine::LogLevel::Warning, "destroyed page(s) left the page stack"));
+
+    world.host.scene().Destroy(a.gameObject());
+    world.Settle();
+    stack().HideLastState();  // only a gone page is left: nothing to pop
+    EXPECT_EQ(stack().Count(), 0u);
+}

@@ -109,8 +109,8 @@ TEST(StartLoadingPageTest, CountsToOneHundredThenTheMainMenuIsTheOnlyPage) {
     world.host.RunFrames(1);  // the controller starts and pushes the start page
     ASSERT_EQ(world.controller->StackTypeNames(), (std::vector<std::string>{"StartLoadingPage"}));
     std::vector<std::string> seen;
-    for (int frame = 0; frame < 60 * 9 && world.controller->Top() &&
-                        world.controller->Top()->PageTypeName() == "StartLoadingPage";
+    for (int frame = 0;
+         frame < 60 * 9 && world.controller->Top() && world.controller->Top()->PageTypeName() == "StartLoadingPage";
          ++frame) {
         const std::string text = world.PercentText();
         if (seen.empty() || seen.back() != text) seen.push_back(text);
@@ -179,6 +179,52 @@ TEST(MainMenuTest, EachButtonRaisesItsListOnceAlsoAfterReuse) {
     EXPECT_EQ(world.target->addons, 2);
     EXPECT_EQ(world.target->instructions, 2);
     EXPECT_EQ(world.target->privacy, 2);
+}
+
+// Each listener of the start page's events is destroyed first, then the events come:
+// none of them may call into what is gone (ASan reports the old raw captures).
+TEST(StartLoadingPageTest, ListenersThatAreGoneHearNothingOfThePage) {
+    StartWorld world;
+    world.host.RunFrames(2);  // the start page is pushed and its parts have started
+    auto* page = dynamic_cast<StartLoadingPage*>(world.controller->Top());
+    ASSERT_NE(page, nullptr);
+    auto* bar = page->GetComponent<LoadingBar>();
+    auto* percents = page->GetComponent<LoadingTextPercents>();
+    Engine::Slider* slider = bar->loadingBar.Get();
+    Engine::Text* text = percents->percentText.Get();
+    world.host.scene().Destroy(*bar);
+    world.host.scene().Destroy(*percents);
+    world.host.scene().Destroy(*world.host.scene().Find("StartLoading")->GetComponent<StartLoadingPageFiller>());
+    world.host.RunFrames(1);
+
+    text->SetText("kept");
+    slider->SetValue(0.25f);
+    page->OnLoadingStart.Raise();
+    page->OnLoadingProgress.Raise(0.5f);
+    page->OnLoadingEnd.Raise();
+    world.host.RunFrames(2);
+    EXPECT_EQ(text->text(), "kept");
+    EXPECT_EQ(slider->value(), 0.25f);
+    EXPECT_EQ(world.controller->StackTypeNames(), (std::vector<std::string>{"StartLoadingPage"}))
+        << "no filler is left to bring the main menu";
+
+    // The page itself goes while its animator stays.
+    UI::BasePageAnimator* animator = page->Animator();
+    world.host.scene().Destroy(*page);
+    world.host.RunFrames(1);
+    animator->OnShowAnimationEnd.Raise();
+    world.host.RunFrames(2);
+}
+
+TEST(MainMenuTest, AFillerThatIsGoneHearsNothingOfItsPage) {
+    StartWorld world;
+    MainMenuPage& menu = world.menuFiller->GetFreeWithFillData();
+    world.host.scene().Destroy(*world.menuFiller);
+    world.host.RunFrames(1);
+    menu.toAddonsButton->Press();
+    menu.toInstructionButton->Press();
+    menu.toPrivacyPolicyButton->Press();
+    EXPECT_EQ(world.target->addons + world.target->instructions + world.target->privacy, 0);
 }
 
 }  // namespace

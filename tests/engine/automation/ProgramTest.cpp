@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/automation/Program.h"
+#include "engine/automation/StopSignals.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/WebRequest.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -111,6 +118,53 @@ TEST_F(ProgramTest, BadInputEndsWithStatusTwoAndOneMessage) {
     const Outcome missing = RunMain(options);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.errors.find("does not exist"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A fetched file is stored under the last segment of its address in the data folder,
+// so an address ending in "/settings.json" once replaced the user's settings.
+TEST_F(ProgramTest, SettingsLiveWhereNoFetchedFileCanReplaceThemAndOldOnesAreMovedThere) {
+    std::filesystem::create_directories(options.data);
+    std::ofstream(options.data / "settings.json") << R"({"Language": 30})";
+    ASSERT_EQ(RunMain(options).status, 0);
+    const auto settings = Program::SettingsFile(options.data);
+    EXPECT_EQ(FileSettingsStore(settings).GetInt("Language"), 30);
+    EXPECT_FALSE(std::filesystem::exists(options.data / "settings.json"));
+
+    // A file fetched under that name later is the user's download, read by nobody.
+    std::ofstream(options.data / "settings.json") << "fetched add-on bytes";
+    ASSERT_EQ(RunMain(options).status, 0);
+    EXPECT_EQ(FileSettingsStore(settings).GetInt("Language"), 30);
+    std::ifstream fetched(options.data / "settings.json");
+    std::string content;
+    std::getline(fetched, content);
+    EXPECT_EQ(content, "fetched add-on bytes");
+}
+
+}  // namespace
+
+namespace {
+
+// A script that waits in real time for a text that never comes: before, SIGTERM was
+// ignored until the wait ran out.
+TEST_F(ProgramTest, AStopSignalEndsAWaitingScriptWithStatus128PlusTheSignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Sandbox fresh;
+        fresh.Write("wait.script", "waitfor text \"Never\" 600\n");
+        fresh.options.script = (fresh.assets / "wait.script").string();
+        StopSignals::Install();
+        std::thread sender([signal] { ::kill(::getpid(), signal); });
+        const Outcome outcome = RunMain(fresh.options);
+        sender.join();
+        StopSignals::Reset();
+        WebRequest::KeepPartialFiles(false);
+        EXPECT_EQ(outcome.status, 128 + signal);
+    }
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/ScriptDriver.h"
+#include "engine/automation/TimedConsoleLogSink.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -223,6 +224,24 @@ TEST_F(ScriptDriverTest, RunEchoesEveryCommandAndCountsFailures) {
                   (host.dataFolder() / "a.png").string() +
                   "\n"
                   "t.script: 4 commands, 3 failed\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDriverTest, AppBackgroundAndForegroundGoToTheApplicationStateHandler) {
+    EXPECT_FALSE(Do("app background").passed) << "a program that does not follow the state says so";
+    std::vector<bool> states;
+    driver.SetApplicationStateHandler([&](bool foreground) { states.push_back(foreground); });
+    EXPECT_TRUE(Do("app background").passed);
+    EXPECT_TRUE(Do("app foreground").passed);
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+}
+
+TEST(TimedConsoleLogSinkTest, EveryLineCarriesTheProgramsTimeAndItsLevel) {
+    EXPECT_EQ(TimedConsoleLogSink::Format(12.3454, {LogLevel::Warning, "late"}), "[   12.345] warning: late");
+    EXPECT_EQ(TimedConsoleLogSink::Format(0, {LogLevel::Exception, "x"}), "[    0.000] exception: x");
 }
 
 }  // namespace

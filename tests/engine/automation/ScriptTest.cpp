@@ -75,6 +75,8 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"where okButton", "usage: where #NAME"},
         {"where \"#okButton\"", "usage: where #NAME"},
         {"where #", "usage: where #NAME"},
+        {"app minimised", "usage: app background|foreground"},
+        {"app", "usage: app background|foreground"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);

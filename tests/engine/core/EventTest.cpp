@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,18 +14,19 @@ using namespace Engine;
 
 namespace {
 
-TEST(EventTest, RaisesASnapshotInSubscriptionOrder) {
+TEST(EventTest, RemovalTakesEffectAtOnceAndAdditionsWaitForTheNextRaise) {
     Event<int> event;
     std::vector<std::string> calls;
     SubscriptionId second = 0;
     SubscriptionId first = event.Subscribe([&](int v) {
         calls.push_back("first " + std::to_string(v));
-        event.Unsubscribe(second);  // the snapshot still calls it this time
+        event.Unsubscribe(second);  // not called in this raise any more
         event.Subscribe([&](int) { calls.push_back("late"); });
     });
     second = event.Subscribe([&](int v) { calls.push_back("second " + std::to_string(v)); });
     event.Raise(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+    EXPECT_EQ(event.SubscriberCount(), 2u);
     calls.clear();
     event.Unsubscribe(first);
     event.Raise(2);
@@ -31,6 +34,122 @@ TEST(EventTest, RaisesASnapshotInSubscriptionOrder) {
     event.Clear();
     EXPECT_FALSE(event.HasSubscribers());
     event.Raise(3);  // nobody listens: nothing happens
+}
+
+// A listener that owns its subscription, as pages and bars hold theirs.
+struct Listener {
+    Listener(Event<>& event, int& calls) : calls(calls) {
+        subscription = event.Listen([this] { ++this->calls; });
+    }
+    int& calls;
+    Subscription subscription;
+};
+
+TEST(EventTest, ListenerFreedByAnEarlierHandlerIsNotCalled) {
+    Event<> event;
+    int calls = 0;
+    std::unique_ptr<Listener> listener;
+    event.Subscribe([&] { listener.reset(); });  // frees the listener mid-raise
+    listener = std::make_unique<Listener>(event, calls);
+    event.Raise();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+}
+
+TEST(EventTest, NestedRaisesSeeRemovalsAtOnceAndAdditionsLater) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    SubscriptionId last = 0;
+    event.Subscribe([&](int depth) {
+        calls.push_back("outer " + std::to_string(depth));
+        if (depth == 0) {
+            event.Subscribe([&](int d) { calls.push_back("added " + std::to_string(d)); });
+            event.Raise(1);
+        }
+    });
+    event.Subscribe([&](int depth) {
+        calls.push_back("middle " + std::to_string(depth));
+        if (depth == 1) event.Unsubscribe(last);
+    });
+    last = event.Subscribe([&](int depth) { calls.push_back("last " + std::to_string(depth)); });
+    event.Raise(0);
+    // The nested raise began after "added" came, so it reaches it; the outer one does not.
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "outer 1", "middle 1", "added 1", "middle 0"}));
+    calls.clear();
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer 2", "middle 2", "added 2"}));
+}
+
+TEST(EventTest, EventClearedOrDestroyedDuringARaiseCallsNoOneAfter) {
+    int after = 0;
+    {
+        Event<> event;
+        event.Subscribe([&] { event.Clear(); });
+        event.Subscribe([&] { ++after; });
+        event.Raise();
+        EXPECT_FALSE(event.HasSubscribers());
+    }
+    struct Owner {
+        Event<> event;
+    };
+    auto owner = std::make_unique<Owner>();
+    owner->event.Subscribe([&] { owner.reset(); });
+    owner->event.Subscribe([&] { ++after; });
+    owner->event.Raise();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(after, 0);
+}
+
+TEST(EventTest, ManySubscribersComeAndGoInAnyOrder) {
+    Event<int> event;
+    long long sum = 0;
+    std::vector<SubscriptionId> ids;
+    for (int i = 0; i < 1000; ++i) ids.push_back(event.Subscribe([&sum, i](int) { sum += i; }));
+    // Drop every odd one, then every fourth even one from the back.
+    for (int i = 999; i >= 0; --i) {
+        if (i % 2 == 1 || i % 8 == 0) {
+            EXPECT_TRUE(event.Unsubscribe(ids[static_cast<std::size_t>(i)]));
+        }
+    }
+    EXPECT_FALSE(event.Unsubscribe(ids[1])) << "a second removal finds nothing";
+    long long expected = 0;
+    for (int i = 0; i < 1000; ++i)
+        if (i % 2 == 0 && i % 8 != 0) expected += i;
+    event.Raise(0);
+    EXPECT_EQ(sum, expected);
+    EXPECT_EQ(event.SubscriberCount(), 375u);
+}
+
+TEST(EventTest, SnapshotReachesTheSubscribersOfItsMomentWhileTheyStay) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    EXPECT_FALSE(event.Snapshot()) << "nobody listens: no snapshot";
+    const SubscriptionId leaving = event.Subscribe([&](int v) { calls.push_back("leaving " + std::to_string(v)); });
+    event.Subscribe([&](int v) { calls.push_back("staying " + std::to_string(v)); });
+    auto report = event.Snapshot();
+    ASSERT_TRUE(report);
+    event.Subscribe([&](int v) { calls.push_back("late " + std::to_string(v)); });
+    report(1);
+    event.Unsubscribe(leaving);
+    report(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"leaving 1", "staying 1", "staying 2"}));
+    {
+        Event<int> gone;
+        gone.Subscribe([&](int) { calls.push_back("gone"); });
+        report = gone.Snapshot();
+    }
+    report(3);  // the event is gone: nothing happens
+    EXPECT_EQ(calls.size(), 3u);
+
+    // A subscriber of the snapshot that leaves while it reports is not called again
+    // in that report (a page that goes away on one progress step).
+    Event<int> progress;
+    SubscriptionId bar = 0;
+    progress.Subscribe([&](int) { progress.Unsubscribe(bar); });
+    bar = progress.Subscribe([&](int v) { calls.push_back("bar " + std::to_string(v)); });
+    report = progress.Snapshot();
+    report(4);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST(EventTest, HandlerMayUnsubscribeItself) {
@@ -124,6 +243,21 @@ TEST(ActionListTest, CallToADestroyedTargetIsSkipped) {
     host.RunFrames(1);
     source.onDone.Invoke();  // no crash, nothing called
     EXPECT_EQ(source.onDone.PersistentCallCount(), 1u);
+}
+
+TEST(ActionListTest, ListenerThatThrowsIsLoggedAndTheOthersStillRun) {
+    Testing::TestHost host;
+    ActionList list;
+    std::vector<int> ran;
+    list.AddListener([&] { ran.push_back(1); });
+    list.AddListener([&] {
+        ran.push_back(2);
+        throw std::runtime_error("listener broke");
+    });
+    list.AddListener([&] { ran.push_back(3); });
+    EXPECT_NO_THROW(list.Invoke());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(host.log().Contains(LogLevel::Exception, "listener broke"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeBuilder.h"
 #include "support/TestHost.h"
@@ -24,7 +25,9 @@ public:
     Ref<GameObject> target;
     Ref<Recorder> peer;
 
+    void Poke() {}
     static void Describe(TypeBuilder<Recorder>& type) {
+        type.Method("Poke", &Recorder::Poke);
         type.Field("tag", &Recorder::tag);
         type.Field("configured", &Recorder::configured);
         type.Field("target", &Recorder::target);
@@ -58,10 +61,44 @@ protected:
 };
 ENGINE_DEFINE_COMPONENT(Thrower)
 
+// Notes what its Refs read during OnDestroy and in its destructor.
+class Watcher : public Component {
+    ENGINE_COMPONENT(Watcher)
+public:
+    static inline std::vector<std::string>* notes = nullptr;
+    Ref<GameObject> object;
+    Ref<Recorder> sibling;
+    ~Watcher() override {
+        Note("destructor");
+        // Before any of the tree is freed its Refs read gone; were they still to read
+        // alive here, this lookup would walk components already freed.
+        if (object) object->GetComponent<Recorder>();
+    }
+
+protected:
+    void Awake() override {
+        object = &gameObject();
+        sibling = GetComponent<Recorder>();
+    }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* when) {
+        if (notes) notes->push_back(std::string(when) + (object ? " object" : " -") + (sibling ? " sibling" : " -"));
+    }
+};
+ENGINE_DEFINE_COMPONENT(Watcher)
+
 class ObjectModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { Recorder::journal = &journal; }
-    void TearDown() override { Recorder::journal = nullptr; }
+    void SetUp() override {
+        Recorder::journal = &journal;
+        Watcher::notes = &journal;
+    }
+    void TearDown() override {
+        Recorder::journal = nullptr;
+        Watcher::notes = nullptr;
+    }
 
     Recorder& AddRecorder(GameObject& object, std::string tag) {
         Recorder::nextTag = std::move(tag);
@@ -117,9 +154,121 @@ TEST_F(ObjectModelTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsReadGone) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_EQ(childRef.Get(), nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"child:Update", "child:LateUpdate", "child:OnDisable",
-                                                 "child:OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"child:Update", "child:LateUpdate", "child:OnDisable", "child:OnDestroy"}));
     EXPECT_EQ(host.scene().Find("Object"), nullptr);
+}
+
+TEST_F(ObjectModelTest, RefsIntoATreeReadGoneOnceItsHooksHaveRunAndBeforeItIsFreed) {
+    // Each way a tree ends: destroyed by the frame, or dropped by whoever detached it.
+    for (const bool detach : {false, true}) {
+        SCOPED_TRACE(detach ? "detached and dropped" : "destroyed");
+        GameObject& parent = host.scene().CreateObject("Parent");
+        GameObject& object = host.scene().CreateObject("Object", &parent);
+        AddRecorder(object, "r");
+        object.AddComponent<Watcher>();
+        host.RunFrames(1);
+        journal.clear();
+        if (detach) {
+            parent.DetachChild(object).reset();
+        } else {
+            host.scene().Destroy(object);
+            host.RunFrames(1, 0);
+        }
+        std::erase_if(journal, [](const std::string& e) { return e.starts_with("r:"); });
+        const std::vector<std::string> seen =
+            detach ? std::vector<std::string>{"destructor - -"}
+                   : std::vector<std::string>{"OnDestroy object sibling", "destructor - -"};
+        EXPECT_EQ(journal, seen);
+        host.scene().Destroy(parent);
+        host.RunFrames(1, 0);
+    }
+}
+
+TEST(ObjectModelTeardownTest, RefsReadGoneWhenTheSceneGoes) {
+    std::vector<std::string> notes;
+    Watcher::notes = &notes;
+    {
+        Testing::TestHost host;
+        GameObject& object = host.scene().CreateObject("Object");
+        object.AddComponent<Recorder>();
+        object.AddComponent<Watcher>();
+        host.RunFrames(1);
+    }
+    Watcher::notes = nullptr;
+    EXPECT_EQ(notes, (std::vector<std::string>{"OnDestroy object sibling", "destructor - -"}));
+}
+
+TEST_F(ObjectModelTest, DetachedTreeLeavesTheFrameAndComesBackWhenAttached) {
+    GameObject& parent = host.scene().CreateObject("Parent");
+    GameObject& child = host.scene().CreateObject("Child", &parent);
+    AddRecorder(child, "c");
+    host.RunFrames(1);
+    const std::size_t live = host.scene().LiveComponentCount();
+    journal.clear();
+
+    std::unique_ptr<GameObject> owned = parent.DetachChild(child);
+    EXPECT_EQ(host.scene().LiveComponentCount(), live - 2) << "its transform and recorder leave the update list";
+    host.RunFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable"}));
+
+    journal.clear();
+    GameObject& back = parent.AttachChild(std::move(owned), -1);
+    host.RunFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnEnable", "c:Update", "c:LateUpdate"})) << "no second Awake";
+    EXPECT_EQ(host.scene().LiveComponentCount(), live);
+
+    // Dropped once detached: the frame must not reach the freed components.
+    parent.DetachChild(back).reset();
+    EXPECT_EQ(host.scene().LiveComponentCount(), live - 2);
+    host.RunFrames(2);
+
+    // Moving within the scene keeps the components in the update list.
+    GameObject& moved = host.scene().CreateObject("Moved", &parent);
+    AddRecorder(moved, "m");
+    GameObject& other = host.scene().CreateObject("Other");
+    AddRecorder(other, "o");
+    host.RunFrames(1);
+    journal.clear();
+    moved.transform().SetParent(&other.transform());
+    host.RunFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"m:OnDisable", "m:OnEnable", "m:Update", "o:Update", "m:LateUpdate",
+                                                 "o:LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, InstantiateOfAComponentPendingDestructionIsAnArgumentError) {
+    GameObject& object = host.scene().CreateObject("Object");
+    Recorder& recorder = AddRecorder(object, "r");
+    host.scene().Destroy(recorder);
+    EXPECT_THROW(host.scene().Instantiate(Ref<Recorder>(&recorder)), ArgumentException);
+    Recorder& copy = host.scene().Instantiate(Ref<Recorder>(&AddRecorder(object, "s")));
+    EXPECT_NE(&copy.gameObject(), &object);
+}
+
+TEST_F(ObjectModelTest, CopyNeverRetargetsAReferenceToADeadObject) {
+    // The address of a dead target may be reused by an object of the copied tree;
+    // the map of that copy must not be consulted for it.
+    GameObject& gone = host.scene().CreateObject("Gone");
+    Recorder& goneRecorder = AddRecorder(gone, "gone");
+    Ref<GameObject> toGone = &gone;
+    ActionList calls;
+    calls.AddPersistentCall(&goneRecorder, "Poke");
+    host.scene().Destroy(gone);
+    host.RunFrames(1);
+    ASSERT_FALSE(toGone);
+
+    auto tpl = GameObject::CreateDetached("Tpl");
+    Recorder& inTree = AddRecorder(*tpl, "tree");
+    CloneMap map;
+    map.Add(toGone.RawTarget(), tpl.get());                           // as if the address came back
+    map.Add(calls.PersistentCalls()[0].target.RawTarget(), &inTree);  // the same for the component
+    Ref<GameObject> copied;
+    FieldTraits<Ref<GameObject>>::Copy(toGone, copied, map);
+    EXPECT_FALSE(copied);
+    ActionList copiedCalls;
+    copiedCalls.CopyFrom(calls, map);
+    ASSERT_EQ(copiedCalls.PersistentCallCount(), 1u);
+    EXPECT_FALSE(copiedCalls.PersistentCalls()[0].target);
 }
 
 TEST_F(ObjectModelTest, InstantiateCopiesConfiguredFieldsAndRepointsInnerReferences) {
@@ -130,9 +279,9 @@ TEST_F(ObjectModelTest, InstantiateCopiesConfiguredFieldsAndRepointsInnerReferen
     GameObject& outside = host.scene().CreateObject("Outside");
     root.configured = 7;
     root.runtime = 99;
-    root.target = &title;    // inside the template: re-pointed
-    root.peer = &inner;      // inside the template: re-pointed
-    inner.target = &outside; // outside: kept
+    root.target = &title;     // inside the template: re-pointed
+    root.peer = &inner;       // inside the template: re-pointed
+    inner.target = &outside;  // outside: kept
     host.RunFrames(1);
     EXPECT_TRUE(journal.empty()) << "templates never wake";
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Application.h"
+#include "support/TestHost.h"
 
 using namespace Engine;
 
@@ -23,8 +27,10 @@ public:
     }
     ~EnvironmentGuard() {
         for (auto& [name, value] : _saved) {
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
         }
     }
 
@@ -65,10 +71,19 @@ TEST(ApplicationTest, OpenUrlGoesThroughTheOpenerWithoutAShell) {
     const std::string marker = "/tmp/ac-opener-must-not-exist";
     EXPECT_TRUE(app.OpenURL("https://example.com/?q=1; touch " + marker));
     EXPECT_FALSE(std::filesystem::exists(marker));
-    Application failing("id", SystemLanguage::English, Application::DesktopOpener("false"));
-    EXPECT_FALSE(failing.OpenURL("https://example.com"));
     Application missing("id", SystemLanguage::English, Application::DesktopOpener("/nonexistent/opener"));
     EXPECT_FALSE(missing.OpenURL("https://example.com"));
+}
+
+// The URL opener is never waited for: one that stays in the foreground (here it
+// waits for the test to open a pipe) does not hold OpenURL.
+TEST(ApplicationTest, OpenUrlDoesNotWaitForTheOpener) {
+    Testing::TemporaryFolder folder;
+    const auto gate = folder.path() / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    Application app("id", SystemLanguage::English, Application::DesktopOpener("cat"));
+    EXPECT_TRUE(app.OpenURL(gate.string()));
+    std::ofstream{gate};  // opened and closed: the program reads the end
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/WebRequest.h"
@@ -126,6 +128,20 @@ TEST_F(WebRequestTest, AbortEndsARunningTransferAsAConnectionError) {
     EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target())));
 }
 
+TEST_F(WebRequestTest, AtTheEndOfTheProgramAnAbortedTransferKeepsItsPart) {
+    const std::string body = Body(100000);
+    server.Serve("/castle.mcaddon", {.body = body, .fault = Testing::ServerFault::HoldAtHalf});
+    {
+        WebRequest request(server.Url("/castle.mcaddon"), Target());
+        request.Send();
+        WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; });
+        WebRequest::KeepPartialFiles();
+    }
+    WebRequest::KeepPartialFiles(false);
+    EXPECT_TRUE(ReadFile(WebRequest::TemporaryPathFor(Target())) == body.substr(0, body.size() / 2));
+    EXPECT_FALSE(fs::exists(Target()));
+}
+
 TEST_F(WebRequestTest, DestroyingARunningRequestStopsItsWorkerAndRemovesThePart) {
     server.Serve("/castle.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
     {
@@ -241,6 +257,46 @@ TEST_F(WebRequestTest, FileErrorsOfTheTargetSideCarryTheirErrno) {
             EXPECT_EQ(ReadFile(Target()), "the good copy") << from;
         }
     }
+}
+
+// The data is on the device before it gets its final name, and the name after; a
+// flush that fails ends the transfer before the rename.
+TEST_F(WebRequestTest, TheDataIsFlushedBeforeTheRenameAndTheFolderAfter) {
+    const std::string body = Body(50000);
+    const fs::path source = folder.path() / "source.bin";
+    WriteFile(source, body);
+    server.Serve("/castle.mcaddon", {.body = body});
+    for (const std::string& from : {server.Url("/castle.mcaddon"), source.string()}) {
+        SCOPED_TRACE(from);
+        auto disk = std::make_shared<Testing::FaultyDisk>();
+        WebRequestOptions options;
+        options.disk = disk;
+        EXPECT_EQ(Run(from, options)->Result(), WebRequestResult::Success);
+        EXPECT_EQ(disk->Journal(), (std::vector<std::string>{"sync", "rename", "sync folder"}));
+
+        WriteFile(Target(), "the good copy");
+        auto failing = std::make_shared<Testing::FaultyDisk>();
+        failing->syncError = EIO;
+        options.disk = failing;
+        auto request = Run(from, options);
+        EXPECT_EQ(request->Result(), WebRequestResult::DataProcessingError);
+        EXPECT_EQ(request->FileError(), EIO);
+        EXPECT_EQ(failing->Journal(), std::vector<std::string>{"sync"});
+        EXPECT_EQ(ReadFile(Target()), "the good copy");
+    }
+}
+
+TEST_F(WebRequestTest, ARequestWhoseThreadCannotStartEndsAtOnce) {
+    WebRequestOptions options;
+    options.startWorker = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread");
+    };
+    WebRequest request(server.Url("/castle.mcaddon"), Target(), options);
+    request.Send();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Result(), WebRequestResult::DataProcessingError);
+    EXPECT_NE(request.Error().find("could not be started"), std::string::npos) << request.Error();
+    EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target())));
 }
 
 }  // namespace

@@ -167,6 +167,16 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
          "/addons/1/ServerPathToMod: expected an http:// or https:// address"},
         {"flag as text", [](json& r) { r["IsLoadFromServer"] = "no"; },
          "/addons/1/IsLoadFromServer: expected a boolean"},
+        {"negative size", [](json& r) { r["FileSize"] = "-5"; }, "/addons/1/FileSize: expected a size in megabytes"},
+        {"size of letters", [](json& r) { r["FileSize"] = "abc"; }, "/addons/1/FileSize: expected a size"},
+        {"size NaN", [](json& r) { r["FileSize"] = "NaN"; }, "/addons/1/FileSize: expected a size"},
+        {"size 1.", [](json& r) { r["FileSize"] = "1."; }, "/addons/1/FileSize: expected a size"},
+        {"size of a million digits", [](json& r) { r["FileSize"] = std::string(1000000, '7'); },
+         "/addons/1/FileSize: expected a size"},
+        {"NUL in a name", [](json& r) { r["AddonName"][0]["Item"] = std::string("Cas\0tle", 7); },
+         "/addons/1/AddonName/0/Item: expected a text without NUL characters"},
+        {"NUL in the versions", [](json& r) { r["SupportedVersions"] = std::string("1.2\0", 4); },
+         "/addons/1/SupportedVersions: expected a text without NUL"},
     };
     for (const Case& c : cases) {
         json bad = GoodRecord();
@@ -185,6 +195,11 @@ TEST(CatalogueTest, AServerRecordNeedsNoFileNameAndKeepsItsAddress) {
     record["IsLoadFromServer"] = true;
     record["ServerPathToMod"] = "https://example.com/mods/castle.mcaddon?v=2";
     EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>");
+    // Schemes are read without regard to case, as the transfer reads them.
+    for (const char* address : {"HTTPS://example.com/castle.mcaddon", "Http://example.com/castle.mcaddon"}) {
+        record["ServerPathToMod"] = address;
+        EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>") << address;
+    }
 }
 
 // The scene names the bundled catalogue; --catalogue FILE replaces it, with the
@@ -232,6 +247,61 @@ TEST(CatalogueTest, TheSceneReadsItsCatalogueOrTheReplacementFile) {
     } catch (const Engine::SceneLoadException& e) {
         EXPECT_EQ(std::string(e.what()), replacement.string() + ": /addons/0/FileSize: expected a string");
     }
+}
+
+TEST(CatalogueTest, SizesAreShownAsWrittenWhenTheyReadAsSizes) {
+    for (const char* size : {"", "0", "12.5", "0,3", "123456789012"}) {
+        json record = GoodRecord();
+        record["FileSize"] = size;
+        EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>") << size;
+    }
+}
+
+TEST(CatalogueTest, ARefusalOfTheJsonItselfNamesTheCatalogueFile) {
+    Testing::TemporaryFolder folder;
+    const fs::path file = folder.path() / "catalogue.json";
+    auto refusal = [&](const std::string& text) {
+        std::ofstream(file) << text;
+        try {
+            Catalogue::ReadFile(file, "catalogue.json", kAssets);
+        } catch (const Addons::CatalogueException& e) {
+            return std::string(e.what());
+        }
+        return std::string("<accepted>");
+    };
+    std::string record = GoodRecord().dump();
+    EXPECT_EQ(refusal(R"({"addons": [], "addons": [)" + record + "]}"),
+              "catalogue.json: /addons: the key is given twice");
+    const std::string twiceInARecord = record.substr(0, record.size() - 1) + R"(, "FileSize": "3"})";
+    EXPECT_EQ(refusal(R"({"addons": [)" + record + "," + twiceInARecord + "]}"),
+              "catalogue.json: /addons/1/FileSize: the key is given twice");
+    const auto at = record.find("\"RewardAdType\":1");
+    ASSERT_NE(at, std::string::npos);
+    record.replace(at, 16, "\"RewardAdType\":1e400");
+    EXPECT_EQ(refusal(R"({"addons": [)" + record + "]}"), "catalogue.json: number overflow parsing '1e400'");
+
+    // Read for a scene, the refusal names the catalogue file, not the scene file.
+    SceneWithFiller world;
+    Catalogue::SetCatalogueFile(file);
+    try {
+        world.Load("catalogue.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const Engine::SceneLoadException& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": number overflow parsing '1e400'");
+    }
+}
+
+TEST(CatalogueTest, RecordsThatLookAlikeOrShareAFileAreWarnedAbout) {
+    Testing::LogCapture log;
+    json second = GoodRecord();
+    second["ModFileName"] = "other.mcaddon";
+    json third = GoodRecord();
+    third["AddonName"] = json::parse(R"([{"Language": 10, "Item": "Other"}])");
+    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord(), second, third}}}), "<accepted>");
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "catalogue record /addons/1 has the name \"Castle\" of record /addons/0"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "catalogue records /addons/0 and /addons/2 are both stored as \"castle.mcaddon\""));
 }
 
 TEST(CatalogueTest, RecordsMayBeWrittenInTheSceneFile) {

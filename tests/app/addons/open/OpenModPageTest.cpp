@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../page_framework/PageTestWorld.h"
 #include "../page/AddonScene.h"
 #include "app/addons/open/LoadingPercentsText.h"
@@ -107,6 +109,75 @@ TEST(OpenModPageTest, BackDuringATransferAbortsItWithoutAMessage) {
     EXPECT_EQ(scene.RunUntilLoadEnd(), LoadResult::Abort);
     EXPECT_FALSE(scene.alert->IsShowing());
     EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon"));
+    server.Release();
+}
+
+// The back key pops the page as the back button does, and stops its transfer as well:
+// either way the next add-on's "Get add-on" then starts its own fetch, whose page
+// shows only it.
+TEST(OpenModPageTest, LeavingWithBackAbortsTheTransferAndTheNextAddonFetchesItsOwnFile) {
+    for (const bool backKey : {true, false}) {
+        SCOPED_TRACE(backKey ? "back key" : "back button");
+        Testing::FaultServer server;
+        server.Serve("/mods/held.mcaddon",
+                     {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
+        AddonScene scene(
+            Catalogue({Served("Held", server.Url("/mods/held.mcaddon")), Record("Next", 1, 0, "", "next.mcaddon")}));
+        std::ofstream(scene.PackagedFolder() / "next.mcaddon") << "PK next";
+        scene.Tap("Add-ons");
+        scene.Tap("Held");
+        scene.TapNamed("rewardButton");
+        OpenModPage& held = scene.Top<OpenModPage>();
+        for (int frame = 0; frame < 200000 && held.loadingBar->value() < 0.5f; ++frame) {
+            scene.host.RunFrames(1);
+            std::this_thread::yield();
+        }
+        ASSERT_GE(held.loadingBar->value(), 0.5f);
+
+        if (backKey) {
+            scene.BackKey();
+        } else {
+            scene.TapNamed("backButton");
+        }
+        ASSERT_EQ(scene.Stack().back(), "AddonPage");
+        scene.TapNamed("backButton");
+        scene.Tap("Next");
+        std::vector<std::string> seen;
+        scene.loader().OnModLoadStart.Subscribe([&] { seen.push_back("start " + scene.loader().ModName); });
+        scene.loader().OnModLoadEnd.Subscribe([&](LoadResult r) { seen.push_back(std::string("end ") + ToString(r)); });
+        scene.TapNamed("rewardButton");
+        ASSERT_EQ(scene.Stack().back(), "OpenModPage");
+        OpenModPage& next = scene.Top<OpenModPage>();
+        ASSERT_EQ(scene.RunUntilLoadEnd(2), LoadResult::Success) << "the next add-on's fetch is not ignored";
+        EXPECT_EQ(scene.ends.front(), LoadResult::Abort);
+        EXPECT_EQ(seen.back(), "end Success");
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "start next.mcaddon"), 1);
+        EXPECT_EQ(StateOf(next), (PageState{1, "100 %", false, true, true}));
+        EXPECT_FALSE(scene.alert->IsShowing()) << "the abort tells nothing";
+        EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon"));
+        EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon.part"));
+
+        scene.TapNamed("openAddonButton");
+        EXPECT_EQ(scene.opener->opened, (std::vector<std::string>{(scene.DataFolder() / "next.mcaddon").string()}));
+        server.Release();
+    }
+}
+
+TEST(OpenModPageTest, APageDestroyedInTheStackAbortsItsTransfer) {
+    Testing::FaultServer server;
+    server.Serve("/mods/held.mcaddon", {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
+    AddonScene scene(Catalogue({Served("Held", server.Url("/mods/held.mcaddon"))}));
+    scene.Tap("Add-ons");
+    scene.Tap("Held");
+    scene.TapNamed("rewardButton");
+    OpenModPage& page = scene.Top<OpenModPage>();
+    for (int frame = 0; frame < 200000 && page.loadingBar->value() < 0.5f; ++frame) {
+        scene.host.RunFrames(1);
+        std::this_thread::yield();
+    }
+    scene.host.scene().Destroy(page.gameObject());
+    EXPECT_EQ(scene.RunUntilLoadEnd(), LoadResult::Abort);
+    EXPECT_FALSE(fs::exists(scene.DataFolder() / "held.mcaddon.part"));
     server.Release();
 }
 

@@ -151,4 +151,18 @@ TEST(AddonPageTest, AnUnknownAdStepIsRefusedAndThePageGoesBackToItsPool) {
     EXPECT_TRUE(scene.host.log().Contains("Unknown RewardAdType"));
 }
 
+TEST(AddonPageTest, APageThatIsGoneWhileItsQuestionShowsHearsNothingOfTheYes) {
+    AddonScene scene(Catalogue({Record("Reward", 1, 1, "", "reward.mcaddon")}));
+    scene.Tap("Add-ons");
+    scene.Tap("Reward");
+    AddonPage& page = scene.Top<AddonPage>();
+    scene.TapNamed("rewardButton");
+    ASSERT_EQ(scene.Stack().back(), "DialogueBox");
+    scene.host.scene().Destroy(page);
+    scene.host.RunFrames(1);
+    scene.Tap("Yes");
+    EXPECT_NE(scene.Stack().back(), "OpenModPage") << "nobody is left to ask for the video";
+    EXPECT_TRUE(scene.ends.empty());
+}
+
 }  // namespace

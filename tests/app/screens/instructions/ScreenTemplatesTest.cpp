@@ -16,6 +16,7 @@
 #include "app/screens/instructions/LongInstructionPage.h"
 #include "app/screens/instructions/ShortInstructionFiller.h"
 #include "app/screens/privacy_policy/PrivacyPolicyPool.h"
+#include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/EventSystem.h"
@@ -53,6 +54,8 @@ struct DraftScene {
         UI::RegisterPageFrameworkComponents(registry);
         Language::RegisterLocalizationComponents(registry);
         RegisterMoreScreenComponents(registry);
+        // The pages keep the banner strip free.
+        ::RegisterUiUtilsComponents(registry);
 
         const fs::path assets = host.dataFolder() / "assets";
         fs::create_directories(assets / "pictures/ui");

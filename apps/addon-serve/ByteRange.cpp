@@ -1,0 +1,86 @@
+#include "ByteRange.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A run of decimal digits; a value too large for 64 bits saturates, since every such
+// position lies past the end of any file and every such suffix covers the whole of it.
+std::optional<std::uint64_t> Digits(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        value = value > (Unbounded - digit) / 10 ? Unbounded : value * 10 + digit;
+    }
+    return value;
+}
+
+bool UnitIsBytes(std::string_view unit) {
+    constexpr std::string_view bytes = "bytes";
+    if (unit.size() != bytes.size()) return false;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        if ((unit[i] | 0x20) != bytes[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ByteRange::ContentRange(std::uint64_t size) const {
+    if (kind == Kind::Part) {
+        return "bytes " + std::to_string(first) + "-" + std::to_string(first + length - 1) + "/" + std::to_string(size);
+    }
+    return "bytes */" + std::to_string(size);
+}
+
+ByteRange ParseByteRange(std::string_view header, std::uint64_t size) {
+    const ByteRange whole;
+    const std::size_t equals = header.find('=');
+    if (equals == std::string_view::npos || !UnitIsBytes(header.substr(0, equals))) return whole;
+    const std::string_view spec = Trim(header.substr(equals + 1));
+    // Several ranges would need a multipart answer; serving the whole file instead is
+    // allowed and is what a resuming download never asks for anyway.
+    if (spec.find(',') != std::string_view::npos) return whole;
+    const std::size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return whole;
+    const std::string_view firstText = spec.substr(0, dash);
+    const std::string_view lastText = spec.substr(dash + 1);
+
+    ByteRange range;
+    range.kind = ByteRange::Kind::Part;
+    if (firstText.empty()) {
+        // "-N": the last N bytes.
+        const auto suffix = Digits(lastText);
+        if (!suffix) return whole;
+        if (*suffix == 0 || size == 0) return {ByteRange::Kind::Unsatisfiable};
+        range.length = *suffix < size ? *suffix : size;
+        range.first = size - range.length;
+        return range;
+    }
+    const auto first = Digits(firstText);
+    if (!first) return whole;
+    std::uint64_t last = Unbounded;
+    if (!lastText.empty()) {
+        const auto given = Digits(lastText);
+        if (!given || *given < *first) return whole;
+        last = *given;
+    }
+    if (*first >= size) return {ByteRange::Kind::Unsatisfiable};
+    if (last >= size) last = size - 1;
+    range.first = *first;
+    range.length = last - *first + 1;
+    return range;
+}

@@ -1,0 +1,47 @@
+#include "RequestTarget.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> RelativePathOfTarget(std::string_view target) {
+    // The query, if the server left one, is no part of the file's name.
+    target = target.substr(0, target.find('?'));
+    std::string decoded;
+    decoded.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] != '%') {
+            decoded += target[i];
+            continue;
+        }
+        const int high = i + 2 < target.size() ? HexValue(target[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(target[i + 2]) : -1;
+        if (low < 0) return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (decoded.size() < 2 || decoded.front() != '/') return std::nullopt;
+    std::filesystem::path relative;
+    std::size_t start = 1;
+    while (start <= decoded.size()) {
+        const std::size_t end = std::min(decoded.find('/', start), decoded.size());
+        const std::string_view segment = std::string_view(decoded).substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == ".." ||
+            segment.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        relative /= segment;
+        start = end + 1;
+    }
+    return relative;
+}

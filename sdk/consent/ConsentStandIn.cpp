@@ -1,0 +1,146 @@
+#include "sdk/consent/ConsentStandIn.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "sdk/standin/Scheduling.h"
+#include "sdk/standin/StandInScreen.h"
+
+namespace Consent {
+
+ConsentStandIn::ConsentStandIn(StandIns::ConsentProfile profile, Engine::Host& host, std::filesystem::path answerFile)
+    : _profile(std::move(profile)),
+      _host(host),
+      _answerFile(std::move(answerFile)),
+      _inbox(StandIns::MainLoopInbox::Create(host)) {}
+
+ConsentStandIn::~ConsentStandIn() { _thread.Stop(); }
+
+void ConsentStandIn::Report(Completion completion, std::optional<FormError> error) {
+    _thread.Post([completion = std::move(completion), error = std::move(error)] {
+        if (completion) completion(error);
+    });
+}
+
+void ConsentStandIn::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, Completion onUpdated) {
+    {
+        std::lock_guard lock(_mutex);
+        _parameters = parameters;
+    }
+    StandIns::After<ConsentStandIn>(_host, _profile.delayMs, weak_from_this(),
+                                    [onUpdated = std::move(onUpdated)](ConsentStandIn& sdk) {
+                                        if (sdk._profile.updateError) {
+                                            sdk.Report(onUpdated, FormError{*sdk._profile.updateError});
+                                        } else {
+                                            sdk.Report(onUpdated, std::nullopt);
+                                        }
+                                    });
+}
+
+void ConsentStandIn::LoadAndShowConsentFormIfRequired(Completion onDismissed) {
+    // May be called from the report thread: the decision and the form belong to
+    // the main loop.
+    std::weak_ptr<ConsentStandIn> weak = weak_from_this();
+    _inbox->Post([weak, onDismissed = std::move(onDismissed)] {
+        auto sdk = weak.lock();
+        if (!sdk) return;
+        switch (sdk->_profile.form) {
+            case StandIns::ConsentProfile::Form::NotRequired:
+                sdk->Report(onDismissed, std::nullopt);
+                return;
+            case StandIns::ConsentProfile::Form::Error:
+                sdk->Report(onDismissed, FormError{sdk->_profile.formError});
+                return;
+            case StandIns::ConsentProfile::Form::Required:
+                if (sdk->StoredAnswer()) {
+                    sdk->Report(onDismissed, std::nullopt);
+                } else {
+                    sdk->ShowForm(onDismissed);
+                }
+                return;
+        }
+    });
+}
+
+void ConsentStandIn::ShowForm(Completion onDismissed) {
+    std::weak_ptr<ConsentStandIn> weak = weak_from_this();
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [weak, onDismissed, answered](bool consent) {
+        auto sdk = weak.lock();
+        if (!sdk || *answered) return;
+        *answered = true;
+        sdk->Answer(consent, onDismissed);
+    };
+    _form = StandIns::StandInScreen::ShowConsentForm([answer] { answer(true); }, [answer] { answer(false); });
+}
+
+void ConsentStandIn::Answer(bool consent, Completion onDismissed) {
+    StandIns::StandInScreen::Remove(_form);
+    _form = {};
+    // Written whole under a temporary name and renamed, so that a cut leaves the
+    // earlier answer or none, never half a file.
+    std::error_code ec;
+    const auto temporary = std::filesystem::path(_answerFile).concat(".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << nlohmann::json{{"consent", consent}}.dump() << '\n';
+        out.flush();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) std::filesystem::rename(temporary, _answerFile, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        Engine::Log::Warning("consent stand-in: the answer could not be stored in {}", _answerFile.string());
+    }
+    Report(std::move(onDismissed), std::nullopt);
+}
+
+std::optional<bool> ConsentStandIn::StoredAnswer() const {
+    std::ifstream in(_answerFile, std::ios::binary);
+    if (!in) return std::nullopt;
+    try {
+        const auto json = nlohmann::json::parse(in);
+        if (json.contains("consent") && json.at("consent").is_boolean()) return json.at("consent").get<bool>();
+    } catch (const nlohmann::json::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<ConsentRequestParameters> ConsentStandIn::LastParameters() const {
+    std::lock_guard lock(_mutex);
+    return _parameters;
+}
+
+namespace {
+struct Slot {
+    std::shared_ptr<IConsentInformation> sdk;
+    bool installed = false;
+    std::uint64_t generation = 0;
+};
+Slot& TheSlot() {
+    static Slot slot;
+    return slot;
+}
+}  // namespace
+
+std::shared_ptr<IConsentInformation> IConsentInformation::Current() {
+    Slot& slot = TheSlot();
+    Engine::Host& host = Engine::Host::Current();
+    if (!slot.sdk || (!slot.installed && slot.generation != host.generation())) {
+        slot.sdk = std::make_shared<ConsentStandIn>(StandIns::AdsProfile::Current().consent, host,
+                                                    host.paths().persistentDataPath / ConsentStandIn::kAnswerFile);
+        slot.installed = false;
+        slot.generation = host.generation();
+    }
+    return slot.sdk;
+}
+
+void IConsentInformation::Install(std::shared_ptr<IConsentInformation> sdk) {
+    Slot& slot = TheSlot();
+    slot.installed = sdk != nullptr;
+    slot.sdk = std::move(sdk);
+}
+
+}  // namespace Consent

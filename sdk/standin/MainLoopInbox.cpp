@@ -1,0 +1,76 @@
+#include "sdk/standin/MainLoopInbox.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace StandIns {
+namespace {
+
+// Lives in the host's scene and detaches the inbox when the scene goes, which is
+// before the host's queue goes.
+class InboxLink final : public Engine::Component {
+    ENGINE_COMPONENT(InboxLink)
+public:
+    std::weak_ptr<MainLoopInbox> inbox;
+    ~InboxLink() override {
+        if (auto alive = inbox.lock()) alive->Detach();
+    }
+    static void Describe(Engine::TypeBuilder<InboxLink>&) {}
+};
+
+ENGINE_DEFINE_COMPONENT(InboxLink)
+
+}  // namespace
+
+std::shared_ptr<MainLoopInbox> MainLoopInbox::Create(Engine::Host& host) {
+    std::shared_ptr<MainLoopInbox> inbox(new MainLoopInbox());
+    inbox->_queue = &host.queue();
+    host.scene().CreateObject("StandInInbox").AddComponent<InboxLink>().inbox = inbox;
+    return inbox;
+}
+
+void MainLoopInbox::Post(std::function<void()> action) {
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(action));
+    if (_drainPosted || !_queue) return;
+    _drainPosted = true;
+    _queue->Post([weak = weak_from_this()] {
+        if (auto inbox = weak.lock()) inbox->RunPosted();
+    });
+}
+
+void MainLoopInbox::Detach() {
+    std::lock_guard lock(_mutex);
+    _queue = nullptr;
+}
+
+std::size_t MainLoopInbox::RunPosted() {
+    {
+        std::lock_guard lock(_mutex);
+        _running.swap(_pending);
+        _drainPosted = false;
+    }
+    // Keeps the inbox alive while its actions run, even if one drops the last owner.
+    auto self = shared_from_this();
+    std::size_t count = 0;
+    for (auto& action : _running) {
+        try {
+            action();
+        } catch (...) {
+            Engine::Log::CurrentException("stand-in main-loop action");
+        }
+        ++count;
+    }
+    _running.clear();
+    return count;
+}
+
+std::size_t MainLoopInbox::PendingCount() const {
+    std::lock_guard lock(_mutex);
+    return _pending.size();
+}
+
+}  // namespace StandIns

@@ -1,0 +1,169 @@
+// Network A's reports racing the main thread: several threads fire the SDK's
+// completions and notifications (loads, closes, failures, rewards) while the main
+// thread asks for shows, runs frames and finally destroys the ads controller with
+// reports still coming. Run under ThreadSanitizer, it must report nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "StandInWorld.h"
+#include "engine/core/Time.h"
+#include "sdk/standin/MainLoopInbox.h"
+
+namespace {
+
+using Ads::AdsResult;
+
+// Hands every completion and notification that the units register to a pool that
+// the racing threads fire from.
+class RacingSdk final : public NetworkA::IMobileAds, public std::enable_shared_from_this<RacingSdk> {
+public:
+    explicit RacingSdk(Engine::Host& host) : _inbox(StandIns::MainLoopInbox::Create(host)) {}
+
+    class Ad final : public NetworkA::IFullScreenAd {
+    public:
+        explicit Ad(std::weak_ptr<RacingSdk> sdk) : _sdk(std::move(sdk)) {}
+        bool CanShowAd() const override { return true; }
+        void Show(std::function<void(const NetworkA::Reward&)> onReward) override {
+            if (auto sdk = _sdk.lock(); sdk && onReward) sdk->AddNotification([onReward] { onReward({"coins", 1}); });
+        }
+        void Destroy() override {}
+        void SetFullScreenContentClosed(std::function<void()> handler) override {
+            if (auto sdk = _sdk.lock()) sdk->AddNotification(std::move(handler));
+        }
+        void SetFullScreenContentFailed(std::function<void(const NetworkA::AdError&)> handler) override {
+            if (auto sdk = _sdk.lock()) sdk->AddNotification([handler] { handler({0, "failed"}); });
+        }
+
+    private:
+        std::weak_ptr<RacingSdk> _sdk;
+    };
+
+    void Initialize(std::function<void(const NetworkA::InitializationStatus&)> onComplete) override {
+        std::lock_guard lock(_mutex);
+        _loads.push_back([onComplete] { onComplete({}); });
+    }
+    void RunOnMainLoop(std::function<void()> action) override { _inbox->Post(std::move(action)); }
+    void Load(NetworkA::FullScreenFormat, const std::string&, const NetworkA::AdRequest&,
+              LoadCallback onLoaded) override {
+        std::weak_ptr<RacingSdk> weak = weak_from_this();
+        std::lock_guard lock(_mutex);
+        const bool fill = (_loadCount++ % 3) != 0;
+        _loads.push_back([weak, onLoaded, fill] {
+            if (fill) {
+                onLoaded(std::make_shared<Ad>(weak), std::nullopt);
+            } else {
+                onLoaded(nullptr, NetworkA::LoadAdError{2, "Network error"});
+            }
+        });
+    }
+    std::shared_ptr<NetworkA::IBannerView> CreateBannerView(const std::string&, NetworkA::AdSize,
+                                                            NetworkA::AdPosition) override {
+        return nullptr;
+    }
+
+    void AddNotification(std::function<void()> notification) {
+        std::lock_guard lock(_mutex);
+        _notifications.push_back(std::move(notification));
+    }
+
+    // Fires one completion (each once) or one notification (any number of times).
+    bool FireOne(std::mt19937& random) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_loads.empty()) {
+                call = std::move(_loads.front());
+                _loads.erase(_loads.begin());
+            } else if (!_notifications.empty()) {
+                call = _notifications[random() % _notifications.size()];
+            }
+        }
+        if (!call) return false;
+        call();
+        return true;
+    }
+
+private:
+    std::shared_ptr<StandIns::MainLoopInbox> _inbox;
+    std::mutex _mutex;
+    std::vector<std::function<void()>> _loads;
+    std::vector<std::function<void()>> _notifications;
+    int _loadCount = 0;
+};
+
+TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheControllerShutdown) {
+    AdsTests::StandInWorld world(R"({})");
+    auto sdk = std::make_shared<RacingSdk>(world.host.host());
+    NetworkA::IMobileAds::Install(sdk);
+    auto settings = std::make_shared<Ads::GeneralAdSettings>(
+        false, 0.0f, nullptr,
+        std::make_shared<const Ads::AdmobParameters>(Ads::AdmobKeys{"", "inter", "reward", "", "appopen"}, 3, 0),
+        nullptr);
+    Ads::AdsController& controller = world.MakeController(settings);
+    world.Frames(3);  // consent settled: network A initialises through the racing SDK
+
+    constexpr int kThreads = 4;
+    constexpr int kReportsPerThread = 2500;
+    std::atomic<int> fired{0};
+    std::atomic<bool> start{false};
+    // The second half of the reports races the controller's going.
+    std::atomic<bool> secondHalf{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t + 1));
+            while (!start.load()) std::this_thread::yield();
+            for (int i = 0; i < kReportsPerThread;) {
+                if (i == kReportsPerThread / 2) {
+                    while (!secondHalf.load()) std::this_thread::yield();
+                }
+                if (sdk->FireOne(random)) {
+                    ++i;
+                    ++fired;
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    }
+    start = true;
+
+    std::atomic<int> results{0};
+    Engine::Ref<Ads::AdsController> live = &controller;
+    for (int frame = 0; fired.load() < kThreads * kReportsPerThread; ++frame) {
+        if (live) {
+            const auto count = [&results](AdsResult) { ++results; };
+            switch (frame % 3) {
+                case 0:
+                    live->ShowInterAd(count);
+                    break;
+                case 1:
+                    live->ShowRewardAd(count);
+                    break;
+                default:
+                    live->ShowAppOpenAd(count);
+                    break;
+            }
+            // Half-way through, the controller goes while reports keep coming.
+            if (fired.load() == kThreads * kReportsPerThread / 2) {
+                secondHalf = true;
+                world.host.scene().Destroy(live->gameObject());
+            }
+        }
+        world.host.RunFrames(1);
+    }
+    for (auto& thread : threads) thread.join();
+    world.Frames(3);
+
+    EXPECT_EQ(fired.load(), kThreads * kReportsPerThread);
+    EXPECT_FALSE(live);
+    EXPECT_GT(results.load(), 0);
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f) << "the controller's going gives time back";
+}
+
+}  // namespace
