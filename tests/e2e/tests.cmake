@@ -102,9 +102,9 @@ ac_add_e2e_test(screenshot_option
 # Choices survive a restart: two runs on one data folder, the second after the first.
 set(ac_restart_data "${CMAKE_BINARY_DIR}/e2e/restart/data")
 ac_add_e2e_test(restart_choose
-  ARGS --headless --data "${ac_restart_data}" --log-level warning --script "${ac_e2e_dir}/restart/choose.script")
+  ARGS --headless --data "${ac_restart_data}" --log-level warning --ads-profile "${ac_e2e_dir}/no_ads.json" --script "${ac_e2e_dir}/restart/choose.script")
 ac_add_e2e_test(restart_after
-  ARGS --headless --data "${ac_restart_data}" --log-level warning --script "${ac_e2e_dir}/restart/after_restart.script")
+  ARGS --headless --data "${ac_restart_data}" --log-level warning --ads-profile "${ac_e2e_dir}/no_ads.json" --script "${ac_e2e_dir}/restart/after_restart.script")
 add_test(NAME e2e.restart_clean COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ac_restart_data}")
 set_tests_properties(e2e.restart_clean PROPERTIES FIXTURES_SETUP restart_clean LABELS e2e)
 set_tests_properties(e2e.restart_choose PROPERTIES FIXTURES_REQUIRED restart_clean FIXTURES_SETUP restart_chosen)
