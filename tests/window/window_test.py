@@ -8,7 +8,8 @@ Escape key as back, and a resize into a wide window. Pictures taken by the X ser
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
 
 Exit status 0 when everything held, 1 on a failure (with one line saying what),
-77 when Xvfb cannot start here (CTest reports the test as skipped).
+77 when Xvfb cannot start here or a tool it needs is missing (CTest reports the
+test as skipped).
 """
 import os
 import pathlib
@@ -21,6 +22,8 @@ import threading
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
+# Without ads: the consent form of the bundled ads profile would cover what the test clicks.
+NO_ADS = HERE.parent / "e2e" / "no_ads.json"
 SKIP = 77
 TITLE = "Addon Catalogue"
 # Pictures of the same state differ at the edges of text and rounded corners (the
@@ -33,8 +36,22 @@ FUZZ = "25%"
 MAX_DIFFERENT = 0.005
 
 
+# The programs the test drives the window with, and the Debian package of each.
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xprop": "x11-utils", "import": "imagemagick",
+         "convert": "imagemagick", "compare": "imagemagick", "identify": "imagemagick"}
+
+
 class Failure(Exception):
     pass
+
+
+def skip_without_tools(names):
+    """Ends the run as skipped, with one line naming what is missing, unless all are there."""
+    missing = [name for name in names if not shutil.which(name)]
+    if missing:
+        packages = sorted({TOOLS[name] for name in missing})
+        print(f"SKIPPED: {', '.join(missing)} not installed (scripts/setup installs {' '.join(packages)})")
+        sys.exit(SKIP)
 
 
 def tool(*args, timeout=15, check=True):
@@ -51,9 +68,6 @@ class Xvfb:
         self.process = None
 
     def __enter__(self):
-        if not shutil.which("Xvfb"):
-            print("SKIPPED: Xvfb cannot start: it is not installed (scripts/setup installs xvfb)")
-            sys.exit(SKIP)
         read, write = os.pipe()
         try:
             self.process = subprocess.Popen(
@@ -103,7 +117,7 @@ class Program:
     def __init__(self, program, workdir, script):
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
         env.pop("SDL_VIDEODRIVER", None)
-        args = [program, "--data", str(workdir / "data"), "--log-level", "warning"]
+        args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS)]
         if script:
             args += ["--script", str(script)]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
@@ -223,7 +237,7 @@ def headless_reference(program, workdir):
     folder.mkdir()
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
     done = subprocess.run([program, "--headless", "--data", str(folder / "data"), "--log-level", "warning",
-                           "--script", str(HERE / "headless.script")], cwd=folder, env=env, stdout=subprocess.PIPE,
+                           "--ads-profile", str(NO_ADS), "--script", str(HERE / "headless.script")], cwd=folder, env=env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True, timeout=120)
     if done.returncode != 0:
         raise Failure("the headless run failed:\n" + done.stdout)
@@ -231,6 +245,7 @@ def headless_reference(program, workdir):
 
 
 def run(program, workdir):
+    skip_without_tools(TOOLS)
     reference = headless_reference(program, workdir)
     with Xvfb():
         app = Program(program, workdir, HERE / "window.script")
@@ -295,6 +310,7 @@ def cpu_seconds(pid):
 
 def idle_cpu(program, workdir):
     """Starts the window on the main menu, lets the start page end, then measures."""
+    skip_without_tools(["Xvfb", "xdotool"])
     with Xvfb():
         app = Program(program, workdir, None)
         try:
