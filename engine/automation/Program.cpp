@@ -360,6 +360,9 @@ int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
     // SDL's own handlers would turn the signals into a quit event that a headless
     // script never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On Android the back key must reach the pages as a key (the input backend reads
+    // it as Escape) instead of finishing the activity. Desktops ignore the hint.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     StopSignals::Install();
     try {
         Program program(options, hooks);
