@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/authoring/AuthoringTestFiles.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -51,7 +52,8 @@ struct CastleFolder {
 
 TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     CastleFolder folder;
-    const auto run = Author({"record", folder.castle.string(), "--assets", folder.assets.string(), "--versions", "1.20 – 1.21"});
+    const auto run =
+        Author({"record", folder.castle.string(), "--assets", folder.assets.string(), "--versions", "1.20 – 1.21"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -59,9 +61,9 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     const auto ordered = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;  // In the record's declared order.
     for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
-    EXPECT_THAT(keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images",
-                                           "SupportedVersions", "RewardAdType", "ModFileName", "FileSize",
-                                           "IsLoadFromServer", "ServerPathToMod"));
+    EXPECT_THAT(
+        keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images", "SupportedVersions",
+                                   "RewardAdType", "ModFileName", "FileSize", "IsLoadFromServer", "ServerPathToMod"));
     EXPECT_EQ(record["AddonName"], nlohmann::json::parse(R"([{"Language": 10, "Item": "Castle pack"},
                                                             {"Language": 30, "Item": "Замок"}])"));
     EXPECT_EQ(record["LocalizedDescriptions"],
@@ -109,8 +111,12 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
 }
 
 TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
-    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
-             {"--help"}, {"texts", "--help"}, {"pack", "--help"}, {"sort", "--help"}, {"unique", "--help"}, {"record", "--help"}}) {
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{{"--help"},
+                                                                                    {"texts", "--help"},
+                                                                                    {"pack", "--help"},
+                                                                                    {"sort", "--help"},
+                                                                                    {"unique", "--help"},
+                                                                                    {"record", "--help"}}) {
         const auto run = Author(arguments);
         EXPECT_EQ(run.exitCode, 0) << arguments[0];
         EXPECT_THAT(run.out, HasSubstr("Usage")) << arguments[0];
@@ -123,6 +129,8 @@ struct ErrorCase {
     std::function<void(const CastleFolder&)> prepare;
     std::string message;  // Found in the one error line; "@" and "#" are replaced as above.
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
 
 class AddonAuthorErrors : public testing::TestWithParam<ErrorCase> {};
 
@@ -162,28 +170,46 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"no command", {}, {}, "A subcommand is required"},
         ErrorCase{"unknown option", {"texts", "--frobnicate", "x"}, {}, "frobnicate"},
         ErrorCase{"missing texts file", {"texts", "@/missing.txt"}, {}, "@/missing.txt: No such file or directory"},
-        ErrorCase{"unknown language", {"texts", "@/texts.txt"}, writeFile("texts.txt", "ua\n\n\nName"),
+        ErrorCase{"unknown language",
+                  {"texts", "@/texts.txt"},
+                  writeFile("texts.txt", "ua\n\n\nName"),
                   "@/texts.txt: Неизвестный язык ua"},
-        ErrorCase{"no add-on file", {"pack", "@"}, [](const CastleFolder& f) {
+        ErrorCase{"no add-on file",
+                  {"pack", "@"},
+                  [](const CastleFolder& f) {
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
                   "None addon is exist in folder @"},
-        ErrorCase{"name that is not a number", {"sort", "1.png", "cover.png"}, {}, "cover.png: the file name is not an integer"},
+        ErrorCase{"name that is not a number",
+                  {"sort", "1.png", "cover.png"},
+                  {},
+                  "cover.png: the file name is not an integer"},
         ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
         ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},
-        ErrorCase{"record without texts", {"record", "@", "--assets", "#"}, removeFile("texts.txt"),
+        ErrorCase{"record without texts",
+                  {"record", "@", "--assets", "#"},
+                  removeFile("texts.txt"),
                   "@/texts.txt: No such file or directory"},
-        ErrorCase{"record with a bad block", {"record", "@", "--assets", "#"},
-                  writeFile("texts.txt", "en\n\n\nName\n\n---\nxx\n\nline\nline"), "Неизвестный язык xx\\n\\nline\\nline"},
-        ErrorCase{"two pictures with one number", {"record", "@", "--assets", "#"}, writeFile("01.png", "again"),
+        ErrorCase{"record with a bad block",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("texts.txt", "en\n\n\nName\n\n---\nxx\n\nline\nline"),
+                  "Неизвестный язык xx\\n\\nline\\nline"},
+        ErrorCase{"two pictures with one number",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("01.png", "again"),
                   "have the same number"},
-        ErrorCase{"picture that is not a number", {"record", "@", "--assets", "#"}, writeFile("cover.png", "x"),
+        ErrorCase{"picture that is not a number",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("cover.png", "x"),
                   "cover.png: the file name is not an integer"},
-        ErrorCase{"record without add-on files", {"record", "@", "--assets", "#"}, [](const CastleFolder& f) {
+        ErrorCase{"record without add-on files",
+                  {"record", "@", "--assets", "#"},
+                  [](const CastleFolder& f) {
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
-                  "None addon is exist in folder "}));
+                  "None addon is exist in folder "}),
+    Testing::NameByWhat);
 
 }  // namespace

@@ -226,6 +226,10 @@ struct MatrixCase {
     bool earlierCopy;
 };
 
+void PrintTo(const MatrixCase& c, std::ostream* out) {
+    *out << c.fault->name << (c.earlierCopy ? " with an earlier copy" : " without a copy");
+}
+
 std::vector<MatrixCase> Cases() {
     std::vector<MatrixCase> cases;
     for (const Fault& fault : Faults) {

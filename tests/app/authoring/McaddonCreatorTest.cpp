@@ -11,6 +11,7 @@
 
 #include "AuthoringTestFiles.h"
 #include "engine/core/Exceptions.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -36,11 +37,12 @@ TEST(McaddonCreatorTest, PacksTheAddonFilesOfAFolderStoredAtTheRoot) {
 
     std::uint64_t lastDone = 0, lastTotal = 0;
     bool monotonic = true;
-    const auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder.path(), [&](std::uint64_t done, std::uint64_t total) {
-        monotonic = monotonic && done >= lastDone && done <= total;
-        lastDone = done;
-        lastTotal = total;
-    });
+    const auto archive =
+        McaddonCreator::PileUpAddonsInOneAddon(folder.path(), [&](std::uint64_t done, std::uint64_t total) {
+            monotonic = monotonic && done >= lastDone && done <= total;
+            lastDone = done;
+            lastTotal = total;
+        });
 
     ASSERT_TRUE(archive.has_value());
     const std::string name = archive->filename().string();
@@ -146,9 +148,9 @@ TEST(McaddonCreatorTest, GathersAddonFilesAndRenamesZippedOnes) {
 }
 
 TEST(McaddonCreatorTest, AddonExtensionsAreExactAndCaseSensitive) {
-    const std::pair<const char*, bool> cases[] = {{".mcpack", true}, {".mcaddon", true}, {".mcworld", true},
-                                                  {".MCPACK", false}, {".McWorld", false}, {"mcpack", false},
-                                                  {".mcpack ", false}, {".zip", false}, {"", false}};
+    const std::pair<const char*, bool> cases[] = {{".mcpack", true},   {".mcaddon", true},  {".mcworld", true},
+                                                  {".MCPACK", false},  {".McWorld", false}, {"mcpack", false},
+                                                  {".mcpack ", false}, {".zip", false},     {"", false}};
     for (const auto& [extension, expected] : cases)
         EXPECT_EQ(McaddonCreatorInternals::IsExtensionIsMineAddon(extension), expected) << '"' << extension << '"';
 }
@@ -162,6 +164,8 @@ struct FailureCase {
     std::vector<std::size_t> fileSizes;
     rlim_t sizeLimit;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
 class PackingFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -209,6 +213,7 @@ TEST_P(PackingFailure, LeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(McaddonCreatorTest, PackingFailure,
                          testing::Values(FailureCase{"the third copy fails", {1 << 20, 1 << 20, 3 << 20}, 2 << 20},
-                                         FailureCase{"the archive write fails", {3 << 19, 3 << 19}, 2 << 20}));
+                                         FailureCase{"the archive write fails", {3 << 19, 3 << 19}, 2 << 20}),
+                         Testing::NameByWhat);
 
 }  // namespace
