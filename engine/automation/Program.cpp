@@ -263,6 +263,7 @@ int Program::RunHeadless() {
     if (_script) {
         ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
         driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetWindowSize([this] { return std::make_pair(_surface->w, _surface->h); });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
         passed = driver.Run(*_script);
     }
@@ -349,6 +350,12 @@ int Program::RunWindow() {
             },
             1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
         driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetWindowSize([this] {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(_window, &w, &h);
+            return std::make_pair(w, h);
+        });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
         return driver.Run(*_script) ? 0 : 1;
     }

@@ -10,6 +10,10 @@
 //   key back
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
+//   waitfor still               until the picture has not changed for a few frames
+//                               (the end of a slide or a fade)
+//   waitfor window 900 600      until the window is that many pixels (someone
+//                               outside resizes it)
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
@@ -24,6 +28,7 @@
 // command ran (ScriptException with "file:line: reason").
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
@@ -45,6 +50,8 @@ enum class ScriptCommandKind {
     KeyBack,
     WaitForPage,
     WaitForText,
+    WaitForStill,
+    WaitForWindow,
     ExpectPage,
     ExpectStack,
     ExpectText,
@@ -65,6 +72,7 @@ struct ScriptCommand {
     std::vector<std::string> names;  // page types of `expect stack`
     double seconds = 0;              // wait S; waitfor's limit
     int frames = 0;                  // frames N; drag's frames
+    std::pair<int, int> size;        // waitfor window's width and height
     Vector2 from;
     Vector2 to;
 };

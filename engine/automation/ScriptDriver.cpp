@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -94,6 +95,10 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         case ScriptCommandKind::WaitForPage:
         case ScriptCommandKind::WaitForText:
             return WaitFor(command);
+        case ScriptCommandKind::WaitForStill:
+            return WaitForStill(command);
+        case ScriptCommandKind::WaitForWindow:
+            return WaitForWindow(command);
         case ScriptCommandKind::ExpectPage:
             return ExpectPage(command.text);
         case ScriptCommandKind::ExpectStack:
@@ -184,6 +189,38 @@ ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
         }
         _runFrame();
     }
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::WaitForStill(const ScriptCommand& command) {
+    if (!_renderer) return Failed("no renderer draws pictures here");
+    // Still: several frames in a row drew nothing, so a slide or a fade has ended
+    // and the picture on the screen is the one a later frame would show.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    int quiet = 0;
+    while (quiet < kStillFrames) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failed(fmt::format("still waiting after {:g} s: the picture keeps changing", command.seconds));
+        const std::uint64_t drawn = _renderer->framesDrawn();
+        _runFrame();
+        quiet = _renderer->framesDrawn() == drawn ? quiet + 1 : 0;
+    }
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::WaitForWindow(const ScriptCommand& command) {
+    if (!_windowSize) return Failed("this program has no window to measure");
+    // The size is read between frames: the frame that takes the new size from the
+    // window system also lays the canvas out for it, and one more draws it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    for (auto size = _windowSize(); size != command.size; size = _windowSize()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Failed(fmt::format("still waiting after {:g} s: the window is {} x {}", command.seconds, size.first,
+                                      size.second));
+        }
+        _runFrame();
+    }
+    _runFrame();
     return Ok();
 }
 
