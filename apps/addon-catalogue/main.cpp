@@ -2,12 +2,16 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
-//                   [--ads-profile FILE]
+//                   [--ads-profile FILE] [--size WIDTHxHEIGHT]
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "InstallLayout.h"
 #include "app/AppEntry.h"
@@ -18,6 +22,24 @@
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
 #include "sdk/standin/AdsProfile.h"
+
+namespace {
+
+// "900x600" as whole pixels; nothing for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int width = 0;
+    int height = 0;
+    const char* end = text.data() + text.size();
+    const auto [w, we] = std::from_chars(text.data(), text.data() + x, width);
+    const auto [h, he] = std::from_chars(text.data() + x + 1, end, height);
+    if (we != std::errc() || w != text.data() + x || he != std::errc() || h != end) return std::nullopt;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The bundled assets lie next to the program, in the same places in an
@@ -55,6 +77,9 @@ int main(int argc, char** argv) {
     cli.add_option("--opener", options.opener,
                    "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
     cli.add_option("--fps", fps, "frames per second (default: from app.json, 60)")->check(CLI::Range(1.0, 1000.0));
+    std::string size;
+    cli.add_option("--size", size,
+                   "the window's size in pixels, WIDTHxHEIGHT (headless: the picture's; default: from app.json)");
     cli.add_option("--log-level", level, "the least level logged to standard error")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
     try {
@@ -73,6 +98,14 @@ int main(int argc, char** argv) {
     if (options.opener.empty()) {
         std::fprintf(stderr, "addon-catalogue: --opener must name a program\n");
         return 2;
+    }
+    if (!size.empty()) {
+        options.size = ParseSize(size);
+        if (!options.size) {
+            std::fprintf(stderr, "addon-catalogue: --size must be WIDTHxHEIGHT, each from 1 to 16384, not \"%s\"\n",
+                         size.c_str());
+            return 2;
+        }
     }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;

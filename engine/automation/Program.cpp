@@ -194,8 +194,7 @@ void Program::StartVideo() {
         if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_Init(0) != 0) throw ProgramError(std::string("cannot start SDL: ") + SDL_GetError());
         _sdlStarted = true;
-        const auto [width, height] =
-            _options.pictureSize.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
+        const auto [width, height] = _options.size.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         if (!_surface) throw ProgramError(std::string("cannot make the picture: ") + SDL_GetError());
         _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
@@ -212,9 +211,9 @@ void Program::StartVideo() {
         throw ProgramError("no display (SDL's video driver is \"" + driver +
                            "\"); run with --headless to use the program without one");
     }
-    _window =
-        SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.windowWidth,
-                         _config.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const auto [width, height] = _options.size.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
+    _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw ProgramError(std::string("cannot open the window: ") + SDL_GetError());
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);

@@ -63,9 +63,9 @@ struct ProgramOptions {
     std::string opener = "xdg-open";
     // Where a script's `shot FILE` writes (the working folder by default).
     std::filesystem::path shotFolder = ".";
-    // The headless picture's size in pixels instead of the configured window size
-    // (benchmarks draw at the full reference resolution).
-    std::optional<std::pair<int, int>> pictureSize;
+    // The window's size (headless: the picture's) in pixels instead of the
+    // configured one (benchmarks draw at the full reference resolution).
+    std::optional<std::pair<int, int>> size;
     // A PNG for the window's icon; none when empty. A missing or bad file is
     // logged and the window keeps the system's icon.
     std::filesystem::path icon;
