@@ -4,6 +4,11 @@ input from xdotool: a click on "Add-ons" where the program says the button is, t
 Escape key as back, and a resize into a wide window. Pictures taken by the X server
 (ImageMagick's import) are compared with headless pictures of the same states.
 
+Nothing here waits for a fixed time: the program's script waits for pages, a still
+picture and the window's size, and says where to act; the test waits for those
+lines. The time limits only end a run whose click or key was lost, so a machine
+under load makes the test slower, not red.
+
     window_test.py run PROGRAM WORKDIR       the test (CTest runs it)
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
 
@@ -34,6 +39,8 @@ TITLE = "Addon Catalogue"
 SCALE = "25%"
 FUZZ = "25%"
 MAX_DIFFERENT = 0.005
+# The size the test gives the window: wide and low, so the canvas is letterboxed.
+WIDE = (900, 600)
 
 
 # The programs the test drives the window with, and the Debian package of each.
@@ -54,7 +61,7 @@ def skip_without_tools(names):
         sys.exit(SKIP)
 
 
-def tool(*args, timeout=15, check=True):
+def tool(*args, timeout=60, check=True):
     """Runs an X tool with an argument vector; its standard output, stripped."""
     done = subprocess.run(list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout,
                           env=os.environ)
@@ -78,7 +85,7 @@ class Xvfb:
             sys.exit(SKIP)
         os.close(write)
         number = b""
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 30
         os.set_blocking(read, False)
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -94,7 +101,7 @@ class Xvfb:
         os.close(read)
         if not number.strip():
             error = self.process.stderr.read1(4000).decode(errors="replace").strip().splitlines() \
-                if self.process.poll() is not None else ["no display number within 10 s"]
+                if self.process.poll() is not None else ["no display number within 30 s"]
             self.__exit__()
             print(f"SKIPPED: Xvfb cannot start: {error[-1] if error else 'it ended'}")
             sys.exit(SKIP)
@@ -132,7 +139,7 @@ class Program:
             self.lines.put(line.rstrip("\n"))
         self.lines.put(None)
 
-    def next_where(self, name, timeout=30):
+    def next_where(self, name, timeout=90):
         """Waits for the line `where #name` prints; the window point it names."""
         pattern = re.compile(r"^\s+#" + re.escape(name) + r": window (-?\d+) (-?\d+);")
         deadline = time.monotonic() + timeout
@@ -152,7 +159,7 @@ class Program:
             if match:
                 return int(match.group(1)), int(match.group(2))
 
-    def finish(self, timeout=30):
+    def finish(self, timeout=90):
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -171,7 +178,7 @@ class Program:
                 self.process.wait()
 
 
-def find_window(timeout=20):
+def find_window(timeout=60):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = tool("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$", check=False)
@@ -188,7 +195,7 @@ def window_size(window):
 
 
 def click(window, point):
-    tool("xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]))
+    tool("xdotool", "mousemove", "--sync", "--window", window, str(point[0]), str(point[1]))
     tool("xdotool", "click", "1")
 
 
@@ -232,21 +239,40 @@ def pixel(file, x, y):
     return tool("convert", str(file), "-format", f"%[pixel:p{{{x},{y}}}]", "info:")
 
 
-def headless_reference(program, workdir):
-    folder = workdir / "headless"
-    folder.mkdir()
+def headless_references(program, workdir):
+    """Starts the headless runs of the compared states, at the window's first size and
+    at its wide size; a function that waits for them and gives their two folders."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
-    done = subprocess.run([program, "--headless", "--data", str(folder / "data"), "--log-level", "warning",
-                           "--ads-profile", str(NO_ADS), "--script", str(HERE / "headless.script")], cwd=folder, env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, timeout=120)
-    if done.returncode != 0:
-        raise Failure("the headless run failed:\n" + done.stdout)
-    return folder
+    runs = []
+    for name, size in (("headless", None), ("headless-wide", WIDE)):
+        folder = workdir / name
+        folder.mkdir()
+        args = [program, "--headless", "--data", str(folder / "data"), "--log-level", "warning", "--ads-profile",
+                str(NO_ADS), "--script", str(HERE / "headless.script")]
+        if size:
+            args += ["--size", f"{size[0]}x{size[1]}"]
+        runs.append((folder, subprocess.Popen(args, cwd=folder, env=env, stdout=subprocess.PIPE,
+                                              stderr=subprocess.STDOUT, text=True)))
+
+    def wait():
+        for folder, process in runs:
+            try:
+                output, _ = process.communicate(timeout=180)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.communicate()
+                raise Failure(f"the headless run in {folder.name} did not end within 180 s")
+            if process.returncode != 0:
+                raise Failure(f"the headless run in {folder.name} failed:\n" + output)
+        return [folder for folder, _ in runs]
+
+    return wait
 
 
 def run(program, workdir):
     skip_without_tools(TOOLS)
-    reference = headless_reference(program, workdir)
+    references = headless_references(program, workdir)
+    compared = []  # (window picture, headless picture), compared once the window is gone
     with Xvfb():
         app = Program(program, workdir, HERE / "window.script")
         try:
@@ -254,7 +280,11 @@ def run(program, workdir):
             # A real click where the program says the button is opens the list.
             addons = app.next_where("toAddonsButton")
             # The window as the desktop sees it (read once the program is running,
-            # as the window is found at once when it is made): its icon and its least size.
+            # as the window is found at once when it is made): its title, its icon
+            # and its least size.
+            name = tool("xprop", "-id", window, "WM_NAME")
+            if f'"{TITLE}"' not in name:
+                raise Failure(f"the window's title is not {TITLE}: {name}")
             icon = tool("xprop", "-id", window, "_NET_WM_ICON", check=False)
             if "Icon (128 x 128)" not in icon and not icon.startswith("_NET_WM_ICON(CARDINAL) = 128, 128"):
                 raise Failure(f"the window has no 128 x 128 icon: {icon[:80]}")
@@ -264,10 +294,10 @@ def run(program, workdir):
             if window_size(window) != (540, 960):
                 raise Failure(f"the window is {window_size(window)}, not 540 x 960")
 
-            expect_same(picture(window, workdir / "main-menu.png"), reference / "main-menu.png")
+            compared.append((picture(window, workdir / "main-menu.png"), "headless", "main-menu.png"))
             click(window, addons)
             app.next_where("backButton")
-            expect_same(picture(window, workdir / "addons.png"), reference / "addons.png")
+            compared.append((picture(window, workdir / "addons.png"), "headless", "addons.png"))
 
             # Escape is the back key.
             press_escape(window)
@@ -275,22 +305,19 @@ def run(program, workdir):
 
             # Wide and low: the canvas keeps its shape, centred between bars, and a
             # click lands where the button is now.
-            tool("xdotool", "windowsize", "--sync", window, "900", "600")
+            tool("xdotool", "windowsize", "--sync", window, str(WIDE[0]), str(WIDE[1]))
             after = app.next_where("toAddonsButton")
             if after == before:
                 raise Failure(f"the button did not move when the window was resized (still at {after})")
-            if not (0 < after[0] < 900 and 0 < after[1] < 600):
-                raise Failure(f"after the resize the button is at {after}, outside the 900 x 600 window")
+            if not (0 < after[0] < WIDE[0] and 0 < after[1] < WIDE[1]):
+                raise Failure(f"after the resize the button is at {after}, outside the wide window")
             click(window, after)
             app.next_where("backButton")
-            if window_size(window) != (900, 600):
-                raise Failure(f"the window is {window_size(window)} after the resize, not 900 x 600")
+            if window_size(window) != WIDE:
+                raise Failure(f"the window is {window_size(window)} after the resize, not {WIDE}")
             wide = picture(window, workdir / "wide.png")
+            compared.append((wide, "headless-wide", "addons.png"))
             press_escape(window)
-            # The canvas is 600 * 1080 / 1920 = 337.5 pixels wide: the bars are black.
-            for x in (5, 894):
-                if pixel(wide, x, 300) not in ("srgb(0,0,0)", "rgb(0,0,0)", "black"):
-                    raise Failure(f"the letterbox bar at x = {x} is {pixel(wide, x, 300)}, not black")
 
             status = app.finish()
             summary = [line for line in app.output if re.search(r": \d+ commands, \d+ failed$", line)]
@@ -298,6 +325,14 @@ def run(program, workdir):
                 raise Failure(f"the program ended with status {status}:\n" + "\n".join(app.output[-20:]))
         finally:
             app.stop()
+
+    # The canvas is 600 * 1080 / 1920 = 337.5 pixels wide: the bars are black.
+    for x in (5, WIDE[0] - 6):
+        if pixel(wide, x, WIDE[1] // 2) not in ("srgb(0,0,0)", "rgb(0,0,0)", "black"):
+            raise Failure(f"the letterbox bar at x = {x} is {pixel(wide, x, WIDE[1] // 2)}, not black")
+    folders = {folder.name: folder for folder in references()}
+    for window_shot, folder, name in compared:
+        expect_same(window_shot, folders[folder] / name)
     print("window test passed")
     return 0
 
@@ -309,13 +344,23 @@ def cpu_seconds(pid):
 
 
 def idle_cpu(program, workdir):
-    """Starts the window on the main menu, lets the start page end, then measures."""
+    """Starts the window, waits until the start page has ended and the main menu stands
+    still (two seconds in a row in which the program used under a tenth of a core),
+    then measures 10 s."""
     skip_without_tools(["Xvfb", "xdotool"])
     with Xvfb():
         app = Program(program, workdir, None)
         try:
             find_window()
-            time.sleep(12)  # the start page's timed wait and the slide to the main menu
+            # The start page keeps the program busy until the main menu has slid in.
+            deadline, quiet = time.monotonic() + 60, 0
+            while quiet < 2:
+                before, start = cpu_seconds(app.process.pid), time.monotonic()
+                time.sleep(1)
+                busy = (cpu_seconds(app.process.pid) - before) / (time.monotonic() - start) >= 0.1
+                quiet = 0 if busy else quiet + 1
+                if time.monotonic() > deadline:
+                    raise Failure("the window did not come to rest within 60 s")
             start_cpu, start = cpu_seconds(app.process.pid), time.monotonic()
             time.sleep(10)
             used, elapsed = cpu_seconds(app.process.pid) - start_cpu, time.monotonic() - start
