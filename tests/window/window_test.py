@@ -124,6 +124,11 @@ class Program:
     def __init__(self, program, workdir, script):
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
         env.pop("SDL_VIDEODRIVER", None)
+        if os.environ.get("AC_SANITIZE") == "address":
+            # The X, D-Bus and GL driver libraries a window loads leave blocks behind at
+            # exit, in code that is unloaded by then (no names to suppress). Memory
+            # errors are still caught here; leaks are the headless runs' to find.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS)]
         if script:
             args += ["--script", str(script)]
