@@ -129,6 +129,11 @@ class Program:
             # exit, in code that is unloaded by then (no names to suppress). Memory
             # errors are still caught here; leaks are the headless runs' to find.
             env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        if os.environ.get("AC_SANITIZE") == "thread":
+            # The GL driver runs threads of its own, built without ThreadSanitizer, that
+            # it reports as races. SDL's software renderer draws into the window
+            # without them, so what is reported is the program's own threads.
+            env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
         args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS)]
         if script:
             args += ["--script", str(script)]
@@ -157,7 +162,9 @@ class Program:
             except queue.Empty:
                 continue
             if line is None:
-                raise Failure(f"the program ended before saying where #{name} is")
+                self.process.wait(10)
+                raise Failure(f"the program ended (status {self.process.returncode}) before saying where #{name} "
+                              f"is; its last lines:\n" + "\n".join(self.output[-30:]))
             if "FAILED" in line:
                 raise Failure("a script command failed: " + line)
             match = pattern.match(line)
