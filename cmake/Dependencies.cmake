@@ -6,6 +6,8 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(CURL REQUIRED)
+# SHA-256 of downloads; libcurl links the same library already.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(libzip REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/platform/Sha256.h"
+
 #include <nlohmann/json.hpp>
 
 #include "app/authoring/AuthoringTestFiles.h"
@@ -61,9 +63,9 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     const auto ordered = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;  // In the record's declared order.
     for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
-    EXPECT_THAT(
-        keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images", "SupportedVersions",
-                                   "RewardAdType", "ModFileName", "FileSize", "IsLoadFromServer", "ServerPathToMod"));
+    EXPECT_THAT(keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images",
+                                           "SupportedVersions", "RewardAdType", "ModFileName", "FileSize",
+                                           "IsLoadFromServer", "ServerPathToMod", "Sha256"));
     EXPECT_EQ(record["AddonName"], nlohmann::json::parse(R"([{"Language": 10, "Item": "Castle pack"},
                                                             {"Language": 30, "Item": "Замок"}])"));
     EXPECT_EQ(record["LocalizedDescriptions"],
@@ -80,6 +82,7 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     // The archive sits at the root of the assets folder, under the record's bare file name.
     const std::string modFileName = record["ModFileName"];
     EXPECT_THAT(folder.Archives(), testing::ElementsAre(folder.assets / modFileName));
+    EXPECT_EQ(record["Sha256"], Engine::Sha256::OfFile(folder.assets / modFileName).value());
     EXPECT_EQ(record["FileSize"], "0.2");  // About 200 kB, in megabytes with one decimal.
     std::vector<std::string> names;
     for (const auto& entry : AuthoringTests::ReadZipByHand(folder.assets / modFileName)) names.push_back(entry.name);
