@@ -61,7 +61,7 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_SlidingPageFrame1080x1920(benchmark::State& state) {
     Testing::TemporaryFolder data;
     auto options = Options(data.path());
-    options.pictureSize = std::make_pair(1080, 1920);
+    options.size = std::make_pair(1080, 1920);
     options.scene = "widgets_scene.json";  // a full-screen page with pictures, texts and a list
     Engine::Program program(options, Hooks());
     program.Start();

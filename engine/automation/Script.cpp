@@ -145,19 +145,34 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         if (t[1].quoted || t[1].text != "back") throw LineError("the only key is \"back\"");
         c.kind = ScriptCommandKind::KeyBack;
     } else if (name == "waitfor") {
-        if (t.size() < 3) throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
-        Arity(t, 3, 4, "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
-        if (t[1].text == "page" && !t[1].quoted) {
+        constexpr const char* usage =
+            "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS] | waitfor still [SECONDS] | "
+            "waitfor window WIDTH HEIGHT [SECONDS]";
+        if (t.size() < 2 || t[1].quoted) throw LineError(std::string("usage: ") + usage);
+        std::size_t limitAt = 3;
+        if (t[1].text == "page") {
+            Arity(t, 3, 4, "waitfor page NAME [SECONDS]");
             c.kind = ScriptCommandKind::WaitForPage;
             if (t[2].quoted) throw LineError("a page type is written without quotes");
             c.text = t[2].text;
-        } else if (t[1].text == "text" && !t[1].quoted) {
+        } else if (t[1].text == "text") {
+            Arity(t, 3, 4, "waitfor text \"TEXT\" [SECONDS]");
             c.kind = ScriptCommandKind::WaitForText;
             c.text = Quoted(t, 2, "waitfor text \"TEXT\" [SECONDS]").text;
+        } else if (t[1].text == "still") {
+            Arity(t, 2, 3, "waitfor still [SECONDS]");
+            c.kind = ScriptCommandKind::WaitForStill;
+            limitAt = 2;
+        } else if (t[1].text == "window") {
+            Arity(t, 4, 5, "waitfor window WIDTH HEIGHT [SECONDS]");
+            c.kind = ScriptCommandKind::WaitForWindow;
+            c.size = {Count(t[2], "WIDTH"), Count(t[3], "HEIGHT")};
+            if (c.size.first < 1 || c.size.second < 1) throw LineError("WIDTH and HEIGHT must be 1 or more");
+            limitAt = 4;
         } else {
-            throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
+            throw LineError(std::string("usage: ") + usage);
         }
-        c.seconds = t.size() == 4 ? Seconds(t[3]) : Script::kDefaultWaitForSeconds;
+        c.seconds = t.size() > limitAt ? Seconds(t[limitAt]) : Script::kDefaultWaitForSeconds;
     } else if (name == "expect") {
         if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
         const std::string& what = t[1].text;
@@ -186,6 +201,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;
+    } else if (name == "where") {
+        Arity(t, 2, 2, "where #NAME");
+        if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: where #NAME");
+        c.kind = ScriptCommandKind::Where;
+        c.text = t[1].text.substr(1);
     } else if (name == "shot") {
         Arity(t, 2, 2, "shot FILE");
         c.kind = ScriptCommandKind::Shot;

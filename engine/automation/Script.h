@@ -12,6 +12,10 @@
 //   key back
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
+//   waitfor still               until the picture has not changed for a few frames
+//                               (the end of a slide or a fade)
+//   waitfor window 900 600      until the window is that many pixels (someone
+//                               outside resizes it)
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
@@ -19,12 +23,15 @@
 //   app background              the application goes to the background (as a lost focus)
 //   app foreground              and comes back
 //   dump
+//   where #toAddonsButton       prints the object's centre in window pixels and
+//                               canvas units, for tools that click a real window
 //   shot main.png               relative to the working folder
 //
 // Script::Parse reads it all first, so a typing error stops the run before any
 // command ran (ScriptException with "file:line: reason").
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
@@ -47,6 +54,8 @@ enum class ScriptCommandKind {
     KeyBack,
     WaitForPage,
     WaitForText,
+    WaitForStill,
+    WaitForWindow,
     ExpectPage,
     ExpectStack,
     ExpectText,
@@ -54,6 +63,7 @@ enum class ScriptCommandKind {
     ExpectLog,
     ExpectNoLog,
     Dump,
+    Where,
     Shot,
     AppBackground,
     AppForeground,
@@ -67,6 +77,7 @@ struct ScriptCommand {
     std::vector<std::string> names;  // page types of `expect stack`
     double seconds = 0;              // wait S; waitfor's limit
     int frames = 0;                  // frames N; drag's frames
+    std::pair<int, int> size;        // waitfor window's width and height
     Vector2 from;
     Vector2 to;
 };
