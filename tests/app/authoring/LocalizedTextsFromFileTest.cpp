@@ -49,8 +49,24 @@ TEST(LocalizedTextsFromFileTest, ReadsTheBlocksOfAFileInOrder) {
 
 TEST(LocalizedTextsFromFileTest, CrLfFileReadsLikeTheLfFile) {
     const std::string tricky = "de\n\n\nBurg\n\nmit Hof\n\n\n\n\nEine Burg.\n\n\n\n----\nfr\n\n\nChâteau\n";
-    for (const std::string& text : {castleTexts, tricky}) {
-        EXPECT_EQ(LocalizedTextsFromFile::ParseTexts(WithCrLf(text)), LocalizedTextsFromFile::ParseTexts(text));
+    // Blocks of many pages, so the file reader gives pages back while blocks and
+    // texts cross their edges.
+    std::string large;
+    const char* codes[] = {"en", "ru", "de", "fr"};
+    for (int block = 0; block < 4; ++block) {
+        if (block > 0) large += "\n---\n";
+        large += std::string(codes[block]) + "\n\n\nName " + std::to_string(block) + "\n\n\n";
+        for (int line = 0; line < 3000; ++line) large += "Line " + std::to_string(line) + " of the description.\n";
+    }
+    Testing::TemporaryFolder folder;
+    const auto file = folder.path() / "texts.txt";
+    for (const std::string& text : {castleTexts, tricky, large}) {
+        const TextsByLanguage expected = LocalizedTextsFromFile::ParseTexts(text);
+        EXPECT_EQ(LocalizedTextsFromFile::ParseTexts(WithCrLf(text)), expected);
+        AuthoringTests::WriteFile(file, "\xEF\xBB\xBF" + WithCrLf(text));
+        EXPECT_EQ(LocalizedTextsFromFile::GetByLanguage(file), expected);
+        AuthoringTests::WriteFile(file, text);
+        EXPECT_EQ(LocalizedTextsFromFile::GetByLanguage(file), expected);
     }
 }
 
@@ -68,30 +84,37 @@ TEST_P(TextsCases, ParsesAsDescribed) {
 
 INSTANTIATE_TEST_SUITE_P(
     LocalizedTextsFromFileTest, TextsCases,
-    testing::Values(
-        TextsCase{"codes are lower-cased", "Ru\n\n\nИмя\n\n---\nEN\n\n\nName",
-                  {{LanguageCode::Russian, {"Имя"}}, {LanguageCode::English, {"Name"}}}},
-        TextsCase{"a piece of only spaces is skipped", "en\n\n\nName\n\n\n   \n\n\nDescription",
-                  {{LanguageCode::English, {"Name", "Description"}}}},
-        TextsCase{"Unicode white space is blank too", "en\n\n\nName\n\n\n\xC2\xA0\t\xE3\x80\x80\n\n\nDescription",
-                  {{LanguageCode::English, {"Name", "Description"}}}},
-        TextsCase{"texts are not trimmed; the last keeps its line feed", "en\n\n\n  Name \n\n\nLine 1\n\nLine 2\n",
-                  {{LanguageCode::English, {"  Name ", "Line 1\n\nLine 2\n"}}}},
-        TextsCase{"a line of hyphens without a blank line before it is text", "en\n\n\nName\n---\nru",
-                  {{LanguageCode::English, {"Name\n---\nru"}}}},
-        TextsCase{"two hyphens do not separate, four do", "en\n\n\nA\n\n--\nB\n\n----\nit\n\n\nC",
-                  {{LanguageCode::English, {"A\n\n--\nB"}}, {LanguageCode::Italian, {"C"}}}},
-        TextsCase{"a block with the code only has no texts", "pl", {{LanguageCode::Polish, {}}}},
-        TextsCase{"all nine codes", "en\n\n---\nru\n\n---\nid\n\n---\npt\n\n---\nes\n\n---\nde\n\n---\nfr\n\n---\nit\n\n---\npl",
-                  {{LanguageCode::English, {}},
-                   {LanguageCode::Russian, {}},
-                   {LanguageCode::Indonesian, {}},
-                   {LanguageCode::Portuguese, {}},
-                   {LanguageCode::Spanish, {}},
-                   {LanguageCode::German, {}},
-                   {LanguageCode::French, {}},
-                   {LanguageCode::Italian, {}},
-                   {LanguageCode::Polish, {}}}}));
+    testing::Values(TextsCase{"codes are lower-cased",
+                              "Ru\n\n\nИмя\n\n---\nEN\n\n\nName",
+                              {{LanguageCode::Russian, {"Имя"}}, {LanguageCode::English, {"Name"}}}},
+                    TextsCase{"a piece of only spaces is skipped",
+                              "en\n\n\nName\n\n\n   \n\n\nDescription",
+                              {{LanguageCode::English, {"Name", "Description"}}}},
+                    TextsCase{"Unicode white space is blank too",
+                              "en\n\n\nName\n\n\n\xC2\xA0\t\xE3\x80\x80\n\n\nDescription",
+                              {{LanguageCode::English, {"Name", "Description"}}}},
+                    TextsCase{"texts are not trimmed; the last keeps its line feed",
+                              "en\n\n\n  Name \n\n\nLine 1\n\nLine 2\n",
+                              {{LanguageCode::English, {"  Name ", "Line 1\n\nLine 2\n"}}}},
+                    TextsCase{"a line of hyphens without a blank line before it is text",
+                              "en\n\n\nName\n---\nru",
+                              {{LanguageCode::English, {"Name\n---\nru"}}}},
+                    TextsCase{"two hyphens do not separate, four do",
+                              "en\n\n\nA\n\n--\nB\n\n----\nit\n\n\nC",
+                              {{LanguageCode::English, {"A\n\n--\nB"}}, {LanguageCode::Italian, {"C"}}}},
+                    TextsCase{"a block with the code only has no texts", "pl", {{LanguageCode::Polish, {}}}},
+                    TextsCase{
+                        "all nine codes",
+                        "en\n\n---\nru\n\n---\nid\n\n---\npt\n\n---\nes\n\n---\nde\n\n---\nfr\n\n---\nit\n\n---\npl",
+                        {{LanguageCode::English, {}},
+                         {LanguageCode::Russian, {}},
+                         {LanguageCode::Indonesian, {}},
+                         {LanguageCode::Portuguese, {}},
+                         {LanguageCode::Spanish, {}},
+                         {LanguageCode::German, {}},
+                         {LanguageCode::French, {}},
+                         {LanguageCode::Italian, {}},
+                         {LanguageCode::Polish, {}}}}));
 
 TEST(LocalizedTextsFromFileTest, ThreeTextsGiveTheFirstAsNameAndTheLastAsDescription) {
     const auto texts = LocalizedTextsFromFile::ParseTexts("en\n\n\nName\n\n\nMiddle\n\n\n \n\n\nDescription");
@@ -124,8 +147,12 @@ TEST(LocalizedTextsFromFileTest, UnknownCodesFailWithTheLowerCasedCode) {
 TEST(LocalizedTextsFromFileTest, BadFilesFailWithTheirErrors) {
     EXPECT_THROW(LocalizedTextsFromFile::ParseTexts("en\n\n\nA\n\n---\nru\n\n\nB\n\n---\nEN\n\n\nC"),
                  Engine::ArgumentException);
-    EXPECT_THROW(LocalizedTextsFromFile::ParseTexts("en\n\n\nCaf\xE9"), Engine::FormatException);  // Latin-1, not UTF-8.
-    EXPECT_THROW(LocalizedTextsFromFile::ParseTexts(std::string("\xFF\xFE" "e\0n\0", 6)), Engine::FormatException);
+    EXPECT_THROW(LocalizedTextsFromFile::ParseTexts("en\n\n\nCaf\xE9"),
+                 Engine::FormatException);  // Latin-1, not UTF-8.
+    EXPECT_THROW(LocalizedTextsFromFile::ParseTexts(std::string("\xFF\xFE"
+                                                                "e\0n\0",
+                                                                6)),
+                 Engine::FormatException);
 
     Testing::TemporaryFolder folder;
     EXPECT_THROW(LocalizedTextsFromFile::GetByLanguage(folder.path() / "missing.txt"), Engine::FileNotFoundException);
@@ -195,8 +222,9 @@ std::string HandParse(const std::string& text) {
 }
 
 TEST(LocalizedTextsFromFileTest, CutsLikeTheRegularExpressions) {
-    const std::vector<std::string> tokens{"\n", "\n\n", "\n\n\n", "\n\n\n\n", "\n\n---\n", "\n\n\n-----\n",
-                                          "\n---\n", "\n\n--\n", "---", "-", " ", "x", "я", "\r\n"};
+    const std::vector<std::string> tokens{"\n",      "\n\n",     "\n\n\n", "\n\n\n\n", "\n\n---\n", "\n\n\n-----\n",
+                                          "\n---\n", "\n\n--\n", "---",    "-",        " ",         "x",
+                                          "я",       "\r\n"};
     const std::vector<std::string> codes{"en", "RU", "de", "Fr", "it"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {
