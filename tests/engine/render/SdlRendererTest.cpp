@@ -203,6 +203,44 @@ TEST_F(SdlRendererTest, AnIdleFrameDoesNotDrawAndAChangeDoes) {
     EXPECT_EQ(renderer->framesDrawn(), drawn + 2);
 }
 
+// A picture is scaled and coloured once for the size and colour it shows at, not in
+// every frame: moving it reuses the copy, a new colour makes another, and copies no
+// longer shown are let go.
+TEST_F(SdlRendererTest, APictureIsScaledAndColouredOnceWhileItMoves) {
+    auto* picture = host.scene().Find("Canvas/Picture");
+    auto* image = picture->GetComponent<Image>();
+    image->SetColor({1, 0, 0, 1});  // only the red channel is left
+    host.RunFrames(1);
+    const std::size_t copies = renderer->derivedTextureCount();
+    EXPECT_GE(copies, 1u);
+    auto* rt = picture->GetTransform<RectTransform>();
+    for (int step = 1; step <= 5; ++step) {
+        rt->SetAnchoredPosition({100.0f + 10.0f * step, 1000});
+        host.RunFrames(1);
+    }
+    EXPECT_EQ(renderer->derivedTextureCount(), copies);
+    Shoot();
+    ASSERT_NE(shot, nullptr);
+    const Pixel sky = AtCanvas(160, 1290);
+    EXPECT_EQ(sky.g, 0);
+    EXPECT_EQ(sky.b, 0);
+    EXPECT_GT(sky.r, 20);
+
+    image->SetColor({1, 1, 1, 0.5f});
+    host.RunFrames(1);
+    EXPECT_EQ(renderer->derivedTextureCount(), copies + 1);
+    for (int i = 0; i < 300; ++i) {  // each frame draws: the other copy ages out
+        rt->SetAnchoredPosition({150.0f + (i % 2), 1000});
+        host.RunFrames(1);
+    }
+    // Only the half-faded copy is left: the picture is the scene's one scaled or
+    // coloured item (its texts are white, its other images plain rectangles).
+    EXPECT_EQ(renderer->derivedTextureCount(), 1u);
+    Shoot();
+    const Pixel faded = AtCanvas(160, 1290);
+    EXPECT_GT(faded.b, 20);  // half of the blue sky over the black canvas
+}
+
 TEST(HeadlessRendererTest, RecordsWhatWouldBeDrawnAndSkipsIdleFrames) {
     Testing::TestHost host;
     HeadlessRenderer renderer;
