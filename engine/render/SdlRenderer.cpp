@@ -209,8 +209,9 @@ const SdlRenderer::PictureEntry* SdlRenderer::Picture(const std::shared_ptr<Text
         _pictures.erase(it);
     }
     const SdlPixels* pixels = SdlPixels::Of(*texture);
-    if (!pixels || !pixels->surface) return nullptr;
-    SDL_Texture* made = SDL_CreateTextureFromSurface(_renderer, pixels->surface);
+    SDL_Surface* surface = pixels ? pixels->Surface() : nullptr;
+    if (!surface) return nullptr;
+    SDL_Texture* made = SDL_CreateTextureFromSurface(_renderer, surface);
     if (!made) {
         Log::Warning("cannot make a texture of {}: {}", texture->source(), SDL_GetError());
         return nullptr;
@@ -255,7 +256,7 @@ void SdlRenderer::DrawImage(const UiDrawItem& item) {
         return;
     }
     const SdlPixels* pixels = SdlPixels::Of(*sprite->texture());
-    SDL_Texture* drawn = pixels ? Derived(pixels->surface, picture->serial, source, width, height, color) : nullptr;
+    SDL_Texture* drawn = pixels ? Derived(pixels->Surface(), picture->serial, source, width, height, color) : nullptr;
     if (drawn) {
         SDL_RenderCopyF(_renderer, drawn, nullptr, &target);
         return;
