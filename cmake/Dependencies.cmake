@@ -6,6 +6,8 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(CURL REQUIRED)
+# SHA-256 of downloads; libcurl links the same library already.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(libzip REQUIRED)
 # The packer's checksums: libdeflate's CRC-32 runs at several times zlib's speed, and
 # zlib joins the checksums of pieces packed on different threads.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/addons/AddonFileName.h"
+#include "app/addons/AddonManifest.h"
 #include "app/addons/android/AndroidContentOpenerWrapper.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/platform/Sha256.h"
 #include "sdk/analytics/ErrorReporting.h"
 
 ENGINE_DEFINE_COMPONENT(AddonLoader)
@@ -29,6 +31,7 @@ void AddonLoader::Describe(Engine::TypeBuilder<AddonLoader>& type) {
     type.Field("fileDeletedOrMovedMessageBoxLocalizedStrings",
                &AddonLoader::fileDeletedOrMovedMessageBoxLocalizedStrings);
     type.Field("unknownErrorMessageBoxLocalizedStrings", &AddonLoader::unknownErrorMessageBoxLocalizedStrings);
+    type.Field("fileDamagedMessageBoxLocalizedStrings", &AddonLoader::fileDamagedMessageBoxLocalizedStrings);
     type.Method("AddonLoad", static_cast<void (AddonLoader::*)()>(&AddonLoader::AddonLoad));
     type.Method("StopLoadingAddon", &AddonLoader::StopLoadingAddon);
     type.Method("OpenAddon", &AddonLoader::OpenAddon);
@@ -56,6 +59,12 @@ void AddonLoader::Awake() {
     make(_fileDeletedOrMovedMessageBox, fileDeletedOrMovedMessageBoxLocalizedStrings,
          "fileDeletedOrMovedMessageBoxLocalizedStrings");
     make(_unknownErrorMessageBox, unknownErrorMessageBoxLocalizedStrings, "unknownErrorMessageBoxLocalizedStrings");
+    // Configurations older than the integrity check have no such texts: English then.
+    if (fileDamagedMessageBoxLocalizedStrings.empty()) {
+        fileDamagedMessageBoxLocalizedStrings = {
+            {Localization::LanguageCode::English, "The downloaded file is damaged. Please try again."}};
+    }
+    make(_fileDamagedMessageBox, fileDamagedMessageBoxLocalizedStrings, "fileDamagedMessageBoxLocalizedStrings");
 }
 
 void AddonLoader::Start() {
@@ -83,28 +92,28 @@ void AddonLoader::AddonLoad() {
     if (!CanStartFetch()) return;
     if (IsLoadFromServer) {
         ModName = AddonFileName::LastPathSegment(ServerPathToMod);
-        AddonLoad(ServerPathToMod);
+        StartFetch(ServerPathToMod, std::nullopt, Sha256);
         return;
     }
     const auto path = Engine::Host::Current().paths().packagedAssetsPath / ModName;
-    StartFetch(path.string(), ModName);
+    StartFetch(path.string(), ModName, Sha256);
 }
 
-void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nullopt); }
+void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nullopt, {}); }
 
-void AddonLoader::StartFetch(std::string path, std::optional<std::string> storedName) {
+void AddonLoader::StartFetch(std::string path, std::optional<std::string> storedName, std::string sha256) {
     // One fetch at a time, from its start to its end: two fetches must never write the
     // same file, and a reload during the size check is no exception.
     if (!CanStartFetch()) return;
     if (_isFetchRunning) {
-        _pendingFetch = PendingFetch{std::move(path), std::move(storedName)};
+        _pendingFetch = PendingFetch{std::move(path), std::move(storedName), std::move(sha256)};
         return;
     }
     _isFetchRunning = true;
-    Engine::Host::Current().tasks().Start(Fetch(std::move(path), std::move(storedName)), this);
+    Engine::Host::Current().tasks().Start(Fetch(std::move(path), std::move(storedName), std::move(sha256)), this);
 }
 
-Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> storedName) {
+Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> storedName, std::string sha256) {
     try {
         OnModLoadStart.Raise();
     } catch (...) {
@@ -116,8 +125,11 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
                            *storedName);
     } else {
         try {
+            FileLoaderOnDevice::Extras extras;
+            extras.expectedSha256 = sha256;
+            extras.statusUpdate = OnModTransferStatus.Snapshot();
             result = co_await _addonLoaderOnDevice->BeginDownloadingAddon(path, OnModProgressUpdate.Snapshot(),
-                                                                          IsLoadFromServer);
+                                                                          IsLoadFromServer, std::move(extras));
         } catch (const std::exception& e) {
             Analytics::ErrorReporting::Reporter()->ReportError(
                 e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.AddonLoad"));
@@ -131,10 +143,11 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
     try {
         OnModLoadEnd.Raise(result);
     } catch (...) {
-        if (next) StartFetch(std::move(next->path), std::move(next->storedName));
+        if (next) StartFetch(std::move(next->path), std::move(next->storedName), std::move(next->sha256));
         throw;
     }
-    if (next && !_isFetchRunning) StartFetch(std::move(next->path), std::move(next->storedName));
+    if (next && !_isFetchRunning)
+        StartFetch(std::move(next->path), std::move(next->storedName), std::move(next->sha256));
 }
 
 void AddonLoader::StopLoadingAddon() {
@@ -160,6 +173,37 @@ void AddonLoader::OpenAddon() {
         Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
         return;
     }
+    if (!Sha256.empty()) {
+        // A second tap while the check runs changes nothing; nor does a tap while the
+        // file is being fetched again (the check would read a file about to change).
+        if (_isOpenChecking || _addonLoaderOnDevice->IsFetchRunning()) return;
+        _isOpenChecking = true;
+        Engine::Host::Current().tasks().Start(OpenCheckedAddon(path, ModName, Sha256), this);
+        return;
+    }
+    OpenStoredFile(path);
+}
+
+Engine::Task<> AddonLoader::OpenCheckedAddon(std::filesystem::path path, std::string name, std::string sha256) {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{_isOpenChecking};
+    const std::optional<std::string> digest = co_await _addonLoaderOnDevice->DigestOfFile(path);
+    if (!digest) {
+        Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
+        co_return;
+    }
+    if (*digest != Engine::Sha256::Normalized(sha256)) {
+        Engine::Log::Error("AddonLoader: the stored {} does not have the catalogue's SHA-256; it is not opened", name);
+        AddonManifest::ForFolder(path.parent_path())->Forget(name);
+        Show(_fileDamagedMessageBox, "fileDamagedMessageBoxLocalizedStrings");
+        co_return;
+    }
+    OpenStoredFile(path);
+}
+
+void AddonLoader::OpenStoredFile(const std::filesystem::path& path) {
     // The opener's failure is caught first and the message shown afterwards, so that a
     // message that fails is never taken for a failing opener.
     std::exception_ptr failure;
@@ -205,6 +249,9 @@ void AddonLoader::ShowLoadResult(LoadResult result) {
             return;
         case LoadResult::ConnectionError:
             Show(_connectionErrorMessageBox, "connectionErrorMessageBoxLocalizedStrings");
+            return;
+        case LoadResult::FileDamaged:
+            Show(_fileDamagedMessageBox, "fileDamagedMessageBoxLocalizedStrings");
             return;
     }
     throw Engine::ArgumentOutOfRangeException("result",

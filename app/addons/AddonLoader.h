@@ -20,6 +20,7 @@
 // end, so leaving an add-on for another never swallows the other's "Get add-on".
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "app/addons/FileLoaderOnDevice.h"
 #include "app/addons/LoadProgressEvent.h"
 #include "app/addons/LoadResult.h"
+#include "app/addons/TransferStatus.h"
 #include "app/addons/android/MessageBox.h"
 #include "app/localization/LocalizedString.h"
 #include "engine/core/Component.h"
@@ -53,15 +55,23 @@ public:
     std::vector<Localization::LocalizedString> connectionErrorMessageBoxLocalizedStrings;
     std::vector<Localization::LocalizedString> fileDeletedOrMovedMessageBoxLocalizedStrings;
     std::vector<Localization::LocalizedString> unknownErrorMessageBoxLocalizedStrings;
+    // The file arrived damaged (or a stored copy is): "The downloaded file is damaged.
+    // Please try again."
+    std::vector<Localization::LocalizedString> fileDamagedMessageBoxLocalizedStrings;
 
     // The current add-on, written by the add-on page.
     bool IsLoadFromServer = false;
     std::string ServerPathToMod;
     std::string ModName;
+    // The record's SHA-256 (64 hex digits), or empty when the catalogue gives none.
+    std::string Sha256;
 
     Engine::Event<> OnModLoadStart;
     LoadProgressEvent OnModProgressUpdate;
     Engine::Event<LoadResult> OnModLoadEnd;
+    // Bytes, speed and time left while a fetch runs, and the seconds before a retry;
+    // subscribers of the fetch's start hear it, like OnModProgressUpdate.
+    Engine::Event<const TransferStatus&> OnModTransferStatus;
 
     // Fetches the current add-on: from ServerPathToMod (ModName becomes its last path
     // segment), or from the packaged assets under ModName.
@@ -92,12 +102,16 @@ private:
     struct PendingFetch {
         std::string path;
         std::optional<std::string> storedName;
+        std::string sha256;
     };
 
     // Whether AddonLoad may start (or queue) a fetch now.
     bool CanStartFetch() const;
-    void StartFetch(std::string path, std::optional<std::string> storedName);
-    Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName);
+    void StartFetch(std::string path, std::optional<std::string> storedName, std::string sha256);
+    Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName, std::string sha256);
+    // Checks the stored file against the record's SHA-256 before the game gets it.
+    Engine::Task<> OpenCheckedAddon(std::filesystem::path path, std::string name, std::string sha256);
+    void OpenStoredFile(const std::filesystem::path& path);
     void Show(const NativeMessage& message, const char* name);
     // The message (and the report) for a failure of the content opener.
     void ShowOpenFailure(const std::exception_ptr& failure);
@@ -109,7 +123,9 @@ private:
     NativeMessage _connectionErrorMessageBox;
     NativeMessage _fileDeletedOrMovedMessageBox;
     NativeMessage _unknownErrorMessageBox;
+    NativeMessage _fileDamagedMessageBox;
     bool _isFetchRunning = false;
+    bool _isOpenChecking = false;
     // A fetch asked for while a stopped one was still ending.
     std::optional<PendingFetch> _pendingFetch;
 };

@@ -1,11 +1,15 @@
 #include "app/addons/FileLoaderOnDevice.h"
 
+#include <atomic>
+#include <cmath>
 #include <system_error>
+#include <thread>
 
 #include "app/addons/AddonFileName.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Sha256.h"
 #include "sdk/analytics/ErrorReporting.h"
 
 namespace {
@@ -14,17 +18,60 @@ void ReportError(const std::exception& error, std::string_view where) {
     Analytics::ErrorReporting::Reporter()->ReportError(error, Analytics::ErrorReporting::StackTraceText(error, where));
 }
 
+std::int64_t SecondsSinceEpoch() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+// The digest of a stored file, on a thread of its own; stopping or destroying the job
+// stops the reading and waits for the thread, so it never outlives its loader.
+class FileLoaderOnDevice::DigestJob {
+public:
+    explicit DigestJob(std::filesystem::path file)
+        : _thread([this, file = std::move(file)] {
+              _result = Engine::Sha256::OfFile(file, nullptr, &_stop);
+              _done.store(true, std::memory_order_release);
+          }) {}
+    ~DigestJob() {
+        Stop();
+        _thread.join();
+    }
+    void Stop() { _stop.store(true, std::memory_order_release); }
+    bool IsDone() const { return _done.load(std::memory_order_acquire); }
+    // Read once IsDone() is true.
+    const std::optional<std::string>& Result() const { return _result; }
+
+private:
+    std::atomic<bool> _stop{false};
+    std::atomic<bool> _done{false};
+    std::optional<std::string> _result;
+    std::thread _thread;  // last: starts once the fields above exist
+};
+
+FileLoaderOnDevice::FileLoaderOnDevice() = default;
+FileLoaderOnDevice::~FileLoaderOnDevice() = default;
 
 void FileLoaderOnDevice::AbortRequest() {
     if (!_isFetchRunning) return;
     if (_webRequest) _webRequest->Abort();
     if (_sizeRequest) _sizeRequest->Abort();
+    if (_digestJob) _digestJob->Stop();
     _isAborted = true;
 }
 
+Engine::Task<std::optional<std::string>> FileLoaderOnDevice::DigestOfFile(std::filesystem::path file) {
+    _digestJob = std::make_unique<DigestJob>(std::move(file));
+    while (!_digestJob->IsDone()) co_await Engine::NextFrame();
+    std::optional<std::string> result = _digestJob->Result();
+    _digestJob.reset();
+    co_return result;
+}
+
 Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string pathToLoadFrom,
-                                                                   ProgressCallback progressUpdate, bool useCaching) {
+                                                                   ProgressCallback progressUpdate, bool useCaching,
+                                                                   Extras extras) {
     _isAborted = false;
     _isFetchRunning = true;
     LoadResult result = LoadResult::UnknownError;
@@ -38,27 +85,53 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
     }
     const std::filesystem::path folder = Engine::Host::Current().paths().persistentDataPath;
     const std::filesystem::path target = folder / name;
+    _manifest = AddonManifest::ForFolder(folder);
+    auto aborted = [this] {
+        if (!_isAborted) return false;
+        _isAborted = false;
+        _isFetchRunning = false;
+        return true;
+    };
 
     std::error_code ignored;
     if (useCaching && std::filesystem::exists(target, ignored)) {
-        const std::optional<std::uint64_t> serverSize = co_await FileSizeFromUrl(pathToLoadFrom);
-        if (_isAborted) {
-            _isAborted = false;
-            _isFetchRunning = false;
-            co_return LoadResult::Abort;
-        }
-        std::error_code error;
-        const std::uintmax_t length = std::filesystem::file_size(target, error);
-        if (serverSize && !error && *serverSize == length) {
-            _isFetchRunning = false;
-            co_return LoadResult::Success;
+        // Only a copy known to come from this very address is taken: two records whose
+        // files share a name and a length must never get each other's bytes.
+        if (!_manifest->IsCopyOf(name, pathToLoadFrom, extras.expectedSha256)) {
+            Engine::Log::Info("FileLoaderOnDevice: the stored {} is not known to come from {}; fetching it again", name,
+                              pathToLoadFrom);
+        } else {
+            const std::optional<std::uint64_t> serverSize = co_await FileSizeFromUrl(pathToLoadFrom);
+            if (aborted()) co_return LoadResult::Abort;
+            std::error_code error;
+            const std::uintmax_t length = std::filesystem::file_size(target, error);
+            if (serverSize && !error && *serverSize == length) {
+                bool good = true;
+                if (!extras.expectedSha256.empty()) {
+                    // The bytes themselves are checked, not the manifest's word for them.
+                    const std::optional<std::string> digest = co_await DigestOfFile(target);
+                    if (aborted()) co_return LoadResult::Abort;
+                    good = digest && *digest == Engine::Sha256::Normalized(extras.expectedSha256);
+                    if (!good) {
+                        Engine::Log::Warning(
+                            "FileLoaderOnDevice: the stored {} does not have the catalogue's SHA-256; "
+                            "fetching it again",
+                            name);
+                        _manifest->Forget(name);
+                    }
+                }
+                if (good) {
+                    _isFetchRunning = false;
+                    co_return LoadResult::Success;
+                }
+            }
         }
     }
 
     try {
         // The folder is the application's own; a first run may not have made it yet.
         std::filesystem::create_directories(folder, ignored);
-        result = co_await BeginDownloadingContent(pathToLoadFrom, target, std::move(progressUpdate));
+        result = co_await Transfer(pathToLoadFrom, target, std::move(progressUpdate), useCaching, extras);
     } catch (const Engine::IOException& e) {
         ReportError(e, "FileLoaderOnDevice.BeginDownloadingAddon");
         result = LoadResult::DiskIsFull;
@@ -70,6 +143,69 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
     }
     _isFetchRunning = false;
     co_return result;
+}
+
+Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::filesystem::path target,
+                                                      ProgressCallback progressUpdate, bool fromServer,
+                                                      const Extras& extras) {
+    for (std::size_t attempt = 0;; ++attempt) {
+        const Attempt outcome = co_await BeginDownloadingContent(url, target, progressUpdate, extras);
+        if (outcome.result == LoadResult::Success) {
+            const Engine::WebRequest& request = *_webRequest;
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(target, error);
+            if (!error) {
+                _manifest->Record({target.filename().string(), size, request.Digest(), fromServer ? url : std::string(),
+                                   SecondsSinceEpoch()});
+            }
+            co_return LoadResult::Success;
+        }
+        if (outcome.result == LoadResult::Abort) co_return LoadResult::Abort;
+        const bool last = !outcome.transient || attempt >= _settings.retryDelays.size();
+        if (last) {
+            // Only the failure that ends the fetch is told.
+            if (!outcome.kind.empty()) {
+                Engine::Log::Error("{} {}", outcome.kind, outcome.error);
+                Analytics::ErrorReporting::Reporter()->ReportError(outcome.error, outcome.kind);
+            }
+            co_return outcome.result;
+        }
+        Engine::Log::Info("FileLoaderOnDevice: {} ({}); trying again in {} ms",
+                          outcome.kind.empty() ? "no connection" : outcome.kind, outcome.error,
+                          _settings.retryDelays[attempt].count());
+        if (!co_await WaitBeforeRetry(_settings.retryDelays[attempt], extras)) co_return LoadResult::Abort;
+    }
+}
+
+Engine::Task<bool> FileLoaderOnDevice::WaitBeforeRetry(std::chrono::milliseconds delay, const Extras& extras) {
+    const Engine::Clock& clock = Engine::Host::Current().clock();
+    const Engine::TimePoint due = clock.Now() + delay;
+    int shown = -1;
+    for (;;) {
+        // The abort is heard on the frame after it, not when the wait would have ended.
+        if (_isAborted) {
+            _isAborted = false;
+            co_return false;
+        }
+        const Engine::Duration left = due - clock.Now();
+        if (left <= Engine::Duration::zero()) co_return true;
+        const int seconds = static_cast<int>(std::ceil(std::chrono::duration<double>(left).count()));
+        if (seconds != shown && extras.statusUpdate) {
+            shown = seconds;
+            TransferStatus status;
+            if (_webRequest) {
+                status.DoneBytes = _webRequest->DownloadedBytes();
+                status.TotalBytes = _webRequest->ExpectedBytes();
+            }
+            status.RetryInSeconds = seconds;
+            try {
+                extras.statusUpdate(status);
+            } catch (...) {
+                Engine::Log::CurrentException("AddonLoader.OnModTransferStatus");
+            }
+        }
+        co_await Engine::NextFrame();
+    }
 }
 
 Engine::Task<std::optional<std::uint64_t>> FileLoaderOnDevice::FileSizeFromUrl(std::string url) {
@@ -93,11 +229,18 @@ Engine::Task<std::optional<std::uint64_t>> FileLoaderOnDevice::FileSizeFromUrl(s
     co_return size;
 }
 
-Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingContent(std::string urlToDownloadFrom,
-                                                                     std::filesystem::path pathToDownloadTo,
-                                                                     ProgressCallback progressUpdate) {
-    _webRequest = std::make_unique<Engine::WebRequest>(urlToDownloadFrom, pathToDownloadTo, _settings.transfer);
+Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingContent(
+    std::string urlToDownloadFrom, std::filesystem::path pathToDownloadTo, ProgressCallback progressUpdate,
+    const Extras& extras) {
+    Engine::WebRequestOptions options = _settings.transfer;
+    options.resumable = true;  // local sources ignore it
+    options.expectedSha256 = extras.expectedSha256;
+    options.computeSha256 = options.computeSha256 || urlToDownloadFrom.find("://") != std::string::npos;
+    _webRequest = std::make_unique<Engine::WebRequest>(urlToDownloadFrom, pathToDownloadTo, options);
     _webRequest->Send();
+    const Engine::Clock& clock = Engine::Host::Current().clock();
+    TransferSpeed speed;
+    std::optional<Engine::TimePoint> lastStatus;
     while (_webRequest->Result() == Engine::WebRequestResult::InProgress) {
         if (progressUpdate) {
             // A faulty listener must not end the transfer or keep it running unseen.
@@ -107,22 +250,62 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingContent(std::string
                 Engine::Log::CurrentException("AddonLoader.OnModProgressUpdate");
             }
         }
+        const Engine::TimePoint now = clock.Now();
+        const std::uint64_t done = _webRequest->DownloadedBytes();
+        // The bytes taken over from an earlier try are no part of this one's speed.
+        speed.Add(now, done - std::min(done, _webRequest->ResumedBytes()));
+        if (extras.statusUpdate && (!lastStatus || now - *lastStatus >= _settings.statusInterval)) {
+            lastStatus = now;
+            TransferStatus status;
+            status.DoneBytes = done;
+            status.TotalBytes = _webRequest->ExpectedBytes();
+            status.BytesPerSecond = speed.BytesPerSecond();
+            if (status.TotalBytes && status.BytesPerSecond && *status.BytesPerSecond > 0) {
+                status.SecondsLeft = static_cast<double>(*status.TotalBytes - std::min(*status.TotalBytes, done)) /
+                                     *status.BytesPerSecond;
+            }
+            try {
+                extras.statusUpdate(status);
+            } catch (...) {
+                Engine::Log::CurrentException("AddonLoader.OnModTransferStatus");
+            }
+        }
         co_await Engine::NextFrame();
     }
     const Engine::WebRequest& request = *_webRequest;
     const Engine::WebRequestResult kind = request.Result();
-    if (kind == Engine::WebRequestResult::Success) co_return LoadResult::Success;
+    Attempt attempt;
+    if (kind == Engine::WebRequestResult::Success) {
+        attempt.result = LoadResult::Success;
+        co_return attempt;
+    }
     if (kind == Engine::WebRequestResult::ConnectionError) {
         const bool aborted = _isAborted;
         _isAborted = false;
-        co_return aborted ? LoadResult::Abort : LoadResult::ConnectionError;
+        attempt.result = aborted ? LoadResult::Abort : LoadResult::ConnectionError;
+        attempt.transient = !aborted;
+        attempt.error = request.Error();
+        co_return attempt;
+    }
+    if (_isAborted) {
+        // Stopped while the request failed otherwise: the user left, nothing to tell.
+        _isAborted = false;
+        attempt.result = LoadResult::Abort;
+        co_return attempt;
     }
     if (request.FileError() != 0) {
         // Storing the data failed: the I/O family (disk full, missing folder) or access
         // denied, classified by the caller.
         Engine::ThrowForErrno(request.FileError(), "storing " + pathToDownloadTo.string());
     }
-    Engine::Log::Error("{} {}", Engine::ToString(kind), request.Error());
-    Analytics::ErrorReporting::Reporter()->ReportError(request.Error(), Engine::ToString(kind));
-    co_return LoadResult::UnknownError;
+    attempt.kind = Engine::ToString(kind);
+    attempt.error = request.Error();
+    if (request.DigestMismatch()) {
+        attempt.result = LoadResult::FileDamaged;
+        co_return attempt;
+    }
+    attempt.result = LoadResult::UnknownError;
+    // A server error may pass; a refusal of the request (4xx) will not.
+    attempt.transient = kind == Engine::WebRequestResult::ProtocolError && request.ResponseCode() >= 500;
+    co_return attempt;
 }

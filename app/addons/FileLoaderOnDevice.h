@@ -6,21 +6,35 @@
 //
 //   LoadResult result = co_await fileLoader.BeginDownloadingAddon(url, onProgress, true);
 //
-// With `useCaching`, a stored copy whose length equals the server's Content-Length
-// (asked with a HEAD request) counts as fetched; a size check that fails, or a server
-// that refuses the HEAD or gives no length, means "size unknown" and the file is
-// fetched again. The stored name is the last segment of the source's path and must be
-// one safe file name; the transfer writes "NAME.part" and renames it over NAME only on
+// With `useCaching`, a stored copy counts as fetched only when the data folder's
+// manifest says it came from the same address (and, when the record gives a SHA-256,
+// its bytes have that digest) and its length equals the server's Content-Length (asked
+// with a HEAD request); a size check that fails, or a server that refuses the HEAD or
+// gives no length, means "size unknown" and the file is fetched again.
+//
+// Server downloads resume: a broken transfer keeps its partial file, and the next try
+// continues it (see WebRequest). Transient failures (no connection, a connection reset
+// or cut short, a stall, a 5xx answer) are tried again after the `retryDelays` (1 s,
+// 2 s, 4 s), each try resuming where the last one stopped; client errors (4xx), disk
+// and access failures and a damaged file end the fetch at once. Only the last failure
+// is logged, reported and returned. An abort during a wait ends the fetch on the next
+// frame. A file whose SHA-256 is not the record's is never stored: FileDamaged. The stored name is the last segment of
+// the source's path and must be one safe file name; the transfer writes "NAME.part" and renames it over NAME only on
 // success (see WebRequest), so a failed fetch never harms an earlier good copy.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/addons/AddonManifest.h"
 #include "app/addons/LoadResult.h"
+#include "app/addons/TransferSpeed.h"
+#include "app/addons/TransferStatus.h"
 #include "engine/core/Task.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/WebRequest.h"
@@ -28,15 +42,28 @@
 class FileLoaderOnDevice {
 public:
     using ProgressCallback = std::function<void(float)>;
+    using StatusCallback = std::function<void(const TransferStatus&)>;
 
     // The transfer and size-check settings: timeouts, extra certificate authorities,
-    // and the disk seam that tests use to make writes fail.
+    // and the disk seam that tests use to make writes fail; the waits before each retry.
     struct Settings {
         Engine::WebRequestOptions transfer;
         Engine::HttpClientOptions sizeCheck;
+        std::vector<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1), std::chrono::seconds(2),
+                                                           std::chrono::seconds(4)};
+        // The least time between two status reports while bytes arrive.
+        std::chrono::milliseconds statusInterval{250};
     };
 
-    FileLoaderOnDevice() = default;
+    // What a fetch knows beyond the address: the record's SHA-256 (may be empty) and
+    // who hears its status (may be empty).
+    struct Extras {
+        std::string expectedSha256;
+        StatusCallback statusUpdate;
+    };
+
+    FileLoaderOnDevice();
+    ~FileLoaderOnDevice();
     FileLoaderOnDevice(const FileLoaderOnDevice&) = delete;
     FileLoaderOnDevice& operator=(const FileLoaderOnDevice&) = delete;
 
@@ -49,7 +76,11 @@ public:
 
     // Completes with the fetch's result. `progressUpdate` may be empty.
     Engine::Task<LoadResult> BeginDownloadingAddon(std::string pathToLoadFrom, ProgressCallback progressUpdate,
-                                                   bool useCaching);
+                                                   bool useCaching, Extras extras = {});
+
+    // The SHA-256 of a file, computed on a worker thread; nullopt when it cannot be read
+    // or the fetch was stopped meanwhile.
+    Engine::Task<std::optional<std::string>> DigestOfFile(std::filesystem::path file);
 
     // Stops the running fetch: aborts its transfer or its size check, and marks the
     // abort so that the fetch ends with LoadResult::Abort. Without a running fetch it
@@ -62,14 +93,29 @@ public:
     const Engine::WebRequest* webRequest() const { return _webRequest.get(); }
 
 private:
+    // One try of the transfer: its result, whether another try may help, and what to
+    // log and report should it be the last.
+    struct Attempt {
+        LoadResult result = LoadResult::UnknownError;
+        bool transient = false;
+        std::string kind;   // the request's result kind, "ProtocolError", ...
+        std::string error;  // the request's error text
+    };
+    class DigestJob;
+
     Engine::Task<std::optional<std::uint64_t>> FileSizeFromUrl(std::string url);
-    Engine::Task<LoadResult> BeginDownloadingContent(std::string urlToDownloadFrom,
-                                                     std::filesystem::path pathToDownloadTo,
-                                                     ProgressCallback progressUpdate);
+    Engine::Task<LoadResult> Transfer(std::string url, std::filesystem::path target, ProgressCallback progressUpdate,
+                                      bool fromServer, const Extras& extras);
+    Engine::Task<Attempt> BeginDownloadingContent(std::string urlToDownloadFrom, std::filesystem::path pathToDownloadTo,
+                                                  ProgressCallback progressUpdate, const Extras& extras);
+    // Waits before the next try, telling the seconds left; false when stopped meanwhile.
+    Engine::Task<bool> WaitBeforeRetry(std::chrono::milliseconds delay, const Extras& extras);
 
     std::unique_ptr<Engine::WebRequest> _webRequest;
     bool _isAborted = false;
     bool _isFetchRunning = false;
     std::unique_ptr<Engine::HttpClient> _sizeRequest;
+    std::unique_ptr<DigestJob> _digestJob;
+    std::shared_ptr<AddonManifest> _manifest;
     Settings _settings;
 };

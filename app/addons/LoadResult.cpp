@@ -14,6 +14,8 @@ const char* ToString(LoadResult result) {
             return "ConnectionError";
         case LoadResult::Abort:
             return "Abort";
+        case LoadResult::FileDamaged:
+            return "FileDamaged";
     }
     return "LoadResult(?)";
 }

@@ -13,6 +13,7 @@ enum class LoadResult : std::int32_t {
     NoAccess = 3,         // access to a file or folder was refused
     ConnectionError = 4,  // the transfer failed for lack of a connection (not by the user's abort)
     Abort = 5,            // the transfer was stopped by StopLoadingAddon
+    FileDamaged = 6,      // the file arrived whole but not with the catalogue's SHA-256; it was not stored
 };
 
 // "Success", "DiskIsFull", ...; "LoadResult(N)" for a value outside the list.

@@ -15,6 +15,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/Sha256.h"
 
 namespace AddonAuthor {
 
@@ -175,6 +176,10 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
     record["FileSize"] = fmt::format("{:.1f}", megabytes);
     record["IsLoadFromServer"] = false;
     record["ServerPathToMod"] = "";
+    // The digest lets the application refuse a damaged copy of the archive.
+    const auto digest = Engine::Sha256::OfFile(archive);
+    if (!digest) throw AuthorError("cannot read the archive " + archive.string() + " for its SHA-256");
+    record["Sha256"] = *digest;
     Print(record);
     return 0;
 }

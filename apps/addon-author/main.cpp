@@ -9,6 +9,7 @@
 
 #include "AuthorCommands.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void PrintError(const std::string& message) {
     constexpr std::size_t longest = 400;
     std::string line;
     for (std::size_t i = 0; i < message.size(); ++i) {
-        if (line.size() >= longest && (static_cast<unsigned char>(message[i]) & 0xC0) != 0x80) {
+        if (line.size() >= longest && !Engine::Utf8::IsContinuation(static_cast<unsigned char>(message[i]))) {
             line += "...";
             break;
         }
@@ -47,18 +48,21 @@ public:
 int main(int argc, char** argv) {
     using AddonAuthor::AuthorCommands;
 
-    CLI::App app{"Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
-                 "whole catalogue records.",
-                 "addon-author"};
+    CLI::App app{
+        "Authoring tools for the add-on catalogue: texts files to JSON, folders to .mcaddon archives, "
+        "whole catalogue records.",
+        "addon-author"};
     app.require_subcommand(1);
 
     std::string textsFile;
-    auto* texts = app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
+    auto* texts =
+        app.add_subcommand("texts", "Print the AddonName and LocalizedDescriptions lists of a texts file as JSON");
     texts->add_option("FILE", textsFile, "The texts file: one block per language (en, ru, id, pt, es, de, fr, it, pl)")
         ->required();
 
     std::string packFolder;
-    auto* pack = app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
+    auto* pack =
+        app.add_subcommand("pack", "Pack the add-on files of a folder into one .mcaddon archive and print its path");
     pack->add_option("FOLDER", packFolder, "The folder with .mcpack, .mcaddon, .mcworld (or name.mcpack.zip) files")
         ->required();
 

@@ -1,5 +1,7 @@
 #include "ByteRange.h"
 
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -83,4 +85,32 @@ ByteRange ParseByteRange(std::string_view header, std::uint64_t size) {
     range.first = *first;
     range.length = last - *first + 1;
     return range;
+}
+
+FileValidators ValidatorsOf(std::uint64_t size, std::int64_t modifiedSeconds, long modifiedNanoseconds) {
+    FileValidators validators;
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx-%lx\"", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(modifiedSeconds), static_cast<unsigned long>(modifiedNanoseconds));
+    validators.etag = tag;
+    const std::time_t seconds = static_cast<std::time_t>(modifiedSeconds);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    // The names are fixed English ones whatever the locale.
+    static constexpr const char* Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char date[64];
+    std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", Days[utc.tm_wday % 7], utc.tm_mday,
+                  Months[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    validators.lastModified = date;
+    return validators;
+}
+
+bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators) {
+    ifRange = Trim(ifRange);
+    if (ifRange.empty()) return false;
+    if (ifRange.starts_with("W/")) return false;
+    if (ifRange.front() == '"') return ifRange == validators.etag;
+    return ifRange == validators.lastModified;
 }

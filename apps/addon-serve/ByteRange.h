@@ -27,3 +27,17 @@ struct ByteRange {
 
 // `header` is the field's value as received (empty when the request had none).
 ByteRange ParseByteRange(std::string_view header, std::uint64_t size);
+
+// The validators a file is served with: a strong ETag made of its size and its change
+// time to the nanosecond, and its Last-Modified date (IMF-fixdate).
+struct FileValidators {
+    std::string etag;
+    std::string lastModified;
+};
+FileValidators ValidatorsOf(std::uint64_t size, std::int64_t modifiedSeconds, long modifiedNanoseconds);
+
+// Whether an If-Range value lets the Range header apply (RFC 9110, 13.1.5): an entity
+// tag matches only the same strong tag (a weak one never does); a date matches only the
+// exact Last-Modified date. Anything else, and an absent If-Range, decides nothing: the
+// caller uses the range only when this is true or the request had no If-Range.
+bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators);

@@ -52,7 +52,7 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
 
 // Opens a regular file without waiting: a FIFO would block open() until a writer came,
 // so the descriptor is opened non-blocking and judged by fstat before anything is read.
-int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size) {
+int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, FileValidators& validators) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat info {};
@@ -63,6 +63,7 @@ int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size) {
     // Reads of a regular file never block; sendfile wants the ordinary mode back.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = static_cast<std::uint64_t>(info.st_size);
+    validators = ValidatorsOf(size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return fd;
 }
 
@@ -216,18 +217,28 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
 
     const auto file = server.Resolve(url);
     std::uint64_t size = 0;
-    const int fd = file ? OpenRegularFile(*file, size) : -1;
+    FileValidators validators;
+    const int fd = file ? OpenRegularFile(*file, size, validators) : -1;
     if (fd < 0) {
         return answerText(MHD_HTTP_NOT_FOUND, NotFound);
     }
 
     const char* rangeHeader = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_RANGE);
-    const ByteRange range = ParseByteRange(rangeHeader ? rangeHeader : "", size);
+    const char* ifRange = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_RANGE);
+    // A range asked for under a validator that no longer holds gets the whole, new file.
+    const bool rangeApplies = rangeHeader && (!ifRange || IfRangeMatches(ifRange, validators));
+    const ByteRange range = ParseByteRange(rangeApplies ? rangeHeader : "", size);
+    auto addValidators = [&validators](MHD_Response* response) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
+        MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
+    };
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         ::close(fd);
         MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-        if (response)
+        if (response) {
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
+            addValidators(response);
+        }
         return answer(MHD_HTTP_RANGE_NOT_SATISFIABLE, response);
     }
     const bool part = range.kind == ByteRange::Kind::Part;
@@ -240,6 +251,7 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
+    addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
     return answer(part ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
 }

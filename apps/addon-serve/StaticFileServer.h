@@ -2,8 +2,9 @@
 // A static file server for the demo catalogue and for tests: it serves the regular files
 // of one folder over HTTP and never anything outside it (no "..", no symbolic link that
 // leads out, no FIFO, device or folder). HEAD answers with the file's Content-Length; a
-// single byte range is honoured (206, or 416 past the end); bodies go from the file to
-// the socket with sendfile, never through memory.
+// single byte range is honoured (206, or 416 past the end), under If-Range when the
+// request has one; every answer about a file carries its ETag and Last-Modified; bodies
+// go from the file to the socket with sendfile, never through memory.
 //
 // It runs on a few event loops (libmicrohttpd on epoll), so a connection that idles or
 // trickles its request costs a slot and its buffer, never a thread: other clients are

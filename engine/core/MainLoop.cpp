@@ -30,7 +30,25 @@ void MainLoop::AddSystem(FrameSystem& system) {
     if (std::find(_systems.begin(), _systems.end(), &system) == _systems.end()) _systems.push_back(&system);
 }
 
-void MainLoop::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); }
+void MainLoop::RemoveSystem(FrameSystem& system) {
+    auto it = std::find(_systems.begin(), _systems.end(), &system);
+    if (it == _systems.end()) return;
+    // During a frame the slot is only emptied, so the phases still to come skip it
+    // and the others keep their places; the frame's end closes the gap.
+    if (_inFrame) {
+        *it = nullptr;
+    } else {
+        _systems.erase(it);
+    }
+}
+
+template <class F>
+void MainLoop::EachSystem(const char* stage, std::size_t count, F&& f) {
+    for (std::size_t i = 0; i < count; ++i) {
+        FrameSystem* system = _systems[i];
+        if (system) Guarded(stage, [&] { f(*system); });
+    }
+}
 
 void MainLoop::RunFrame() {
     ENGINE_ASSERT_MAIN_THREAD("MainLoop::RunFrame");
@@ -42,16 +60,26 @@ void MainLoop::RunFrame() {
     _tasks.BeginFrame(Time::frameCount());
 
     _queue.Drain();
-    const std::vector<FrameSystem*> systems = _systems;  // a system may add another mid-frame
-    for (auto* s : systems) Guarded("input", [s] { s->OnInput(); });
-    for (auto* s : systems) Guarded("physics", [s] { s->OnPhysics(); });
+    // A system added during the frame runs from the next frame on; one removed
+    // during the frame is not called again, not even in this frame's later phases.
+    const std::size_t count = _systems.size();
+    _inFrame = true;
+    struct FrameEnd {
+        MainLoop& loop;
+        ~FrameEnd() {
+            loop._inFrame = false;
+            std::erase(loop._systems, nullptr);
+        }
+    } frameEnd{*this};
+    EachSystem("input", count, [](FrameSystem& s) { s.OnInput(); });
+    EachSystem("physics", count, [](FrameSystem& s) { s.OnPhysics(); });
     _scene.RunUpdate();
     _tasks.ResumeDue();
     const float scaled = Time::deltaTime();
-    for (auto* s : systems) Guarded("tweens", [s, scaled] { s->OnTweens(scaled); });
+    EachSystem("tweens", count, [scaled](FrameSystem& s) { s.OnTweens(scaled); });
     _scene.RunLateUpdate();
-    for (auto* s : systems) Guarded("layout", [s] { s->OnLayout(); });
-    for (auto* s : systems) Guarded("render", [s] { s->OnRender(); });
+    EachSystem("layout", count, [](FrameSystem& s) { s.OnLayout(); });
+    EachSystem("render", count, [](FrameSystem& s) { s.OnRender(); });
     _scene.FlushDestroyed();
 }
 

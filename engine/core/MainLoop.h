@@ -11,6 +11,7 @@
 //   9. objects marked for destruction
 // The layers above the core plug their work in as FrameSystems.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -42,6 +43,9 @@ public:
     void RunFrame();
 
 private:
+    template <class F>
+    void EachSystem(const char* stage, std::size_t count, F&& f);
+
     const Clock& _clock;
     MainThreadQueue& _queue;
     Scene& _scene;
@@ -49,6 +53,7 @@ private:
     std::vector<FrameSystem*> _systems;
     TimePoint _lastFrame{};
     bool _first = true;
+    bool _inFrame = false;
 };
 
 }  // namespace Engine

@@ -20,6 +20,19 @@ int DiskAccess::OpenForWriting(const std::filesystem::path& file) {
     return fd;
 }
 
+int DiskAccess::OpenForResuming(const std::filesystem::path& file) {
+    int fd = -1;
+    do {
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int DiskAccess::TruncateAt(int fd, std::uint64_t size) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
+    return ::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? -1 : 0;
+}
+
 long long DiskAccess::Write(int fd, const void* data, std::size_t size) {
     ssize_t written = 0;
     do {

@@ -35,6 +35,11 @@ public:
     // Creates or truncates `file` for writing, never through a symbolic link; a file
     // descriptor, or -1.
     virtual int OpenForWriting(const std::filesystem::path& file);
+    // Opens `file` for writing without truncating it (creating it when missing), never
+    // through a symbolic link; the offset is at the start. A file descriptor, or -1.
+    virtual int OpenForResuming(const std::filesystem::path& file);
+    // Cuts the file to `size` bytes and puts its offset there; 0, or -1.
+    virtual int TruncateAt(int fd, std::uint64_t size);
     // Writes up to `size` bytes; the count written, or -1.
     virtual long long Write(int fd, const void* data, std::size_t size);
     // Makes `to` share the blocks of `from` (a copy-on-write clone); 0, or -1 when the

@@ -4,17 +4,26 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/Sha256.h"
+
 namespace Engine {
 
-FileBlockWriter::FileBlockWriter(DiskAccess& disk, int fd, std::size_t blockSize, std::size_t blockCount)
-    : _disk(disk), _fd(fd), _blocks(std::max<std::size_t>(blockCount, 2), std::vector<char>(blockSize)) {
+FileBlockWriter::FileBlockWriter(DiskAccess& disk, int fd, Sha256* digest, std::size_t blockSize,
+                                 std::size_t blockCount)
+    : _disk(disk),
+      _fd(fd),
+      _digest(digest),
+      _blocks(std::max<std::size_t>(blockCount, 2), std::vector<char>(blockSize)),
+      _users(_blocks.size(), 0) {
     for (std::size_t i = 0; i < _blocks.size(); ++i) _free.push_back(i);
-    _thread = std::thread([this] { Run(); });
+    _writer = std::thread([this] { RunWriter(); });
+    if (_digest) _digester = std::thread([this] { RunDigest(); });
 }
 
 FileBlockWriter::~FileBlockWriter() {
     Cancel();
-    if (_thread.joinable()) _thread.join();
+    if (_writer.joinable()) _writer.join();
+    if (_digester.joinable()) _digester.join();
 }
 
 bool FileBlockWriter::Put(const char* data, std::size_t size) {
@@ -43,10 +52,17 @@ bool FileBlockWriter::Put(const char* data, std::size_t size) {
 void FileBlockWriter::SubmitCurrent() {
     {
         std::lock_guard lock(_mutex);
-        _full.push_back({_current, _used});
+        _users[_current] = _digest ? 2 : 1;
+        _toWrite.push_back({_current, _used});
+        if (_digest) _toDigest.push_back({_current, _used});
     }
     _hasCurrent = false;
     _changed.notify_all();
+}
+
+void FileBlockWriter::Release(std::size_t block) {
+    // Called with _mutex held.
+    if (--_users[block] == 0) _free.push_back(block);
 }
 
 int FileBlockWriter::Finish() {
@@ -56,7 +72,8 @@ int FileBlockWriter::Finish() {
         _finishing = true;
     }
     _changed.notify_all();
-    if (_thread.joinable()) _thread.join();
+    if (_writer.joinable()) _writer.join();
+    if (_digester.joinable()) _digester.join();
     std::lock_guard lock(_mutex);
     if (_cancelled && _error == 0) return ECANCELED;
     return _error;
@@ -66,20 +83,21 @@ void FileBlockWriter::Cancel() {
     {
         std::lock_guard lock(_mutex);
         _cancelled = true;
-        _full.clear();
+        _toWrite.clear();
+        _toDigest.clear();
     }
     _changed.notify_all();
 }
 
-void FileBlockWriter::Run() {
+void FileBlockWriter::RunWriter() {
     for (;;) {
         Full job{};
         {
             std::unique_lock lock(_mutex);
-            _changed.wait(lock, [this] { return !_full.empty() || _finishing || _cancelled; });
-            if (_cancelled || _error != 0 || _full.empty()) return;
-            job = _full.front();
-            _full.pop_front();
+            _changed.wait(lock, [this] { return !_toWrite.empty() || _finishing || _cancelled; });
+            if (_cancelled || _error != 0 || _toWrite.empty()) return;
+            job = _toWrite.front();
+            _toWrite.pop_front();
         }
         const char* data = _blocks[job.block].data();
         std::size_t left = job.size;
@@ -96,10 +114,29 @@ void FileBlockWriter::Run() {
         {
             std::lock_guard lock(_mutex);
             if (error != 0) _error = error;
-            _free.push_back(job.block);
+            Release(job.block);
         }
         _changed.notify_all();
         if (error != 0) return;
+    }
+}
+
+void FileBlockWriter::RunDigest() {
+    for (;;) {
+        Full job{};
+        {
+            std::unique_lock lock(_mutex);
+            _changed.wait(lock, [this] { return !_toDigest.empty() || _finishing || _cancelled || _error != 0; });
+            if (_cancelled || _error != 0 || _toDigest.empty()) return;
+            job = _toDigest.front();
+            _toDigest.pop_front();
+        }
+        _digest->Update(_blocks[job.block].data(), job.size);
+        {
+            std::lock_guard lock(_mutex);
+            Release(job.block);
+        }
+        _changed.notify_all();
     }
 }
 

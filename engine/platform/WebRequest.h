@@ -20,6 +20,22 @@
 // Content-Length, or the source file's size), the free space of the target's folder is
 // checked before the first byte is written.
 //
+// Resume (web sources, `resumable`): a transfer that fails for its connection or is
+// aborted keeps its ".part" together with a sidecar "NAME.part.json" (the address, the
+// total size, the server's ETag and Last-Modified, the bytes written), written as soon
+// as the response's headers have come, so that also a killed program leaves one. The
+// next transfer of the same address to the same target asks for the rest with
+// "Range: bytes=N-" and "If-Range" (the ETag when it is a strong one, else the date).
+// A 206 whose Content-Range continues exactly where the file ends is appended; a 200
+// starts over in the same file; a 416 or a Content-Range that does not fit starts over
+// with a second, plain request. A server that gives no validator is never resumed: its
+// partial file is removed as before. The progress starts at the resumed fraction.
+//
+// Digest: the SHA-256 of the whole file is computed while the data is written (the
+// resumed part is read once, before the request); Digest() tells it after a success.
+// With `expectedSha256`, a file whose digest differs is removed, never renamed, and the
+// request ends as DataProcessingError with DigestMismatch() true.
+//
 // Results: ConnectionError when the peer could not be reached, the connection broke
 // (a body shorter than announced included), nothing arrived for the stall timeout,
 // or Abort() was called; ProtocolError when the server answered with an error status
@@ -61,6 +77,12 @@ struct WebRequestOptions {
     // Starts the worker thread; empty: a std::thread. Tests make it fail as a system
     // out of threads does (std::system_error).
     std::function<std::thread(std::function<void()>)> startWorker;
+    // Keep a broken web transfer for a later one to continue (see above).
+    bool resumable = false;
+    // Compute the SHA-256 of the data (always done when expectedSha256 is given).
+    bool computeSha256 = false;
+    // 64 hex digits the data must have; empty: not checked.
+    std::string expectedSha256;
 };
 
 class WebRequest {
@@ -99,6 +121,14 @@ public:
     const std::string& Error() const { return _shared->error; }
     // The errno of a failed operation on the target file, 0 when none failed.
     int FileError() const { return _shared->fileError; }
+    // The bytes taken over from an earlier partial file (0 when the transfer started
+    // from the beginning, also after a resume that had to start over).
+    std::uint64_t ResumedBytes() const { return _shared->resumed.load(std::memory_order_relaxed); }
+    // The data's SHA-256 (64 lowercase hex digits) after a success when it was computed;
+    // empty otherwise. Read it once IsDone() is true.
+    const std::string& Digest() const { return _shared->sha256; }
+    // True when the data was complete but its digest was not the expected one.
+    bool DigestMismatch() const { return _shared->digestMismatch; }
     // The final HTTP status, 0 for local sources or when none came.
     long ResponseCode() const { return _shared->responseCode.load(std::memory_order_relaxed); }
 
@@ -107,6 +137,8 @@ public:
 
     // Where the data goes until the transfer has succeeded: "NAME.part" next to it.
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+    // The resume sidecar of a partial file: "NAME.part.json".
+    static std::filesystem::path ResumeRecordPathFor(const std::filesystem::path& target);
 
     // What a worker publishes; shared so that it is read safely to the very end.
     struct Shared {
@@ -116,9 +148,12 @@ public:
         std::atomic<std::uint64_t> received{0};
         std::atomic<std::int64_t> expected{-1};
         std::atomic<long> responseCode{0};
+        std::atomic<std::uint64_t> resumed{0};
         // Written by the worker before `done` is set, read after.
         std::string error;
         int fileError = 0;
+        std::string sha256;
+        bool digestMismatch = false;
     };
 
 private:
@@ -128,6 +163,7 @@ private:
         WebRequestResult result = WebRequestResult::DataProcessingError;
         std::string error;
         int fileError = 0;
+        bool digestMismatch = false;
     };
     Completion RunWeb();
     Completion RunFile();

@@ -33,9 +33,17 @@ std::shared_ptr<MainLoopInbox> MainLoopInbox::Create(Engine::Host& host) {
 }
 
 void MainLoopInbox::Post(std::function<void()> action) {
-    std::lock_guard lock(_mutex);
+    // An action that can never run is let go of at once, outside the lock: what it
+    // holds (a completion that owns the stand-in, say) may own this inbox in turn.
+    auto self = shared_from_this();
+    std::unique_lock lock(_mutex);
+    if (_detached) {
+        lock.unlock();
+        action = nullptr;
+        return;
+    }
     _pending.push_back(std::move(action));
-    if (_drainPosted || !_queue) return;
+    if (_drainPosted) return;
     _drainPosted = true;
     _queue->Post([weak = weak_from_this()] {
         if (auto inbox = weak.lock()) inbox->RunPosted();
@@ -43,8 +51,18 @@ void MainLoopInbox::Post(std::function<void()> action) {
 }
 
 void MainLoopInbox::Detach() {
-    std::lock_guard lock(_mutex);
-    _queue = nullptr;
+    // What waits here would never run. Dropping it breaks the cycles that a waiting
+    // completion makes with its stand-in (stand-in -> inbox -> action -> owner ->
+    // stand-in), which would otherwise outlive the host.
+    auto self = shared_from_this();
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        _queue = nullptr;
+        _detached = true;
+        dropped.swap(_pending);
+    }
+    dropped.clear();
 }
 
 std::size_t MainLoopInbox::RunPosted() {

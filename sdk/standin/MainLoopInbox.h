@@ -3,8 +3,8 @@
 // into an empty inbox hands one drain to the host's MainThreadQueue, which runs
 // everything waiting at the start of the next frame. The inbox belongs to its
 // stand-in, not to the host: when the host's scene goes, the inbox lets go of the
-// host's queue, and a report thread that posts later writes into memory that is
-// still there, only never to be run.
+// host's queue and of everything waiting in it, and a report thread that posts
+// later finds memory that is still there and its action dropped, never run.
 //
 //   auto inbox = StandIns::MainLoopInbox::Create(Engine::Host::Current());   // main thread
 //   inbox->Post([] { ... });                  // any thread; runs on the main loop
@@ -32,7 +32,8 @@ public:
     // Runs what was posted before the call; returns how many ran. Main thread.
     std::size_t RunPosted();
     std::size_t PendingCount() const;
-    // The host's scene is going: nothing more is handed to its queue.
+    // The host's scene is going: nothing more is handed to its queue, and what
+    // waits or is posted later is dropped without running.
     void Detach();
 
 private:
@@ -41,6 +42,7 @@ private:
     mutable std::mutex _mutex;
     Engine::MainThreadQueue* _queue = nullptr;
     bool _drainPosted = false;
+    bool _detached = false;
     std::vector<std::function<void()>> _pending;
     std::vector<std::function<void()>> _running;
 };

@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/platform/Sha256.h"
+
 #include <nlohmann/json.hpp>
 
 #include "app/authoring/AuthoringTestFiles.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -51,7 +54,8 @@ struct CastleFolder {
 
 TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     CastleFolder folder;
-    const auto run = Author({"record", folder.castle.string(), "--assets", folder.assets.string(), "--versions", "1.20 – 1.21"});
+    const auto run =
+        Author({"record", folder.castle.string(), "--assets", folder.assets.string(), "--versions", "1.20 – 1.21"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -61,7 +65,7 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
     EXPECT_THAT(keys, testing::ElementsAre("AddonName", "ModMainImage", "LocalizedDescriptions", "Images",
                                            "SupportedVersions", "RewardAdType", "ModFileName", "FileSize",
-                                           "IsLoadFromServer", "ServerPathToMod"));
+                                           "IsLoadFromServer", "ServerPathToMod", "Sha256"));
     EXPECT_EQ(record["AddonName"], nlohmann::json::parse(R"([{"Language": 10, "Item": "Castle pack"},
                                                             {"Language": 30, "Item": "Замок"}])"));
     EXPECT_EQ(record["LocalizedDescriptions"],
@@ -78,6 +82,7 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
     // The archive sits at the root of the assets folder, under the record's bare file name.
     const std::string modFileName = record["ModFileName"];
     EXPECT_THAT(folder.Archives(), testing::ElementsAre(folder.assets / modFileName));
+    EXPECT_EQ(record["Sha256"], Engine::Sha256::OfFile(folder.assets / modFileName).value());
     EXPECT_EQ(record["FileSize"], "0.2");  // About 200 kB, in megabytes with one decimal.
     std::vector<std::string> names;
     for (const auto& entry : AuthoringTests::ReadZipByHand(folder.assets / modFileName)) names.push_back(entry.name);
@@ -109,8 +114,12 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
 }
 
 TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
-    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
-             {"--help"}, {"texts", "--help"}, {"pack", "--help"}, {"sort", "--help"}, {"unique", "--help"}, {"record", "--help"}}) {
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{{"--help"},
+                                                                                    {"texts", "--help"},
+                                                                                    {"pack", "--help"},
+                                                                                    {"sort", "--help"},
+                                                                                    {"unique", "--help"},
+                                                                                    {"record", "--help"}}) {
         const auto run = Author(arguments);
         EXPECT_EQ(run.exitCode, 0) << arguments[0];
         EXPECT_THAT(run.out, HasSubstr("Usage")) << arguments[0];
@@ -123,6 +132,8 @@ struct ErrorCase {
     std::function<void(const CastleFolder&)> prepare;
     std::string message;  // Found in the one error line; "@" and "#" are replaced as above.
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
 
 class AddonAuthorErrors : public testing::TestWithParam<ErrorCase> {};
 
@@ -162,28 +173,46 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"no command", {}, {}, "A subcommand is required"},
         ErrorCase{"unknown option", {"texts", "--frobnicate", "x"}, {}, "frobnicate"},
         ErrorCase{"missing texts file", {"texts", "@/missing.txt"}, {}, "@/missing.txt: No such file or directory"},
-        ErrorCase{"unknown language", {"texts", "@/texts.txt"}, writeFile("texts.txt", "ua\n\n\nName"),
+        ErrorCase{"unknown language",
+                  {"texts", "@/texts.txt"},
+                  writeFile("texts.txt", "ua\n\n\nName"),
                   "@/texts.txt: Неизвестный язык ua"},
-        ErrorCase{"no add-on file", {"pack", "@"}, [](const CastleFolder& f) {
+        ErrorCase{"no add-on file",
+                  {"pack", "@"},
+                  [](const CastleFolder& f) {
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
                   "None addon is exist in folder @"},
-        ErrorCase{"name that is not a number", {"sort", "1.png", "cover.png"}, {}, "cover.png: the file name is not an integer"},
+        ErrorCase{"name that is not a number",
+                  {"sort", "1.png", "cover.png"},
+                  {},
+                  "cover.png: the file name is not an integer"},
         ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
         ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},
-        ErrorCase{"record without texts", {"record", "@", "--assets", "#"}, removeFile("texts.txt"),
+        ErrorCase{"record without texts",
+                  {"record", "@", "--assets", "#"},
+                  removeFile("texts.txt"),
                   "@/texts.txt: No such file or directory"},
-        ErrorCase{"record with a bad block", {"record", "@", "--assets", "#"},
-                  writeFile("texts.txt", "en\n\n\nName\n\n---\nxx\n\nline\nline"), "Неизвестный язык xx\\n\\nline\\nline"},
-        ErrorCase{"two pictures with one number", {"record", "@", "--assets", "#"}, writeFile("01.png", "again"),
+        ErrorCase{"record with a bad block",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("texts.txt", "en\n\n\nName\n\n---\nxx\n\nline\nline"),
+                  "Неизвестный язык xx\\n\\nline\\nline"},
+        ErrorCase{"two pictures with one number",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("01.png", "again"),
                   "have the same number"},
-        ErrorCase{"picture that is not a number", {"record", "@", "--assets", "#"}, writeFile("cover.png", "x"),
+        ErrorCase{"picture that is not a number",
+                  {"record", "@", "--assets", "#"},
+                  writeFile("cover.png", "x"),
                   "cover.png: the file name is not an integer"},
-        ErrorCase{"record without add-on files", {"record", "@", "--assets", "#"}, [](const CastleFolder& f) {
+        ErrorCase{"record without add-on files",
+                  {"record", "@", "--assets", "#"},
+                  [](const CastleFolder& f) {
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
-                  "None addon is exist in folder "}));
+                  "None addon is exist in folder "}),
+    Testing::NameByWhat);
 
 }  // namespace

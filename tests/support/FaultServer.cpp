@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 
@@ -27,6 +29,17 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 
 bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
 
+// The body as the file says: at once, or in chunks with a pause after each.
+bool SendBody(int fd, const char* data, std::size_t size, const ServedFile& file) {
+    if (file.tricklePause.count() <= 0) return SendAll(fd, data, size);
+    const std::size_t chunk = std::max<std::size_t>(file.trickleChunk, 1);
+    for (std::size_t sent = 0; sent < size; sent += chunk) {
+        if (!SendAll(fd, data + sent, std::min(chunk, size - sent))) return false;
+        std::this_thread::sleep_for(file.tricklePause);
+    }
+    return true;
+}
+
 const char* Reason(int status) {
     switch (status) {
         case 200:
@@ -39,6 +52,12 @@ const char* Reason(int status) {
             return "Not Found";
         case 405:
             return "Method Not Allowed";
+        case 206:
+            return "Partial Content";
+        case 416:
+            return "Range Not Satisfiable";
+        case 503:
+            return "Service Unavailable";
         case 500:
             return "Internal Server Error";
         default:
@@ -46,8 +65,10 @@ const char* Reason(int status) {
     }
 }
 
-std::string Head(int status, const std::string* length, const std::string& location = {}) {
+std::string Head(int status, const std::string* length, const std::string& location = {},
+                 const std::string& extra = {}) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    head += extra;
     if (!location.empty()) head += "Location: " + location + "\r\n";
     if (length) head += "Content-Length: " + *length + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
@@ -110,6 +131,11 @@ int FaultServer::RequestCount(const std::string& method, const std::string& path
     int count = 0;
     for (const auto& request : _requests) count += request == method + " " + path ? 1 : 0;
     return count;
+}
+
+std::vector<std::pair<std::string, std::string>> FaultServer::RangeRequests() const {
+    std::lock_guard lock(_mutex);
+    return _rangeRequests;
 }
 
 std::vector<std::string> FaultServer::Requests() const {
@@ -176,8 +202,22 @@ void FaultServer::Handle(int fd) {
     std::string path = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     if (const auto query = path.find('?'); query != std::string::npos) path.resize(query);
 
+    // The value of a request header, "" when absent (names compared without case).
+    auto header = [&request](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string lower = request;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto at = lower.find("\r\n" + name + ":");
+        if (at == std::string::npos) return std::string();
+        const auto begin = at + 2 + name.size() + 1;
+        const auto end = request.find("\r\n", begin);
+        std::string value = request.substr(begin, end - begin);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        return value;
+    };
     ServedFile file;
     bool known = false;
+    int getIndex = 0;
     {
         std::lock_guard lock(_mutex);
         _requests.push_back(method + " " + path);
@@ -185,6 +225,13 @@ void FaultServer::Handle(int fd) {
             file = it->second;
             known = true;
         }
+        if (method == "GET") {
+            _rangeRequests.emplace_back(header("Range"), header("If-Range"));
+            getIndex = _gets[path]++;
+        }
+    }
+    if (method == "GET" && getIndex > 0 && static_cast<std::size_t>(getIndex - 1) < file.statuses.size()) {
+        file.status = file.statuses[static_cast<std::size_t>(getIndex - 1)];
     }
     if (!known) file = ServedFile{404, "no such file", {}, ServerFault::None};
 
@@ -195,24 +242,58 @@ void FaultServer::Handle(int fd) {
         if (method != "HEAD") SendAll(fd, page);
         return;
     }
+    std::string validators;
+    if (!file.etag.empty()) validators += "ETag: " + file.etag + "\r\n";
+    if (!file.lastModified.empty()) validators += "Last-Modified: " + file.lastModified + "\r\n";
     const std::string length = std::to_string(file.body.size());
     if (method == "HEAD") {
         if (file.holdHead && !WaitForRelease(fd)) return;
-        SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length));
+        SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length, {}, validators));
         return;
     }
 
-    const std::size_t size = file.body.size();
+    std::size_t size = file.body.size();
     const char* body = file.body.data();
+    // Ranges, for the files that have them.
+    const std::string range = header("Range");
+    const std::string ifRange = header("If-Range");
+    const bool rangeApplies = file.ranges && range.rfind("bytes=", 0) == 0 &&
+                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
+    std::size_t from = 0;
+    if (rangeApplies) {
+        from = std::stoull(range.substr(6));
+        if (from >= size || file.rangeFault == ServedFile::RangeFault::Always416) {
+            SendAll(fd,
+                    Head(416, nullptr, {},
+                         validators + "Content-Range: bytes */" + std::to_string(size) + "\r\nContent-Length: 0\r\n"));
+            ::shutdown(fd, SHUT_WR);
+            return;
+        }
+        const std::size_t shownFrom = file.rangeFault == ServedFile::RangeFault::WrongContentRange ? from / 2 : from;
+        const std::string partLength = std::to_string(size - from);
+        SendAll(fd, Head(206, &partLength, {},
+                         validators + "Content-Range: bytes " + std::to_string(shownFrom) + "-" +
+                             std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n"));
+        const std::size_t cut = static_cast<std::size_t>(getIndex) < file.cuts.size() ? file.cuts[getIndex] : size;
+        if (cut > from) SendBody(fd, body + from, std::min(cut, size) - from, file);
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
+    if (static_cast<std::size_t>(getIndex) < file.cuts.size()) {
+        const std::size_t cut = std::min(file.cuts[getIndex], size);
+        if (SendAll(fd, Head(200, &length, {}, validators))) SendBody(fd, body, cut, file);
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
     if (file.fault == ServerFault::HoldBeforeHeaders && !WaitForRelease(fd)) return;
     const std::string announced =
         file.fault == ServerFault::LengthLargerThanBody ? std::to_string(size + 1000) : length;
-    if (!SendAll(fd, Head(200, &announced))) return;
+    if (!SendAll(fd, Head(200, &announced, {}, validators))) return;
     switch (file.fault) {
         case ServerFault::None:
         case ServerFault::HoldBeforeHeaders:
         case ServerFault::LengthLargerThanBody:
-            SendAll(fd, body, size);
+            SendBody(fd, body, size, file);
             break;
         case ServerFault::CloseAfterHeaders:
             break;

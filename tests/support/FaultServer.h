@@ -11,6 +11,7 @@
 //   ... server.RequestCount("GET", "/castle.mcaddon") == 1 ...
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -41,6 +42,22 @@ struct ServedFile {
     ServerFault fault = ServerFault::None;
     bool headWithoutLength = false;  // HEAD answers without Content-Length
     bool holdHead = false;           // HEAD answers only after Release()
+
+    // Ranges: with `ranges`, "Range: bytes=N-" is answered 206 (with Content-Range),
+    // unless If-Range names another validator than these two; without, it is ignored.
+    bool ranges = false;
+    std::string etag;
+    std::string lastModified;
+    enum class RangeFault { None, Always416, WrongContentRange } rangeFault = RangeFault::None;
+    // The k-th GET of the file closes its connection once the body has reached the
+    // file position cuts[k] (GETs past the list are whole).
+    std::vector<std::size_t> cuts;
+    // GETs past the first answer this status instead (for retries of server errors).
+    std::vector<int> statuses;
+    // With a pause, whole and ranged bodies go out in chunks of this size with the pause
+    // after each, so a transfer lasts long enough to be cut from outside.
+    std::size_t trickleChunk = 16 * 1024;
+    std::chrono::microseconds tricklePause{0};
 };
 
 class FaultServer {
@@ -60,6 +77,8 @@ public:
     int RequestCount(const std::string& method, const std::string& path) const;
     // "GET /a", in arrival order.
     std::vector<std::string> Requests() const;
+    // The Range and If-Range of every GET, in arrival order ("" when absent).
+    std::vector<std::pair<std::string, std::string>> RangeRequests() const;
 
     // A port on 127.0.0.1 where nothing listens.
     static int RefusingPort();
@@ -77,6 +96,8 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, ServedFile> _files;
     std::vector<std::string> _requests;
+    std::vector<std::pair<std::string, std::string>> _rangeRequests;
+    std::map<std::string, int> _gets;
     std::set<int> _openConnections;
     std::vector<std::thread> _connections;
     std::thread _acceptor;

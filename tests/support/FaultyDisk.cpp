@@ -18,6 +18,14 @@ int FaultyDisk::OpenForWriting(const std::filesystem::path& file) {
     return DiskAccess::OpenForWriting(file);
 }
 
+int FaultyDisk::OpenForResuming(const std::filesystem::path& file) {
+    if (openError != 0) {
+        errno = openError;
+        return -1;
+    }
+    return DiskAccess::OpenForResuming(file);
+}
+
 long long FaultyDisk::Allowance(std::size_t size) {
     const std::uint64_t written = _written.load();
     if (holdAfter && written >= *holdAfter) {

@@ -39,6 +39,7 @@ public:
     void Release();
 
     int OpenForWriting(const std::filesystem::path& file) override;
+    int OpenForResuming(const std::filesystem::path& file) override;
     long long Write(int fd, const void* data, std::size_t size) override;
     int Clone(int from, int to) override;
     long long CopyRange(int from, int to, std::size_t size) override;

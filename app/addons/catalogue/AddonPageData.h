@@ -38,6 +38,9 @@ struct AddonPageData {
     bool IsLoadFromServer = false;
     // The file's absolute address; its last path segment becomes the stored file name.
     std::string ServerPathToMod;
+    // Optional: the file's SHA-256 in 64 hex digits; empty when the catalogue gives none.
+    // A fetched or stored file with another digest is never handed to the game.
+    std::string Sha256;
 };
 
 using AddonPageDataPtr = std::shared_ptr<const AddonPageData>;

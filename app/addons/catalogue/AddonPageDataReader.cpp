@@ -10,6 +10,7 @@
 #include "app/addons/AddonFileName.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/platform/Sha256.h"
 #include "engine/ui/Sprite.h"
 
 namespace Addons {
@@ -18,9 +19,17 @@ namespace {
 using Engine::LoadContext;
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 10> kFields = {
-    "AddonName",   "ModMainImage", "LocalizedDescriptions", "Images",         "SupportedVersions", "RewardAdType",
-    "ModFileName", "FileSize",     "IsLoadFromServer",      "ServerPathToMod"};
+constexpr std::array<std::string_view, 11> kFields = {"AddonName",
+                                                      "ModMainImage",
+                                                      "LocalizedDescriptions",
+                                                      "Images",
+                                                      "SupportedVersions",
+                                                      "RewardAdType",
+                                                      "ModFileName",
+                                                      "FileSize",
+                                                      "IsLoadFromServer",
+                                                      "ServerPathToMod",
+                                                      "Sha256"};
 
 std::string FieldList() {
     std::string list;
@@ -185,6 +194,14 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
         if (!IsWebAddress(data->ServerPathToMod)) context.Fail("an http:// or https:// address");
         if (!AddonFileName::IsSafe(AddonFileName::LastPathSegment(data->ServerPathToMod)))
             context.Fail("an address whose path ends in one file name (such as https://host/castle.mcaddon)");
+    }
+
+    if (auto it = record.find("Sha256"); it != record.end()) {
+        data->Sha256 = ReadString(*it, "Sha256", context);
+        if (!Engine::Sha256::IsHexDigest(data->Sha256)) {
+            LoadContext::PathScope scope(context, "Sha256");
+            context.Fail("the file's SHA-256 as 64 hex digits");
+        }
     }
 
     return data;

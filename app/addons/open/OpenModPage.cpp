@@ -1,5 +1,6 @@
 #include "app/addons/open/OpenModPage.h"
 
+#include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -17,6 +18,9 @@ void OpenModPage::Describe(Engine::TypeBuilder<OpenModPage>& type) {
     type.Field("loadingBarPercentsText", &OpenModPage::loadingBarPercentsText);
     type.Field("waitText", &OpenModPage::waitText);
     type.Field("resultText", &OpenModPage::resultText);
+    type.Field("transferStatusText", &OpenModPage::transferStatusText);
+    type.Field("transferStatusLocalizedStrings", &OpenModPage::transferStatusLocalizedStrings);
+    type.Field("retryingLocalizedStrings", &OpenModPage::retryingLocalizedStrings);
 }
 
 void OpenModPage::WireButtons() {
@@ -37,6 +41,18 @@ void OpenModPage::WireButtons() {
         AddonLoader->OnModLoadEnd.Listen([this](LoadResult result) { ActivateElementOnLoadingEnd(result); }));
     InitializeLoadingBar();
     InitializeLoadingPercentsText();
+    InitializeTransferStatusText();
+}
+
+void OpenModPage::InitializeTransferStatusText() {
+    if (!transferStatusText) return;
+    _transferStatusText = std::make_unique<TransferStatusText>(*transferStatusText, transferStatusLocalizedStrings,
+                                                               retryingLocalizedStrings);
+    _loaderSubscriptions.push_back(AddonLoader->OnModLoadStart.Listen([this] { _transferStatusText->Clear(); }));
+    _loaderSubscriptions.push_back(AddonLoader->OnModTransferStatus.Listen(
+        [this](const TransferStatus& status) { _transferStatusText->Show(status); }));
+    _loaderSubscriptions.push_back(
+        AddonLoader->OnModLoadEnd.Listen([this](LoadResult) { _transferStatusText->Clear(); }));
 }
 
 void OpenModPage::StopTransfer() {

@@ -21,6 +21,7 @@
 #include "app/addons/AddonLoader.h"
 #include "app/addons/open/AddonLoaderLoadingBar.h"
 #include "app/addons/open/LoadingPercentsText.h"
+#include "app/addons/open/TransferStatusText.h"
 #include "app/page_framework/PooledPage.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +44,12 @@ public:
     Engine::Ref<Engine::Text> loadingBarPercentsText;
     Engine::Ref<Engine::GameObject> waitText;
     Engine::Ref<Engine::GameObject> resultText;
+    // May be absent: the line with size, speed and time left, and "Retrying in N s".
+    Engine::Ref<Engine::Text> transferStatusText;
+    // Its patterns per language: "{done} of {total} · {speed} · {left} left" and
+    // "Retrying in {seconds} s".
+    std::vector<Localization::LocalizedString> transferStatusLocalizedStrings;
+    std::vector<Localization::LocalizedString> retryingLocalizedStrings;
 
     // The scene's loader; set by the creator.
     Engine::Ref<::AddonLoader> AddonLoader;
@@ -72,9 +79,11 @@ private:
     void StopTransfer();
     void InitializeLoadingBar();
     void InitializeLoadingPercentsText();
+    void InitializeTransferStatusText();
 
     std::unique_ptr<AddonLoaderLoadingBar> _addonLoaderLoadingBar;
     std::unique_ptr<LoadingPercentsText> _addonLoaderLoadingText;
+    std::unique_ptr<TransferStatusText> _transferStatusText;
     // The page follows the loader for its whole life; the subscriptions end with the
     // page, so a loader that outlives it never calls into a destroyed page.
     std::vector<Engine::Subscription> _loaderSubscriptions;

@@ -91,6 +91,7 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
     if (loader) {
         loader->IsLoadFromServer = addonPageData.IsLoadFromServer;
         loader->ServerPathToMod = addonPageData.ServerPathToMod;
+        loader->Sha256 = addonPageData.Sha256;
     }
 }
 

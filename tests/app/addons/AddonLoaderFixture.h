@@ -104,6 +104,7 @@ protected:
     }
 
     const std::vector<float>& progress() const { return progress_; }
+    std::vector<float> progress_;
     fs::path DataFolder() { return host.host().paths().persistentDataPath; }
     fs::path AssetsFolder() { return host.host().paths().packagedAssetsPath; }
 
@@ -151,7 +152,6 @@ private:
     };
     Substitutes _substitutes{alert, opener};
     Analytics::ErrorReporting::Scope _reporterScope{reporter};
-    std::vector<float> progress_;
 };
 
 }  // namespace AddonsTesting

@@ -5,6 +5,7 @@
 
 #include "AddonLoaderFixture.h"
 #include "app/addons/AddonFileName.h"
+#include "app/addons/AddonManifest.h"
 #include "app/addons/RegisterAddonLoaderComponents.h"
 #include "app/localization/NowLanguage.h"
 #include "engine/core/Exceptions.h"
@@ -61,14 +62,40 @@ TEST_F(AddonLoaderTest, DownloadsAServerAddonWithProgressOncePerFrame) {
 TEST_F(AddonLoaderTest, AStoredCopyOfTheServersSizeIsNotFetchedAgain) {
     const std::string body = Body(5000);
     server.Serve("/castle.mcaddon", {.body = body});
-    WriteFile(DataFolder() / "castle.mcaddon", Body(5000, 'k'));  // same length, other bytes
     FromServer("/castle.mcaddon");
     loader->AddonLoad();
-    EXPECT_EQ(RunUntilEnd(), LoadResult::Success);
+    ASSERT_EQ(RunUntilEnd(), LoadResult::Success);
+    progress_.clear();
+
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
     EXPECT_EQ(server.RequestCount("HEAD", "/castle.mcaddon"), 1);
-    EXPECT_EQ(server.RequestCount("GET", "/castle.mcaddon"), 0);
+    EXPECT_EQ(server.RequestCount("GET", "/castle.mcaddon"), 1);
     EXPECT_TRUE(progress().empty());
-    EXPECT_EQ(ReadFile(DataFolder() / "castle.mcaddon"), Body(5000, 'k'));
+    EXPECT_EQ(ReadFile(DataFolder() / "castle.mcaddon"), body);
+}
+
+TEST_F(AddonLoaderTest, AStoredCopyOfTheSameNameAndLengthFromAnotherAddressIsFetchedAgain) {
+    // Two records whose files share a name and a length: the second must not get the
+    // first one's bytes.
+    server.Serve("/a/castle.mcaddon", {.body = Body(5000, 'a')});
+    server.Serve("/b/castle.mcaddon", {.body = Body(5000, 'b')});
+    FromServer("/a/castle.mcaddon");
+    loader->AddonLoad();
+    ASSERT_EQ(RunUntilEnd(), LoadResult::Success);
+
+    FromServer("/b/castle.mcaddon");
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
+    EXPECT_EQ(server.RequestCount("GET", "/b/castle.mcaddon"), 1);
+    EXPECT_EQ(ReadFile(DataFolder() / "castle.mcaddon"), Body(5000, 'b'));
+
+    // A file the manifest does not know (put there by hand) is no stored copy either.
+    WriteFile(DataFolder() / "castle.mcaddon", Body(5000, 'k'));
+    AddonManifest::ForFolder(DataFolder())->Forget("castle.mcaddon");
+    loader->AddonLoad();
+    EXPECT_EQ(RunUntilEnd(3), LoadResult::Success);
+    EXPECT_EQ(ReadFile(DataFolder() / "castle.mcaddon"), Body(5000, 'b'));
 }
 
 TEST_F(AddonLoaderTest, WithoutAServerSizeTheAddonIsFetchedEveryTime) {
@@ -305,7 +332,7 @@ TEST_F(AddonLoaderTest, AFailureTheOpenerTellsLaterGetsItsMessage) {
 
 TEST_F(AddonLoaderTest, ShowLoadResultRefusesAValueOutsideTheList) {
     try {
-        loader->ShowLoadResult(static_cast<LoadResult>(6));
+        loader->ShowLoadResult(static_cast<LoadResult>(7));
         FAIL() << "no error";
     } catch (const Engine::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "result");

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "AddonLoaderFixture.h"
+#include "app/addons/AddonManifest.h"
 #include "engine/platform/WebRequest.h"
 #include "support/FaultServer.h"
 #include "support/FaultyDisk.h"
@@ -226,6 +227,10 @@ struct MatrixCase {
     bool earlierCopy;
 };
 
+void PrintTo(const MatrixCase& c, std::ostream* out) {
+    *out << c.fault->name << (c.earlierCopy ? " with an earlier copy" : " without a copy");
+}
+
 std::vector<MatrixCase> Cases() {
     std::vector<MatrixCase> cases;
     for (const Fault& fault : Faults) {
@@ -240,7 +245,15 @@ protected:
     fs::path Final() { return DataFolder() / "castle.mcaddon"; }
 
     void Arrange(const Fault& f, bool earlierCopy) {
-        if (earlierCopy) WriteFile(Final(), f.sameLengthCopy ? SameLengthCopy : GoodCopy);
+        if (earlierCopy) {
+            const std::string& copy = f.sameLengthCopy ? SameLengthCopy : GoodCopy;
+            WriteFile(Final(), copy);
+            // A copy the manifest knows as fetched from this address, so the size check runs.
+            if (f.source == Source::Server && !f.refused) {
+                AddonManifest::ForFolder(DataFolder())
+                    ->Record({"castle.mcaddon", copy.size(), "", server.Url(f.address), 0});
+            }
+        }
         if (f.openError || f.writeError || f.lowSpace || f.diskHold != Hold::None) {
             disk->openError = f.openError;
             disk->writeError = f.writeError;

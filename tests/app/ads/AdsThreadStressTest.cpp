@@ -71,6 +71,18 @@ public:
         _notifications.push_back(std::move(notification));
     }
 
+    // What a real SDK does when the app lets go of it: the handlers it holds go, and
+    // with them whatever they hold (the units' state, which holds this SDK in turn).
+    void DropHandlers() {
+        std::vector<std::function<void()>> loads;
+        std::vector<std::function<void()>> notifications;
+        {
+            std::lock_guard lock(_mutex);
+            loads.swap(_loads);
+            notifications.swap(_notifications);
+        }
+    }
+
     // Fires one completion (each once) or one notification (any number of times).
     bool FireOne(std::mt19937& random) {
         std::function<void()> call;
@@ -164,6 +176,7 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
     EXPECT_FALSE(live);
     EXPECT_GT(results.load(), 0);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f) << "the controller's going gives time back";
+    sdk->DropHandlers();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "AuthoringTestFiles.h"
 #include "engine/core/Exceptions.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -76,6 +77,8 @@ struct TextsCase {
     TextsByLanguage expected;
 };
 
+void PrintTo(const TextsCase& c, std::ostream* out) { *out << c.what; }
+
 class TextsCases : public testing::TestWithParam<TextsCase> {};
 
 TEST_P(TextsCases, ParsesAsDescribed) {
@@ -114,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {LanguageCode::German, {}},
                          {LanguageCode::French, {}},
                          {LanguageCode::Italian, {}},
-                         {LanguageCode::Polish, {}}}}));
+                         {LanguageCode::Polish, {}}}}),
+    Testing::NameByWhat);
 
 TEST(LocalizedTextsFromFileTest, ThreeTextsGiveTheFirstAsNameAndTheLastAsDescription) {
     const auto texts = LocalizedTextsFromFile::ParseTexts("en\n\n\nName\n\n\nMiddle\n\n\n \n\n\nDescription");

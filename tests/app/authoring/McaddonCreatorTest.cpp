@@ -15,6 +15,7 @@
 
 #include "AuthoringTestFiles.h"
 #include "engine/core/Exceptions.h"
+#include "support/CaseNames.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -240,6 +241,8 @@ struct FailureCase {
     rlim_t sizeLimit;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
 class PackingFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(PackingFailure, LeavesNothingBehind) {
@@ -289,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"a file's data crosses the limit", {1 << 20, 1 << 20, 3 << 20}, 2 << 20},
                     FailureCase{"two files cross it together", {3 << 19, 3 << 19}, 2 << 20},
                     // The data fits; the directory at the end does not.
-                    FailureCase{"the directory crosses it", {(2u << 20) - 200}, 2 << 20}));
+                    FailureCase{"the directory crosses it", {(2u << 20) - 200}, 2 << 20}),
+    Testing::NameByWhat);
 
 }  // namespace

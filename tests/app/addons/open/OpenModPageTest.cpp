@@ -181,6 +181,27 @@ TEST(OpenModPageTest, APageDestroyedInTheStackAbortsItsTransfer) {
     server.Release();
 }
 
+TEST(OpenModPageTest, APageDestroyedDuringARetryWaitEndsTheFetchWithoutAMessage) {
+    Testing::FaultServer server;
+    server.Serve("/mods/busy.mcaddon", {.status = 503});
+    AddonScene scene(Catalogue({Served("Busy", server.Url("/mods/busy.mcaddon"))}));
+    scene.Tap("Add-ons");
+    scene.Tap("Busy");
+    scene.TapNamed("rewardButton");
+    OpenModPage& page = scene.Top<OpenModPage>();
+    for (int frame = 0; frame < 200000 && page.transferStatusText->text().find("Retrying in") == std::string::npos;
+         ++frame) {
+        scene.host.RunFrames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(page.transferStatusText->text(), "Retrying in 1 s");
+    scene.host.scene().Destroy(page.gameObject());
+    EXPECT_EQ(scene.RunUntilLoadEnd(), LoadResult::Abort);
+    EXPECT_FALSE(scene.alert->IsShowing());
+    scene.host.Advance(8);
+    EXPECT_EQ(server.RequestCount("GET", "/mods/busy.mcaddon"), 1) << "no try after the page went";
+}
+
 TEST(OpenModPageTest, WithoutAPercentTextTheBarAloneFollowsTheLoader) {
     AddonScene scene(Catalogue({}));
     Engine::GameObject& object = scene.host.scene().CreateObject<Engine::RectTransform>("BarOnlyPage");

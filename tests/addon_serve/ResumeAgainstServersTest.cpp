@@ -1,0 +1,226 @@
+// A broken download continued against real servers: addon-serve, Debian's nginx
+// (ranges, ETag and Last-Modified, If-Range) and Python's http.server (no ranges, so
+// the continuation must fall back to a whole transfer). Each server is started on a
+// free loopback port with its files in a temporary folder; nginx or Python missing
+// skips its case with the reason.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "engine/platform/Sha256.h"
+#include "engine/platform/WebRequest.h"
+#include "support/FaultyDisk.h"
+#include "support/TestHost.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::WebRequest;
+using Engine::WebRequestResult;
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A server program as a child process, stopped with SIGTERM at the end.
+class ChildServer {
+public:
+    // Empty `why` once it accepts connections on `port`; otherwise the reason it did not.
+    ChildServer(std::vector<std::string> args, int port, const fs::path& log) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            _pid = -1;
+            why = args[0] + " cannot be started";
+            return;
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (Accepts(port)) return;
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                std::ifstream in(log);
+                std::ostringstream text;
+                text << in.rdbuf();
+                why = args[0] + " ended at once: " + text.str();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        why = args[0] + " does not accept connections";
+    }
+    ~ChildServer() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+    }
+    std::string why;
+
+private:
+    pid_t _pid = -1;
+};
+
+enum class Kind { AddonServe, Nginx, PythonHttpServer };
+
+struct ServerCase {
+    const char* name;
+    Kind kind;
+    bool ranges;  // false: the continuation is a whole transfer
+};
+void PrintTo(const ServerCase& c, std::ostream* out) { *out << c.name; }
+
+class ResumeAgainstServers : public ::testing::TestWithParam<ServerCase> {
+protected:
+    std::unique_ptr<ChildServer> Start(int port) {
+        const fs::path root = folder.path();
+        switch (GetParam().kind) {
+            case Kind::AddonServe:
+                return std::make_unique<ChildServer>(
+                    std::vector<std::string>{std::string(AC_BINARY_DIR) + "/bin/addon-serve", (root / "www").string(),
+                                             "--port", std::to_string(port)},
+                    port, root / "server.log");
+            case Kind::Nginx: {
+                const fs::path conf = root / "nginx.conf";
+                std::ofstream(conf) << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+                                    << "pid " << (root / "nginx.pid").string() << ";\n"
+                                    << "error_log " << (root / "error.log").string() << ";\n"
+                                    << "events { worker_connections 64; }\nhttp {\n  access_log off;\n";
+                std::ofstream(conf, std::ios::app)
+                    << "  client_body_temp_path " << (root / "body").string() << ";\n"
+                    << "  proxy_temp_path " << (root / "proxy").string() << ";\n"
+                    << "  fastcgi_temp_path " << (root / "fastcgi").string() << ";\n"
+                    << "  uwsgi_temp_path " << (root / "uwsgi").string() << ";\n"
+                    << "  scgi_temp_path " << (root / "scgi").string() << ";\n"
+                    << "  server { listen 127.0.0.1:" << port << "; root " << (root / "www").string() << "; }\n}\n";
+                return std::make_unique<ChildServer>(
+                    std::vector<std::string>{"nginx", "-p", root.string(), "-c", conf.string(), "-e",
+                                             (root / "error.log").string()},
+                    port, root / "server.log");
+            }
+            case Kind::PythonHttpServer:
+                return std::make_unique<ChildServer>(
+                    std::vector<std::string>{"python3", "-m", "http.server", std::to_string(port), "--bind",
+                                             "127.0.0.1", "--directory", (root / "www").string()},
+                    port, root / "server.log");
+        }
+        return nullptr;
+    }
+
+    Testing::TemporaryFolder folder;
+    Testing::TemporaryFolder data;
+};
+
+TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithTheRightBytes) {
+    fs::create_directories(folder.path() / "www");
+    // Larger than the writer's blocks and the socket buffers together, so the hold
+    // stops the transfer itself.
+    std::string body(32 * 1024 * 1024, '\0');
+    std::mt19937 random(7);
+    for (char& c : body) c = static_cast<char>(random());
+    std::ofstream(folder.path() / "www" / "castle.mcaddon", std::ios::binary) << body;
+    Engine::Sha256 digest;
+    digest.Update(body.data(), body.size());
+    const std::string sha256 = digest.FinishHex();
+
+    const int port = FreePort();
+    const auto server = Start(port);
+    if (!server->why.empty()) GTEST_SKIP() << "this server cannot run here: " << server->why;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/castle.mcaddon";
+    const fs::path target = data.path() / "castle.mcaddon";
+
+    // The first transfer stops at about 10 %: the disk holds, the user aborts.
+    auto disk = std::make_shared<Testing::FaultyDisk>();
+    disk->holdAfter = body.size() / 10;
+    Engine::WebRequestOptions first;
+    first.resumable = true;
+    first.disk = disk;
+    {
+        WebRequest request(url, target, first);
+        request.Send();
+        for (int i = 0; i < 20000 && disk->Written() < *disk->holdAfter && !request.IsDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        request.Abort();
+        disk->Release();
+        for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A server that pushes the whole body into the socket buffers can win the race
+        // with the abort: then there is nothing to continue, and the run says so.
+        if (request.Result() == WebRequestResult::Success) GTEST_SKIP() << "the whole body came before the abort";
+        ASSERT_EQ(request.Result(), WebRequestResult::ConnectionError) << request.Error();
+    }
+    const fs::path part = WebRequest::TemporaryPathFor(target);
+    ASSERT_TRUE(fs::exists(part)) << "every one of these servers sends a validator: the part is kept";
+    ASSERT_TRUE(fs::exists(WebRequest::ResumeRecordPathFor(target)));
+    const auto kept = fs::file_size(part);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, body.size());
+
+    Engine::WebRequestOptions second;
+    second.resumable = true;
+    second.expectedSha256 = sha256;
+    WebRequest request(url, target, second);
+    request.Send();
+    for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(request.Result(), WebRequestResult::Success) << request.Error();
+    EXPECT_EQ(request.Digest(), sha256);
+    if (GetParam().ranges) {
+        EXPECT_EQ(request.ResponseCode(), 206);
+        EXPECT_EQ(request.ResumedBytes(), kept);
+    } else {
+        EXPECT_EQ(request.ResponseCode(), 200);
+        EXPECT_EQ(request.ResumedBytes(), 0u) << "no ranges: started over";
+    }
+    EXPECT_EQ(fs::file_size(target), body.size());
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(WebRequest::ResumeRecordPathFor(target)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ResumeAgainstServers,
+                         ::testing::Values(ServerCase{"AddonServe", Kind::AddonServe, true},
+                                           ServerCase{"Nginx", Kind::Nginx, true},
+                                           ServerCase{"PythonHttpServer", Kind::PythonHttpServer, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
