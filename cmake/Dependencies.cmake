@@ -9,6 +9,10 @@ find_package(CURL REQUIRED)
 # SHA-256 of downloads; libcurl links the same library already.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(libzip REQUIRED)
+# The packer's checksums: libdeflate's CRC-32 runs at several times zlib's speed, and
+# zlib joins the checksums of pieces packed on different threads.
+find_package(ZLIB REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
