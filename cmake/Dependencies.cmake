@@ -9,6 +9,10 @@ find_package(CURL REQUIRED)
 # SHA-256 of downloads; libcurl links the same library already.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(libzip REQUIRED)
+# The packer's checksums: libdeflate's CRC-32 runs at several times zlib's speed, and
+# zlib joins the checksums of pieces packed on different threads.
+find_package(ZLIB REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
@@ -17,6 +21,8 @@ find_package(SDL2_mixer REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 # Ed25519 signatures of a served catalogue.
 find_package(OpenSSL REQUIRED)
+# Box2D finds the colliders that meet (broad phase and contact begin and end).
+find_package(box2d REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 # The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded

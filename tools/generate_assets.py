@@ -284,6 +284,35 @@ def spark(size):
     return c
 
 
+def adchoices(size):
+    """The small 'about this ad' mark of a native ad: a blue triangle with a white dot."""
+    c = Canvas(size, size)
+    blue = (0, 150, 220, 255)
+    for y in range(size):
+        for x in range(size):
+            px, py = (x + 0.5) / size, (y + 0.5) / size
+            # A triangle pointing right, its left edge on the left side.
+            edge = min(px - 0.12, (0.5 - abs(py - 0.5)) * 1.6 - (px - 0.12) * 0.9)
+            c.blend(x, y, blue, edge * size + 0.5)
+            d = math.hypot(px - 0.38, py - 0.5)
+            c.blend(x, y, (255, 255, 255, 255), 0.09 * size - d * size + 0.5)
+    return c
+
+
+def native_icon(size):
+    """The test advertiser's icon: a grass block on a rounded tile."""
+    c = rounded_rect(size, size, size // 5, (46, 160, 67, 255))
+    block = size // 8
+    for y in range(2 * block, 6 * block):
+        for x in range(2 * block, 6 * block):
+            top = y < 3 * block
+            colour = (95, 180, 70, 255) if top else (130, 95, 60, 255)
+            if (x // (block // 2 or 1) + y // (block // 2 or 1)) % 3 == 0:
+                colour = shade(colour, 0.85)
+            c.set(x, y, colour)
+    return c
+
+
 def tap_sound(path, rate=22050, seconds=0.05):
     """A soft, short pop, quieter than the button click."""
     frames = bytearray()
@@ -331,6 +360,13 @@ def main():
     speaker(96, white, muted=False).save(os.path.join(root, "pictures", "ui", "sound_on.png"))
     speaker(96, white, muted=True).save(os.path.join(root, "pictures", "ui", "sound_off.png"))
     spark(32).save(os.path.join(root, "pictures", "ui", "spark.png"))
+    # The content of network A's test native ads (its SDK stand-in reads them).
+    native = os.path.join(root, "ads", "native")
+    adchoices(40).save(os.path.join(native, "adchoices.png"))
+    native_icon(128).save(os.path.join(native, "icon.png"))
+    for i, theme in enumerate(("forest", "ocean", "nether"), start=1):
+        card_picture("native" + str(i), THEMES[theme], width=600, height=314, block=20).save(
+            os.path.join(native, "image%d.png" % i))
     print("generated pictures and sounds in", root)
 
 

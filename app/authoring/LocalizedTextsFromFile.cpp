@@ -1,6 +1,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,14 +213,14 @@ void ForEachBlock(std::string_view text, OnBlock&& onBlock) {
         std::size_t hyphensEnd = runEnd;
         while (hyphensEnd < size && text[hyphensEnd] == '-') ++hyphensEnd;
         if (hyphensEnd - runEnd >= 3 && hyphensEnd < size && text[hyphensEnd] == '\n') {
-            onBlock(text.substr(blockStart, runStart - blockStart));
+            onBlock(text.substr(blockStart, runStart - blockStart), hyphensEnd + 1);
             blockStart = hyphensEnd + 1;
             pos = blockStart;
         } else {
             pos = hyphensEnd;
         }
     }
-    onBlock(text.substr(blockStart));
+    onBlock(text.substr(blockStart), size);
 }
 
 void ParseBlock(std::string_view block, TextsByLanguage& result) {
@@ -244,39 +245,123 @@ void ParseBlock(std::string_view block, TextsByLanguage& result) {
     });
 }
 
-}  // namespace
-
-TextsByLanguage LocalizedTextsFromFile::GetByLanguage(const std::filesystem::path& path) {
-    return ParseTexts(Engine::ReadRegularFile(path, Engine::FileCaps::Texts));
-}
-
-TextsByLanguage LocalizedTextsFromFile::ParseTexts(std::string_view content) {
+// The checks every content passes before it is cut: the byte-order mark and UTF-8.
+std::string_view CheckedText(std::string_view content) {
     if (content.starts_with("\xEF\xBB\xBF")) {
         content.remove_prefix(3);
     } else if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
         throw Engine::FormatException("the text is UTF-16 or UTF-32, not UTF-8; save the file as UTF-8");
     }
     ValidateUtf8(content);
+    return content;
+}
 
-    // Carriage returns go first, so CR LF and LF files read alike.
-    std::string withoutCarriageReturns;
-    std::string_view text = content;
-    if (std::memchr(content.data(), '\r', content.size()) != nullptr) {
-        withoutCarriageReturns.reserve(content.size());
-        std::size_t pos = 0;
-        while (pos < content.size()) {
-            const void* found = std::memchr(content.data() + pos, '\r', content.size() - pos);
-            const std::size_t end =
-                found ? static_cast<std::size_t>(static_cast<const char*>(found) - content.data()) : content.size();
-            withoutCarriageReturns.append(content.substr(pos, end - pos));
-            pos = end + 1;
+// Removes the carriage returns of `text` in place and gives its new length, so CR LF
+// and LF files read alike.
+std::size_t RemoveCarriageReturns(char* text, std::size_t size) {
+    char* end = text + size;
+    char* out = static_cast<char*>(std::memchr(text, '\r', size));
+    if (out == nullptr) return size;
+    for (const char* in = out + 1; in < end;) {
+        const void* found = std::memchr(in, '\r', static_cast<std::size_t>(end - in));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        std::memmove(out, in, static_cast<std::size_t>(stop - in));
+        out += stop - in;
+        in = stop + 1;
+    }
+    return static_cast<std::size_t>(out - text);
+}
+
+// Cuts a checked text without carriage returns into the result; `release(offset)` is
+// told after each block that the text before `offset` is no longer needed.
+template <class Release>
+TextsByLanguage Parse(std::string_view text, Release&& release) {
+    TextsByLanguage result;
+    ForEachBlock(text, [&](std::string_view block, std::size_t end) {
+        ParseBlock(block, result);
+        release(end);
+    });
+    return result;
+}
+
+// A texts file's content in memory of its own, which gives back its pages as the
+// parse moves past them: the texts taken out and the content read in then never sit in
+// memory whole at the same time, so a file costs little more than its size.
+class TextsFileContent {
+public:
+    explicit TextsFileContent(const std::filesystem::path& path) {
+        // Opened without waiting: open() of a FIFO would otherwise block until a writer came.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) Engine::ThrowForErrno(errno, path.string());
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        _size = static_cast<std::size_t>(Engine::CheckRegularFile(fd, path, Engine::FileCaps::Texts));
+        if (_size == 0) return;
+        void* memory = ::mmap(nullptr, _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) Engine::ThrowForErrno(errno, path.string());
+        _data = static_cast<char*>(memory);
+        _mapped = _size;
+        std::size_t filled = 0;
+        while (filled < _size) {
+            const ssize_t n = ::read(fd, _data + filled, _size - filled);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Engine::ThrowForErrno(errno, path.string());
+            }
+            if (n == 0) break;
+            filled += static_cast<std::size_t>(n);
         }
-        text = withoutCarriageReturns;
+        char extra = 0;
+        if (filled == _size && ::read(fd, &extra, 1) > 0)
+            throw Engine::IOException(path.string() + ": the file grew while it was read");
+        _size = filled;
+    }
+    TextsFileContent(const TextsFileContent&) = delete;
+    TextsFileContent& operator=(const TextsFileContent&) = delete;
+    ~TextsFileContent() {
+        if (_data) ::munmap(_data, _mapped);
     }
 
-    TextsByLanguage result;
-    ForEachBlock(text, [&](std::string_view block) { ParseBlock(block, result); });
-    return result;
+    char* data() { return _data; }
+    std::size_t size() const { return _size; }
+
+    // Gives back the whole pages that lie entirely before `at`.
+    void ReleaseBefore(const char* at) {
+        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const auto upTo = static_cast<std::size_t>(at - _data) / page * page;
+        if (upTo > _released) {
+            ::madvise(_data + _released, upTo - _released, MADV_DONTNEED);
+            _released = upTo;
+        }
+    }
+
+private:
+    char* _data = nullptr;
+    std::size_t _size = 0;
+    std::size_t _mapped = 0;
+    std::size_t _released = 0;
+};
+
+}  // namespace
+
+TextsByLanguage LocalizedTextsFromFile::GetByLanguage(const std::filesystem::path& path) {
+    TextsFileContent content(path);
+    if (content.size() == 0) return Parse(CheckedText({}), [](std::size_t) {});
+    const std::string_view checked = CheckedText({content.data(), content.size()});
+    char* text = content.data() + (checked.data() - content.data());
+    const std::size_t length = RemoveCarriageReturns(text, checked.size());
+    return Parse({text, length}, [&](std::size_t end) { content.ReleaseBefore(text + end); });
+}
+
+TextsByLanguage LocalizedTextsFromFile::ParseTexts(std::string_view content) {
+    const std::string_view checked = CheckedText(content);
+    if (checked.empty() || std::memchr(checked.data(), '\r', checked.size()) == nullptr)
+        return Parse(checked, [](std::size_t) {});
+    std::string copy(checked);
+    copy.resize(RemoveCarriageReturns(copy.data(), copy.size()));
+    return Parse(copy, [](std::size_t) {});
 }
 
 std::vector<LocalizedString> LocalizedTextsFromFile::GetModName(const TextsByLanguage& textsByLanguage) {

@@ -2,15 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <future>
 #include <random>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "app/authoring/FileTools.h"
 #include "app/authoring/StoredZipWriter.h"
@@ -47,62 +42,6 @@ std::string RandomFileName() {
     return name;
 }
 
-std::uint64_t SizeOf(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) Engine::ThrowForErrno(errno, file.string());
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
-// Copies the gathered files into the working folder on a few threads, in list order,
-// while the archive is written from the copies that are done. Destroying it cancels
-// the copies not yet started and waits for the running ones.
-class WorkingFolderCopies {
-public:
-    WorkingFolderCopies(const std::vector<fs::path>& files, const fs::path& workingFolder) : _done(files.size()) {
-        for (auto& promise : _done) _ready.push_back(promise.get_future().share());
-        const std::size_t threads = std::min<std::size_t>(files.size(), 4);
-        for (std::size_t t = 0; t < threads; ++t) {
-            _threads.emplace_back([this, &files, workingFolder] {
-                for (std::size_t i = _next++; i < files.size(); i = _next++) {
-                    try {
-                        if (_cancelled) throw Engine::InvalidOperationException("packing was stopped");
-                        FileTools::Copy(files[i], workingFolder / files[i].filename(), &_bytesCopied);
-                        _done[i].set_value();
-                    } catch (...) {
-                        _done[i].set_exception(std::current_exception());
-                    }
-                }
-            });
-        }
-    }
-    WorkingFolderCopies(const WorkingFolderCopies&) = delete;
-    WorkingFolderCopies& operator=(const WorkingFolderCopies&) = delete;
-    ~WorkingFolderCopies() { Finish(); }
-
-    // Blocks until file `index` is copied, calling `onWait` now and then; raises the
-    // copy's failure.
-    template <class OnWait>
-    void WaitFor(std::size_t index, OnWait&& onWait) {
-        while (_ready[index].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) onWait();
-        _ready[index].get();
-    }
-
-    std::uint64_t BytesCopied() const { return _bytesCopied.load(std::memory_order_relaxed); }
-
-    void Finish() {
-        _cancelled = true;
-        _threads.clear();  // Joins.
-    }
-
-private:
-    std::vector<std::promise<void>> _done;
-    std::vector<std::shared_future<void>> _ready;
-    std::atomic<std::size_t> _next{0};
-    std::atomic<bool> _cancelled{false};
-    std::atomic<std::uint64_t> _bytesCopied{0};
-    std::vector<std::jthread> _threads;
-};
-
 }  // namespace
 
 std::optional<fs::path> McaddonCreator::PileUpAddonsInOneAddon(const fs::path& path, const Progress& onProgress) {
@@ -111,9 +50,6 @@ std::optional<fs::path> McaddonCreator::PileUpAddonsInOneAddon(const fs::path& p
         Engine::Log::Error("None addon is exist in folder {}", path.string());
         return std::nullopt;
     }
-    std::uint64_t totalBytes = 0;
-    for (const auto& file : files) totalBytes += SizeOf(file);
-
     fs::path workingFolder;
     fs::path archive;
     for (int attempt = 0;; ++attempt) {
@@ -130,30 +66,19 @@ std::optional<fs::path> McaddonCreator::PileUpAddonsInOneAddon(const fs::path& p
     const auto removeWorkingFolder = [&] {
         std::error_code error;
         fs::remove_all(workingFolder, error);
-        if (error) Engine::Log::Warning("Could not remove the working folder {}: {}", workingFolder.string(), error.message());
+        if (error)
+            Engine::Log::Warning("Could not remove the working folder {}: {}", workingFolder.string(), error.message());
     };
 
     try {
-        WorkingFolderCopies copies(files, workingFolder);
-        std::uint64_t archived = 0;
-        const auto report = [&] {
-            if (onProgress) onProgress(copies.BytesCopied() + archived, 2 * totalBytes);
-        };
-
+        // The archive is written straight from the gathered files under the names the
+        // working folder would give them, so every byte is written once; the working
+        // folder only lends the archive its name.
         std::vector<StoredZipWriter::Entry> entries;
         entries.reserve(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const fs::path name = files[i].filename();
-            entries.push_back({name.string(), workingFolder / name, [&copies, &report, i] { copies.WaitFor(i, report); }});
-        }
-        StoredZipWriter::Write(archive, entries, [&](std::uint64_t written) {
-            archived = written;
-            report();
-        });
-        copies.Finish();
-        report();
+        for (const auto& file : files) entries.push_back({file.filename().string(), file});
+        StoredZipWriter::Write(archive, entries, onProgress);
     } catch (...) {
-        // The copies are stopped and joined by now; nothing of this run stays behind.
         removeWorkingFolder();
         throw;
     }

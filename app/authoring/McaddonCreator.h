@@ -8,10 +8,11 @@
 //       // *archive is castle/k2v9q0wx.m3d.mcaddon
 //   }
 //
-// The files are copied into a working folder of a fresh random name inside the folder,
-// the archive is made from the copies, and the working folder is removed. A failure on
-// the way removes the working folder and leaves no archive; the original files are only
-// read, apart from the rename above.
+// A working folder of a fresh random name is made inside the folder and removed at the
+// end; the archive takes its name. The archive is written from the original files under
+// their own names, which are the names their copies in the working folder would have,
+// so no byte is written twice. A failure on the way removes the working folder and
+// leaves no archive; the original files are only read, apart from the rename above.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +25,8 @@ namespace Assets::Scripts::EditorScripts {
 
 class McaddonCreator {
 public:
-    // Called on the calling thread now and then with the bytes done and the bytes to do
-    // (copying and writing the archive both count).
+    // Called on the calling thread now and then with the bytes archived and the bytes
+    // to archive (the sizes of the gathered files).
     using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
     // The created archive's path, or none (with the error "None addon is exist in folder "

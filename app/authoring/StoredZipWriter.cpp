@@ -1,16 +1,22 @@
 #include "app/authoring/StoredZipWriter.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "app/authoring/FileTools.h"
@@ -20,17 +26,41 @@ namespace Assets::Scripts::EditorScripts {
 
 namespace {
 
-// libzip calls back through C frames, which exceptions must not cross. A callback keeps
-// the first exception here and reports a plain libzip error; Write rethrows it after
-// zip_close has given up, so the caller sees the real cause (a full disk, a missing file).
-struct FailureSlot {
-    std::exception_ptr error;
-    void Capture() {
-        if (!error) error = std::current_exception();
+namespace fs = std::filesystem;
+
+// Work is cut into pieces of this size, so a few large files keep every thread busy
+// to the end; each thread reads through a buffer of bufferSize.
+constexpr std::uint64_t pieceSize = 16ull * 1024 * 1024;
+constexpr std::size_t bufferSize = 1024 * 1024;
+constexpr unsigned maxThreads = 4;
+
+constexpr std::uint32_t classicLimit = 0xFFFFFFFFu;
+constexpr std::uint16_t utf8NameFlag = 1u << 11;
+constexpr std::uint16_t versionClassic = 20;
+constexpr std::uint16_t versionZip64 = 45;
+constexpr std::uint16_t madeByUnix = 3u << 8;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (_fd >= 0) ::close(_fd);
     }
+    int get() const { return _fd; }
+    // Closes now, so a failed close is seen (a delayed write error shows there).
+    int Close() {
+        const int result = ::close(_fd);
+        _fd = -1;
+        return result;
+    }
+
+private:
+    int _fd;
 };
 
-void WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, const std::string& what) {
+void WriteAll(int fd, const unsigned char* data, std::size_t size, std::uint64_t offset, const std::string& what) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
         if (n < 0) {
@@ -43,74 +73,97 @@ void WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
     }
 }
 
-// The archive as libzip's output: a temporary file beside the final name, written
-// through a large buffer (libzip hands over a few kilobytes at a time), published by a
-// no-replace rename on commit and removed on rollback or when it is destroyed unpublished.
-class OutputArchive {
+// Little-endian record fields, as the format has them.
+class Record {
 public:
-    OutputArchive(std::filesystem::path final, FailureSlot& failure) : _final(std::move(final)), _failure(failure) {
-        zip_error_init(&_error);
+    Record& U16(std::uint64_t value) { return Put(value, 2); }
+    Record& U32(std::uint64_t value) { return Put(value, 4); }
+    Record& U64(std::uint64_t value) { return Put(value, 8); }
+    Record& Bytes(const std::string& bytes) {
+        _bytes.insert(_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
     }
-    OutputArchive(const OutputArchive&) = delete;
-    OutputArchive& operator=(const OutputArchive&) = delete;
-    ~OutputArchive() {
-        Discard();
-        zip_error_fini(&_error);
-    }
-
-    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        auto* self = static_cast<OutputArchive*>(state);
-        try {
-            return self->Handle(data, length, command);
-        } catch (...) {
-            self->_failure.Capture();
-            zip_error_set(&self->_error, ZIP_ER_WRITE, 0);
-            return -1;
-        }
-    }
+    const std::vector<unsigned char>& bytes() const { return _bytes; }
+    std::size_t size() const { return _bytes.size(); }
 
 private:
-    static constexpr std::size_t bufferSize = 8 * 1024 * 1024;
-
-    zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        switch (command) {
-            case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
-            case ZIP_SOURCE_STAT:
-            case ZIP_SOURCE_OPEN:
-                // There is no earlier archive to read; libzip takes a read error with
-                // ENOENT as "start a new archive".
-                zip_error_set(&_error, ZIP_ER_READ, ENOENT);
-                return -1;
-            case ZIP_SOURCE_ERROR: return zip_error_to_data(&_error, data, length);
-            case ZIP_SOURCE_FREE:
-            case ZIP_SOURCE_CLOSE:
-            case ZIP_SOURCE_REMOVE: return 0;
-            case ZIP_SOURCE_BEGIN_WRITE: Begin(); return 0;
-            case ZIP_SOURCE_WRITE:
-                Append(static_cast<const char*>(data), static_cast<std::size_t>(length));
-                return static_cast<zip_int64_t>(length);
-            case ZIP_SOURCE_SEEK_WRITE: {
-                auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &_error);
-                if (args == nullptr) return -1;
-                std::int64_t base = 0;
-                if (args->whence == SEEK_CUR) base = static_cast<std::int64_t>(_position);
-                if (args->whence == SEEK_END) base = static_cast<std::int64_t>(_end);
-                const std::int64_t target = base + args->offset;
-                if (target < 0) {
-                    zip_error_set(&_error, ZIP_ER_INVAL, 0);
-                    return -1;
-                }
-                _position = static_cast<std::uint64_t>(target);
-                return 0;
-            }
-            case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(_position);
-            case ZIP_SOURCE_COMMIT_WRITE: Commit(); return 0;
-            case ZIP_SOURCE_ROLLBACK_WRITE: Discard(); return 0;
-            default: zip_error_set(&_error, ZIP_ER_OPNOTSUPP, 0); return -1;
-        }
+    Record& Put(std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) _bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        return *this;
     }
+    std::vector<unsigned char> _bytes;
+};
 
-    void Begin() {
+struct Layout {
+    const StoredZipWriter::Entry* entry = nullptr;
+    std::uint64_t size = 0;
+    std::uint16_t dosTime = 0, dosDate = 0;
+    std::uint16_t flags = 0;
+    std::uint64_t headerOffset = 0;
+    std::uint64_t dataOffset = 0;
+    std::uint32_t crc = 0;
+
+    bool SizeNeeds64() const { return size >= classicLimit; }
+    bool OffsetNeeds64() const { return headerOffset >= classicLimit; }
+    std::uint16_t Version() const { return SizeNeeds64() || OffsetNeeds64() ? versionZip64 : versionClassic; }
+    std::size_t LocalHeaderSize() const { return 30 + entry->name.size() + (SizeNeeds64() ? 20 : 0); }
+};
+
+void DosTime(std::time_t modified, Layout& layout) {
+    std::tm local{};
+    if (::localtime_r(&modified, &local) == nullptr || local.tm_year < 80) {
+        layout.dosDate = (1u << 5) | 1u;  // 1980-01-01, the earliest the format holds.
+        layout.dosTime = 0;
+        return;
+    }
+    layout.dosDate =
+        static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    layout.dosTime = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+Record LocalHeader(const Layout& layout) {
+    Record record;
+    record.U32(0x04034b50).U16(layout.Version()).U16(layout.flags).U16(0).U16(layout.dosTime).U16(layout.dosDate);
+    record.U32(layout.crc);
+    const std::uint64_t size32 = layout.SizeNeeds64() ? classicLimit : layout.size;
+    record.U32(size32).U32(size32).U16(layout.entry->name.size()).U16(layout.SizeNeeds64() ? 20 : 0);
+    record.Bytes(layout.entry->name);
+    if (layout.SizeNeeds64()) record.U16(0x0001).U16(16).U64(layout.size).U64(layout.size);
+    return record;
+}
+
+void AppendCentralHeader(Record& record, const Layout& layout) {
+    const bool size64 = layout.SizeNeeds64(), offset64 = layout.OffsetNeeds64();
+    const std::uint16_t extra = (size64 || offset64) ? 4 + (size64 ? 16 : 0) + (offset64 ? 8 : 0) : 0;
+    const std::uint64_t size32 = size64 ? classicLimit : layout.size;
+    record.U32(0x02014b50).U16(madeByUnix | versionZip64).U16(layout.Version()).U16(layout.flags).U16(0);
+    record.U16(layout.dosTime).U16(layout.dosDate).U32(layout.crc).U32(size32).U32(size32);
+    record.U16(layout.entry->name.size()).U16(extra).U16(0).U16(0).U16(0).U32((S_IFREG | 0644u) << 16);
+    record.U32(offset64 ? classicLimit : layout.headerOffset).Bytes(layout.entry->name);
+    if (extra > 0) {
+        record.U16(0x0001).U16(extra - 4);
+        if (size64) record.U64(layout.size).U64(layout.size);
+        if (offset64) record.U64(layout.headerOffset);
+    }
+}
+
+void AppendEnd(Record& record, std::uint64_t entries, std::uint64_t directoryOffset, std::uint64_t directorySize) {
+    const bool needs64 = entries >= 0xFFFF || directoryOffset >= classicLimit || directorySize >= classicLimit;
+    if (needs64) {
+        const std::uint64_t zip64EndOffset = directoryOffset + directorySize;
+        record.U32(0x06064b50).U64(44).U16(madeByUnix | versionZip64).U16(versionZip64).U32(0).U32(0);
+        record.U64(entries).U64(entries).U64(directorySize).U64(directoryOffset);
+        record.U32(0x07064b50).U32(0).U64(zip64EndOffset).U32(1);
+    }
+    const std::uint64_t entries16 = needs64 ? 0xFFFF : entries;
+    record.U32(0x06054b50).U16(0).U16(0).U16(entries16).U16(entries16);
+    record.U32(needs64 ? classicLimit : directorySize).U32(needs64 ? classicLimit : directoryOffset).U16(0);
+}
+
+// The temporary file beside the archive; removed unless it was published.
+class TemporaryArchive {
+public:
+    explicit TemporaryArchive(const fs::path& final) : _final(final) {
         std::random_device random;
         std::uniform_int_distribution<int> pick(0, 35);
         static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -118,244 +171,189 @@ private:
             std::string name = _final.string() + ".";
             for (int i = 0; i < 6; ++i) name += alphabet[pick(random)];
             name += ".part";
-            _fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (_fd >= 0) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                _fd = std::make_unique<FileDescriptor>(fd);
                 _temporary = std::move(name);
-                _buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
-                _bufferLength = _bufferOffset = _position = _end = 0;
                 return;
             }
             if (errno != EEXIST) Engine::ThrowForErrno(errno, _final.string());
         }
         throw Engine::IOException(_final.string() + ": no free temporary name beside the archive");
     }
-
-    void Append(const char* data, std::size_t size) {
-        if (_bufferLength > 0 && _position != _bufferOffset + _bufferLength) Flush();
-        if (_bufferLength == 0) _bufferOffset = _position;
-        while (size > 0) {
-            const std::size_t take = std::min(size, bufferSize - _bufferLength);
-            std::memcpy(_buffer.get() + _bufferLength, data, take);
-            _bufferLength += take;
-            data += take;
-            size -= take;
-            _position += take;
-            if (_bufferLength == bufferSize) Flush();
-        }
-        _end = std::max(_end, _position);
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+    ~TemporaryArchive() {
+        _fd.reset();
+        if (!_temporary.empty()) ::unlink(_temporary.c_str());
     }
 
-    void Flush() {
-        if (_bufferLength == 0) return;
-        WriteAll(_fd, _buffer.get(), _bufferLength, _bufferOffset, _final.string());
-        _bufferOffset += _bufferLength;
-        _bufferLength = 0;
-    }
+    int fd() const { return _fd->get(); }
+    const fs::path& final() const { return _final; }
 
-    void Commit() {
-        Flush();
-        const int fd = _fd;
-        _fd = -1;
-        if (::close(fd) != 0) Engine::ThrowForErrno(errno, _final.string());
+    void Publish() {
+        if (_fd->Close() != 0) Engine::ThrowForErrno(errno, _final.string());
         FileTools::MoveWithoutReplacing(_temporary, _final);
         _temporary.clear();
     }
 
-    void Discard() {
-        if (_fd >= 0) ::close(_fd);
-        _fd = -1;
-        if (!_temporary.empty()) ::unlink(_temporary.c_str());
-        _temporary.clear();
-        _buffer.reset();
-    }
-
-    std::filesystem::path _final;
-    FailureSlot& _failure;
-    zip_error_t _error;
+private:
+    fs::path _final;
     std::string _temporary;
-    int _fd = -1;
-    std::unique_ptr<char[]> _buffer;
-    std::size_t _bufferLength = 0;
-    std::uint64_t _bufferOffset = 0;
-    std::uint64_t _position = 0;
-    std::uint64_t _end = 0;
+    std::unique_ptr<FileDescriptor> _fd;
 };
 
-// One entry's data as libzip's input: read in large blocks (libzip asks for a few
-// kilobytes at a time) after the entry's file is ready.
-class InputFile {
-public:
-    InputFile(const StoredZipWriter::Entry& entry, FailureSlot& failure, std::uint64_t& bytesWritten,
-              const StoredZipWriter::Progress& onProgress)
-        : _entry(entry), _failure(failure), _bytesWritten(bytesWritten), _onProgress(onProgress) {
-        zip_error_init(&_error);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() {
-        Close();
-        zip_error_fini(&_error);
-    }
+struct Piece {
+    std::size_t entry;
+    std::uint64_t offset;  // In the entry's file.
+    std::uint64_t length;
+    std::uint32_t crc = 0;
+};
 
-    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        auto* self = static_cast<InputFile*>(state);
-        try {
-            return self->Handle(data, length, command);
-        } catch (...) {
-            self->_failure.Capture();
-            zip_error_set(&self->_error, ZIP_ER_READ, 0);
-            return -1;
-        }
+// Copies the pieces into the archive on a few threads. The first failure stops the
+// others at their next buffer and is raised by Run on the calling thread, which reports
+// progress meanwhile.
+class PieceCopier {
+public:
+    PieceCopier(std::vector<Layout>& layouts, std::vector<Piece>& pieces, const TemporaryArchive& output)
+        : _layouts(layouts), _pieces(pieces), _output(output) {}
+
+    void Run(const StoredZipWriter::Progress& onProgress, std::uint64_t totalBytes) {
+        const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
+            std::min<std::size_t>(_pieces.size(), std::thread::hardware_concurrency()), 1, maxThreads));
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned t = 0; t < threads; ++t) workers.emplace_back([this] { Work(); });
+            std::unique_lock lock(_mutex);
+            while (_running > 0 || _started < threads) {
+                _changed.wait_for(lock, std::chrono::milliseconds(100));
+                if (onProgress && !_failure) {
+                    lock.unlock();
+                    try {
+                        onProgress(_written.load(std::memory_order_relaxed), totalBytes);
+                    } catch (...) {
+                        // The caller's own failure stops the copies as one of theirs would.
+                        lock.lock();
+                        if (!_failure) _failure = std::current_exception();
+                        _stop = true;
+                        continue;
+                    }
+                    lock.lock();
+                }
+            }
+        }  // Joins.
+        if (_failure) std::rethrow_exception(_failure);
     }
 
 private:
-    static constexpr std::size_t bufferSize = 4 * 1024 * 1024;
-    static constexpr std::uint64_t progressStep = 16 * 1024 * 1024;
+    void Work() {
+        {
+            std::lock_guard lock(_mutex);
+            ++_started;
+            ++_running;
+        }
+        try {
+            const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
+            for (std::size_t i = _next++; i < _pieces.size() && !_stop; i = _next++) Copy(_pieces[i], buffer.get());
+        } catch (...) {
+            std::lock_guard lock(_mutex);
+            if (!_failure) _failure = std::current_exception();
+            _stop = true;
+        }
+        std::lock_guard lock(_mutex);
+        --_running;
+        _changed.notify_all();
+    }
 
-    zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        switch (command) {
-            case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
-            case ZIP_SOURCE_STAT: {
-                auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &_error);
-                if (stat == nullptr) return -1;
-                WaitUntilReady();
-                struct stat info {};
-                if (::stat(_entry.file.c_str(), &info) != 0) Engine::ThrowForErrno(errno, _entry.file.string());
-                zip_stat_init(stat);
-                stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-                stat->size = static_cast<zip_uint64_t>(info.st_size);
-                stat->mtime = info.st_mtime;
-                stat->comp_method = ZIP_CM_STORE;
-                stat->encryption_method = ZIP_EM_NONE;
-                return sizeof(zip_stat_t);
+    void Copy(Piece& piece, unsigned char* buffer) {
+        const Layout& layout = _layouts[piece.entry];
+        const fs::path& file = layout.entry->file;
+        FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.get() < 0) Engine::ThrowForErrno(errno, file.string());
+        ::posix_fadvise(in.get(), static_cast<off_t>(piece.offset), static_cast<off_t>(piece.length),
+                        POSIX_FADV_SEQUENTIAL);
+        std::uint32_t crc = 0;
+        std::uint64_t done = 0;
+        while (done < piece.length && !_stop) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, piece.length - done));
+            const ssize_t n = ::pread(in.get(), buffer, want, static_cast<off_t>(piece.offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Engine::ThrowForErrno(errno, file.string());
             }
-            case ZIP_SOURCE_OPEN: Open(); return 0;
-            case ZIP_SOURCE_READ: return static_cast<zip_int64_t>(Read(static_cast<char*>(data), length));
-            case ZIP_SOURCE_CLOSE: Close(); return 0;
-            case ZIP_SOURCE_ERROR: return zip_error_to_data(&_error, data, length);
-            case ZIP_SOURCE_FREE: return 0;
-            default: zip_error_set(&_error, ZIP_ER_OPNOTSUPP, 0); return -1;
+            if (n == 0) throw Engine::IOException(file.string() + ": the file shrank while it was being packed");
+            crc = libdeflate_crc32(crc, buffer, static_cast<std::size_t>(n));
+            WriteAll(_output.fd(), buffer, static_cast<std::size_t>(n), layout.dataOffset + piece.offset + done,
+                     _output.final().string());
+            done += static_cast<std::uint64_t>(n);
+            _written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
         }
+        piece.crc = crc;
     }
 
-    void WaitUntilReady() {
-        if (_ready) return;
-        if (_entry.waitUntilReady) _entry.waitUntilReady();
-        _ready = true;
-    }
-
-    void Open() {
-        WaitUntilReady();
-        Close();
-        _fd = ::open(_entry.file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (_fd < 0) Engine::ThrowForErrno(errno, _entry.file.string());
-        ::posix_fadvise(_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        _buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
-        _bufferStart = _bufferLength = 0;
-    }
-
-    std::size_t Read(char* out, zip_uint64_t wanted) {
-        std::size_t given = 0;
-        while (given < wanted) {
-            if (_bufferStart == _bufferLength) {
-                const ssize_t n = ::read(_fd, _buffer.get(), bufferSize);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    Engine::ThrowForErrno(errno, _entry.file.string());
-                }
-                if (n == 0) break;
-                _bufferStart = 0;
-                _bufferLength = static_cast<std::size_t>(n);
-            }
-            const std::size_t take = std::min<std::size_t>(wanted - given, _bufferLength - _bufferStart);
-            std::memcpy(out + given, _buffer.get() + _bufferStart, take);
-            _bufferStart += take;
-            given += take;
-        }
-        _bytesWritten += given;
-        if (_onProgress && (_bytesWritten - _lastReported >= progressStep || given == 0)) {
-            _lastReported = _bytesWritten;
-            _onProgress(_bytesWritten);
-        }
-        return given;
-    }
-
-    void Close() {
-        if (_fd >= 0) ::close(_fd);
-        _fd = -1;
-        _buffer.reset();
-    }
-
-    const StoredZipWriter::Entry& _entry;
-    FailureSlot& _failure;
-    std::uint64_t& _bytesWritten;
-    const StoredZipWriter::Progress& _onProgress;
-    zip_error_t _error;
-    bool _ready = false;
-    int _fd = -1;
-    std::unique_ptr<char[]> _buffer;
-    std::size_t _bufferStart = 0;
-    std::size_t _bufferLength = 0;
-    std::uint64_t _lastReported = 0;
-};
-
-// Owns the libzip archive until it is closed; an archive that did not close is discarded,
-// which frees its sources without writing.
-struct ArchiveHandle {
-    zip_t* archive = nullptr;
-    ~ArchiveHandle() {
-        if (archive) zip_discard(archive);
-    }
+    std::vector<Layout>& _layouts;
+    std::vector<Piece>& _pieces;
+    const TemporaryArchive& _output;
+    std::atomic<std::size_t> _next{0};
+    std::atomic<bool> _stop{false};
+    std::atomic<std::uint64_t> _written{0};
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    unsigned _started = 0;
+    unsigned _running = 0;
+    std::exception_ptr _failure;
 };
 
 }  // namespace
 
-void StoredZipWriter::Write(const std::filesystem::path& archive, std::span<const Entry> entries,
-                            const Progress& onProgress) {
-    // The order of these declarations matters: libzip's handle goes first on the way
-    // out, while the states its callbacks point to still exist.
-    FailureSlot failure;
-    OutputArchive output(archive, failure);
-    std::uint64_t bytesWritten = 0;
-    std::vector<std::unique_ptr<InputFile>> inputs;
-    ArchiveHandle handle;
-
-    const auto failWith = [&](const std::string& what, zip_error_t* error) {
-        if (failure.error) std::rethrow_exception(failure.error);
-        throw Engine::IOException(archive.string() + ": " + what + zip_error_strerror(error));
-    };
-
-    struct OpenError {
-        zip_error_t error;
-        OpenError() { zip_error_init(&error); }
-        ~OpenError() { zip_error_fini(&error); }
-    } openError;
-    zip_source_t* source = zip_source_function_create(&OutputArchive::Callback, &output, &openError.error);
-    if (source == nullptr) failWith("", &openError.error);
-    handle.archive = zip_open_from_source(source, ZIP_CREATE | ZIP_EXCL, &openError.error);
-    if (handle.archive == nullptr) {
-        zip_source_free(source);
-        failWith("", &openError.error);
+void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entries, const Progress& onProgress) {
+    // Every entry's size and place first: stored data needs nothing but the sizes.
+    std::vector<Layout> layouts(entries.size());
+    std::vector<Piece> pieces;
+    std::uint64_t offset = 0, totalBytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.name.size() > 0xFFFF)
+            throw Engine::IOException(entry.file.string() + ": the name is too long for an archive");
+        struct stat info {};
+        if (::stat(entry.file.c_str(), &info) != 0) Engine::ThrowForErrno(errno, entry.file.string());
+        Layout& layout = layouts[i];
+        layout.entry = &entry;
+        layout.size = static_cast<std::uint64_t>(info.st_size);
+        DosTime(info.st_mtime, layout);
+        const bool ascii = std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return (c & 0x80) == 0; });
+        layout.flags = ascii ? 0 : utf8NameFlag;
+        layout.headerOffset = offset;
+        layout.dataOffset = offset + layout.LocalHeaderSize();
+        offset = layout.dataOffset + layout.size;
+        totalBytes += layout.size;
+        for (std::uint64_t at = 0; at < layout.size; at += pieceSize)
+            pieces.push_back({i, at, std::min(pieceSize, layout.size - at)});
     }
+    const std::uint64_t directoryOffset = offset;
 
-    for (const Entry& entry : entries) {
-        auto& input = inputs.emplace_back(std::make_unique<InputFile>(entry, failure, bytesWritten, onProgress));
-        zip_source_t* entrySource = zip_source_function(handle.archive, &InputFile::Callback, input.get());
-        if (entrySource == nullptr) failWith("", zip_get_error(handle.archive));
-        const zip_int64_t index = zip_file_add(handle.archive, entry.name.c_str(), entrySource, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(entrySource);
-            failWith("cannot add " + entry.name + ": ", zip_get_error(handle.archive));
-        }
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(handle.archive, at, ZIP_CM_STORE, 0) != 0 ||
-            zip_file_set_external_attributes(handle.archive, at, 0, ZIP_OPSYS_UNIX, (S_IFREG | 0644u) << 16) != 0) {
-            failWith("", zip_get_error(handle.archive));
-        }
+    TemporaryArchive output(archive);
+    PieceCopier(layouts, pieces, output).Run(onProgress, totalBytes);
+
+    // The pieces' checksums joined in order give each entry's.
+    for (std::size_t i = 0, p = 0; i < layouts.size(); ++i) {
+        std::uint32_t crc = 0;
+        for (; p < pieces.size() && pieces[p].entry == i; ++p)
+            crc = static_cast<std::uint32_t>(
+                crc32_combine64(crc, pieces[p].crc, static_cast<z_off64_t>(pieces[p].length)));
+        layouts[i].crc = crc;
+        const Record header = LocalHeader(layouts[i]);
+        WriteAll(output.fd(), header.bytes().data(), header.size(), layouts[i].headerOffset, archive.string());
     }
-
-    if (zip_close(handle.archive) != 0) failWith("", zip_get_error(handle.archive));
-    handle.archive = nullptr;  // zip_close freed it.
+    Record directory;
+    for (const Layout& layout : layouts) AppendCentralHeader(directory, layout);
+    const std::uint64_t directorySize = directory.size();
+    AppendEnd(directory, layouts.size(), directoryOffset, directorySize);
+    WriteAll(output.fd(), directory.bytes().data(), directory.size(), directoryOffset, archive.string());
+    // The last report comes before the archive is published, so a caller that raises
+    // from it leaves no archive either.
+    if (onProgress) onProgress(totalBytes, totalBytes);
+    output.Publish();
 }
 
 }  // namespace Assets::Scripts::EditorScripts

@@ -18,6 +18,7 @@
 #include "ProgressLine.h"
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
+#include "app/ads/native/TextSplitterForNativeAd.h"
 #include "app/authoring/FileHelpExtensionMethods.h"
 #include "app/authoring/FileTools.h"
 #include "app/authoring/LocalizedTextsFromFile.h"
@@ -115,6 +116,15 @@ int AuthorCommands::Sort(const std::vector<std::string>& paths) {
 
 int AuthorCommands::Unique(const std::vector<std::string>& names) {
     std::cout << (FileHelpExtensionMethods::IsFileNamesUnique(names) ? "true" : "false") << '\n';
+    return 0;
+}
+
+int AuthorCommands::Split(const std::string& text, int count) {
+    if (count < 1 || static_cast<std::size_t>(count) > text.size()) {
+        throw AuthorError(
+            fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", text.size(), count));
+    }
+    std::cout << nlohmann::json(Ads::TextSplitterForNativeAd::SplitBy(text, count)).dump(2) << '\n';
     return 0;
 }
 

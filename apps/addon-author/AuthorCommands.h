@@ -30,6 +30,8 @@ public:
     static int Keygen(const std::filesystem::path& keyFile);
     // Writes FILE.sig, the signature of FILE's bytes, and prints its path.
     static int Sign(const std::filesystem::path& file, const std::filesystem::path& keyFile);
+    // Prints the pieces as a JSON list of strings, as the pieces may hold line breaks.
+    static int Split(const std::string& text, int count);
 };
 
 }  // namespace AddonAuthor

@@ -99,6 +99,13 @@ int main(int argc, char** argv) {
     sign->add_option("FILE", signFile, "The catalogue, such as catalogue.json")->required();
     sign->add_option("--key", signKey, "The private key file made by keygen")->required();
 
+    std::string splitText;
+    int splitCount = 0;
+    auto* split = app.add_subcommand(
+        "split", "Cut a text into about COUNT pieces at sentence ends ('.' or a line break) and print them as JSON");
+    split->add_option("TEXT", splitText, "The text to cut")->required();
+    split->add_option("COUNT", splitCount, "How many pieces, from 1 to the length of the text")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -117,6 +124,8 @@ int main(int argc, char** argv) {
         if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
         if (*keygen) return AuthorCommands::Keygen(keyFile);
         if (*sign) return AuthorCommands::Sign(signFile, signKey);
+
+        if (*split) return AuthorCommands::Split(splitText, splitCount);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;

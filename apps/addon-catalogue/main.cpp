@@ -2,13 +2,19 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
-//                   [--ads-profile FILE] [--catalogue-url URL] [--catalogue-public-key KEY]
+//                   [--ads-profile FILE] [--size WIDTHxHEIGHT] [--catalogue-url URL]
+//                   [--catalogue-public-key KEY]
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "InstallLayout.h"
 #include "app/AppEntry.h"
 #include "app/addons/android/DesktopSubstitutes.h"
 #include "app/addons/catalogue/Catalogue.h"
@@ -20,16 +26,31 @@
 #include "engine/scene/AppConfig.h"
 #include "sdk/standin/AdsProfile.h"
 
-#ifndef AC_BUNDLED_ASSETS
-#define AC_BUNDLED_ASSETS "assets"
-#endif
-#ifndef AC_BUNDLED_PACKAGED
-#define AC_BUNDLED_PACKAGED ""
-#endif
+namespace {
+
+// "900x600" as whole pixels; nothing for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int width = 0;
+    int height = 0;
+    const char* end = text.data() + text.size();
+    const auto [w, we] = std::from_chars(text.data(), text.data() + x, width);
+    const auto [h, he] = std::from_chars(text.data() + x + 1, end, height);
+    if (we != std::errc() || w != text.data() + x || he != std::errc() || h != end) return std::nullopt;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The bundled assets lie next to the program, in the same places in an
+    // installation and in the build folder (which links them to the sources).
+    const InstallLayout layout = InstallLayout::ForProgram(argv[0]);
     Engine::ProgramOptions options;
-    options.assets = AC_BUNDLED_ASSETS;
+    options.assets = layout.assets;
+    options.icon = layout.icon;
     options.data = Engine::Paths::DefaultPersistentDataPath();
     double fps = 0;
     std::string level = "info";
@@ -37,7 +58,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Addon Catalogue: browse add-ons for the block game, in a window or headless for scripts."};
     cli.add_option("--assets", options.assets, "the assets folder (default: the bundled assets)");
     cli.add_option("--data", options.data,
-                   "the data folder for settings and files (default: " + options.data.string() + ")");
+                   "the data folder for settings and files (default: $XDG_DATA_HOME/addon-catalogue, or "
+                   "~/.local/share/addon-catalogue without XDG_DATA_HOME)");
     cli.add_flag("--headless", options.headless, "run without a display (a manual clock, pictures drawn off-screen)");
     cli.add_option("--script", options.script, "run a script of commands (a file, or - for standard input)");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the picture (headless: at the end)");
@@ -64,6 +86,9 @@ int main(int argc, char** argv) {
     cli.add_option("--opener", options.opener,
                    "the program that opens files and addresses, given the path as its argument (default: xdg-open)");
     cli.add_option("--fps", fps, "frames per second (default: from app.json, 60)")->check(CLI::Range(1.0, 1000.0));
+    std::string size;
+    cli.add_option("--size", size,
+                   "the window's size in pixels, WIDTHxHEIGHT (headless: the picture's; default: from app.json)");
     cli.add_option("--log-level", level, "the least level logged to standard error")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
     try {
@@ -83,13 +108,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "addon-catalogue: --opener must name a program\n");
         return 2;
     }
+    if (!size.empty()) {
+        options.size = ParseSize(size);
+        if (!options.size) {
+            std::fprintf(stderr, "addon-catalogue: --size must be WIDTHxHEIGHT, each from 1 to 16384, not \"%s\"\n",
+                         size.c_str());
+            return 2;
+        }
+    }
     if (fps > 0) options.fps = fps;
     if (!scene.empty()) options.scene = scene;
     const bool bundledAssets = cli.count("--assets") == 0;
     if (!packaged.empty()) {
         options.packagedAssets = packaged;
-    } else if (bundledAssets && std::string(AC_BUNDLED_PACKAGED).size() > 0) {
-        options.packagedAssets = AC_BUNDLED_PACKAGED;
+    } else if (bundledAssets) {
+        options.packagedAssets = layout.packagedAssets;
     }
     try {
         if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
@@ -109,6 +142,10 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_regular_file(bundledProfile, ec)) {
             StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(bundledProfile));
         }
+        // Network A's stand-in draws its native ads with the pictures of the assets.
+        StandIns::AdsProfile profile = StandIns::AdsProfile::Current();
+        profile.networkA.nativePictures = options.assets / "ads" / "native";
+        StandIns::AdsProfile::SetCurrent(std::move(profile));
     } catch (const Engine::Exception& e) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
         return 2;

@@ -111,6 +111,8 @@ Figures MeasureList(const fs::path& file, std::size_t count) {
     Figures figures;
     Addons::Catalogue::SetCatalogueFile(file);
     auto scene = std::make_unique<AddonPagesTesting::AddonScene>();
+    // The list without native-ad cards, whose heights would need every card.
+    scene->host.scene().FindTemplate("AddonsListPage")->GetComponent<Addons::AddonsListPage>()->nativeAdCardTemplate = {};
     auto& filler = *scene->host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
 
     double start = CpuMs();

@@ -1,8 +1,16 @@
 // The desktop program's start-up and frames, headless (SDL's software renderer
 // into a picture, no display, the dummy sound driver), on the bundled assets:
-//   - start-up to the first rendered frame (target: 300 ms wall);
+//   - start-up to the first rendered frame (target: 100 ms wall);
 //   - an idle frame, where nothing moves or changes (target: 0.2 ms CPU);
-//   - a frame while a full-screen page slides, drawn at 1080 x 1920.
+//   - a frame while a full-screen page slides, drawn at 1080 x 1920 (target: 8 ms).
+// Wall times move with the machine's load far more than CPU times: bench/run prints
+// the load beside them.
+//
+// The whole process takes longer to its first frame than this start-up: loading and
+// relocating its 113 shared libraries (SDL2_mixer's decoders, curl's TLS and
+// Kerberos stack) costs 20-40 ms before main, and the first run in a data folder
+// writes the settings twice with an fsync each (about 10 ms on an idle disk, far
+// more on a busy one).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -61,7 +69,7 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_SlidingPageFrame1080x1920(benchmark::State& state) {
     Testing::TemporaryFolder data;
     auto options = Options(data.path());
-    options.pictureSize = std::make_pair(1080, 1920);
+    options.size = std::make_pair(1080, 1920);
     options.scene = "widgets_scene.json";  // a full-screen page with pictures, texts and a list
     Engine::Program program(options, Hooks());
     program.Start();

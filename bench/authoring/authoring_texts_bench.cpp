@@ -1,15 +1,20 @@
 // LocalizedTextsFromFile::GetByLanguage on a 20 MB texts file: nine language blocks of
 // long multi-paragraph texts in Latin and Cyrillic script, CR LF line ends. Reports
-// bytes per second (the target is at least 200 MB/s).
+// bytes per second (the target is at least 500 MB/s) and, in BM_GetByLanguagePeakMemory,
+// the memory the read takes at its peak over what the process held before, against the
+// file's size (peak_per_file_size; the target is at most 2).
 //
 //   cmake --build build/default --target authoring_texts_bench
 //   build/default/bench/authoring_texts_bench
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -38,7 +43,7 @@ std::string MakeTexts(bool crlf) {
         const std::size_t end = text.size() + perBlock;
         for (int n = 0; text.size() < end; ++n) {
             text += line + eol;
-            if (n % 7 == 6) text += eol;              // A paragraph break stays inside the text.
+            if (n % 7 == 6) text += eol;                  // A paragraph break stays inside the text.
             if (n % 997 == 996) text += eol + eol + eol;  // A piece between name and description.
         }
     }
@@ -70,6 +75,48 @@ void BM_GetByLanguage(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_GetByLanguage)->Unit(benchmark::kMillisecond);
+
+// The process's resident memory in KiB: VmRSS now, or VmHWM, the peak since the last
+// reset (writing 5 to clear_refs resets it).
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            std::istringstream values(line.substr(std::string(field).size() + 1));
+            long kib = 0;
+            values >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+void BM_GetByLanguagePeakMemory(benchmark::State& state) {
+    static TextsFile file;
+    const auto size = static_cast<double>(fs::file_size(file.Path()));
+    double worst = 0;
+    for (auto _ : state) {
+        // Memory freed by earlier runs goes back first: reused, it would not show as growth.
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKiB("VmRSS:");
+        {
+            auto texts = LocalizedTextsFromFile::GetByLanguage(file.Path());
+            benchmark::DoNotOptimize(texts);
+        }
+        const long peak = StatusKiB("VmHWM:");
+        if (before < 0 || peak < 0) {
+            state.SkipWithError("no /proc/self/status");
+            return;
+        }
+        worst = std::max(worst, static_cast<double>(peak - before) * 1024.0);
+    }
+    state.counters["peak_MiB"] = worst / (1024.0 * 1024.0);
+    state.counters["file_MiB"] = size / (1024.0 * 1024.0);
+    state.counters["peak_per_file_size"] = worst / size;
+}
+BENCHMARK(BM_GetByLanguagePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The parser alone, on LF text already in memory.
 void BM_ParseTexts(benchmark::State& state) {

@@ -1,10 +1,13 @@
 #include "engine/automation/Program.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/audio/AudioListener.h"
@@ -16,6 +19,7 @@
 #include "engine/automation/TimedConsoleLogSink.h"
 #include "engine/core/Host.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
@@ -66,6 +70,7 @@ Program::~Program() { Shutdown(); }
 void Program::Shutdown() {
     if (_renderer && _host) _host->loop().RemoveSystem(*_renderer);
     _renderer.reset();
+    _physics.reset();
     _ui.reset();
     _host.reset();
     AudioListener::SetBackend(nullptr);
@@ -154,11 +159,13 @@ void Program::Start() {
     services.paths.persistentDataPath = _options.data;
     services.paths.packagedAssetsPath = _options.packagedAssets.empty() ? _options.assets : _options.packagedAssets;
     services.application = std::make_unique<Application>(
-        _config.identifier, Application::SystemLanguageFromEnvironment(), Application::DesktopOpener(_options.opener));
+        _config.identifier, _options.systemLanguage.value_or(Application::SystemLanguageFromEnvironment()),
+        _options.urlOpener ? _options.urlOpener : Application::DesktopOpener(_options.opener));
     _host = std::make_unique<Host>(std::move(services));
 
     // The interface runtime resets the screen and the measurer; ours come after it.
     _ui = std::make_unique<UiRuntime>(*_host);
+    _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
     TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
     SdlTextureLoader::Install();
@@ -190,8 +197,7 @@ void Program::StartVideo() {
         if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_Init(0) != 0) throw ProgramError(std::string("cannot start SDL: ") + SDL_GetError());
         _sdlStarted = true;
-        const auto [width, height] =
-            _options.pictureSize.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
+        const auto [width, height] = _options.size.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         if (!_surface) throw ProgramError(std::string("cannot make the picture: ") + SDL_GetError());
         _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
@@ -208,14 +214,33 @@ void Program::StartVideo() {
         throw ProgramError("no display (SDL's video driver is \"" + driver +
                            "\"); run with --headless to use the program without one");
     }
-    _window =
-        SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.windowWidth,
-                         _config.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const auto [width, height] = _options.size.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
+    _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw ProgramError(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(_window, 180, 320);
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_sdlRenderer) throw ProgramError(std::string("cannot start the renderer: ") + SDL_GetError());
+    // After the renderer: an OpenGL renderer may make the window again, and the new
+    // one would not have the least size.
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    SetWindowIcon();
+}
+
+void Program::SetWindowIcon() {
+    if (_options.icon.empty()) return;
+    SDL_Surface* icon = IMG_Load(_options.icon.string().c_str());
+    if (!icon) {
+        Log::Warning("cannot read the window's icon {}: {}", _options.icon.string(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+Vector2 Program::CanvasToWindow(Vector2 canvas) const {
+    if (_input) return _input->CanvasToWindow(canvas);
+    return _renderer->viewport().CanvasToPixel(canvas);
 }
 
 void Program::Step() {
@@ -239,6 +264,8 @@ int Program::RunHeadless() {
     bool passed = true;
     if (_script) {
         ScriptDriver driver([this] { Step(); }, 1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetWindowSize([this] { return std::make_pair(_surface->w, _surface->h); });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
         passed = driver.Run(*_script);
     }
@@ -286,13 +313,23 @@ void Program::HandleWindowEvents(bool& quit) {
 int Program::RunWindow() {
     using clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / _fps));
+    const int idleMs = static_cast<int>(std::lround(std::clamp(_options.idleFrameSeconds, 0.0, 1.0) * 1000));
     bool quit = false;
     bool first = true;
+    bool idle = false;
+    // A script counts its waits in frames, so it runs at the full pace.
+    const bool mayIdle = idleMs > 0 && !_script;
     auto windowFrame = [&] {
+        // While nothing moves, sleep until input arrives or the idle pace is due:
+        // a still window then costs a frame a tenth of a second, not sixty. Any
+        // event (a click, a key, a resize, an uncovered window) wakes it at once.
+        if (idle) SDL_WaitEventTimeout(nullptr, idleMs);
         const auto started = clock::now();
         HandleWindowEvents(quit);
         if (quit) return;
+        const std::uint64_t drawn = _renderer->framesDrawn();
         Step();
+        idle = mayIdle && _renderer->framesDrawn() == drawn;
         if (first) {
             first = false;
             if (!_options.screenshot.empty()) {
@@ -300,6 +337,7 @@ int Program::RunWindow() {
                 Log::Info("wrote the screenshot {}", _options.screenshot.string());
             }
         }
+        if (idle) return;
         // Sleep out the rest of the frame, waking early for input.
         const auto left = started + frame - clock::now();
         const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
@@ -314,6 +352,13 @@ int Program::RunWindow() {
                 if (!quit) windowFrame();
             },
             1.0 / _fps, _renderer.get(), _capture, std::cout, _options.shotFolder);
+        driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
+        driver.SetWindowSize([this] {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(_window, &w, &h);
+            return std::make_pair(w, h);
+        });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
         return driver.Run(*_script) ? 0 : 1;
     }
@@ -325,6 +370,9 @@ int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
     // SDL's own handlers would turn the signals into a quit event that a headless
     // script never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On Android the back key must reach the pages as a key (the input backend reads
+    // it as Escape) instead of finishing the activity. Desktops ignore the hint.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     StopSignals::Install();
     try {
         Program program(options, hooks);

@@ -23,6 +23,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/AppConfig.h"
 
 struct SDL_Renderer;
@@ -43,6 +45,7 @@ class SdlInputBackend;
 class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
+class PhysicsWorld;
 
 struct ProgramOptions {
     std::filesystem::path assets;  // the assets folder
@@ -61,9 +64,22 @@ struct ProgramOptions {
     std::string opener = "xdg-open";
     // Where a script's `shot FILE` writes (the working folder by default).
     std::filesystem::path shotFolder = ".";
-    // The headless picture's size in pixels instead of the configured window size
-    // (benchmarks draw at the full reference resolution).
-    std::optional<std::pair<int, int>> pictureSize;
+    // The window's size (headless: the picture's) in pixels instead of the
+    // configured one (benchmarks draw at the full reference resolution).
+    std::optional<std::pair<int, int>> size;
+    // A PNG for the window's icon; none when empty. A missing or bad file is
+    // logged and the window keeps the system's icon.
+    std::filesystem::path icon;
+    // How long the window's loop may sleep while nothing moves: when a frame drew
+    // nothing, the next one waits for input or this long, whichever comes first.
+    // Delays and polled work (transfers, SDK reports) run at this pace while idle.
+    double idleFrameSeconds = 0.1;
+    // What the platform says instead of the desktop's answers: the system language
+    // (the locale's environment variables otherwise) and how a URL is opened
+    // (`opener` as a program otherwise). A front end with a platform of its own
+    // (an Android entry point, over JNI) sets them.
+    std::optional<SystemLanguage> systemLanguage;
+    UrlOpener urlOpener;
 };
 
 struct ProgramHooks {
@@ -114,6 +130,9 @@ private:
     int RunWindow();
     int RunHeadless();
     void HandleWindowEvents(bool& quit);
+    void SetWindowIcon();
+    // Canvas units to the window's coordinates (the picture's pixels headless).
+    Vector2 CanvasToWindow(Vector2 canvas) const;
     void Shutdown();
 
     ProgramOptions _options;
@@ -134,6 +153,7 @@ private:
     ManualClock* _manualClock = nullptr;
     std::unique_ptr<Host> _host;
     std::unique_ptr<UiRuntime> _ui;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;

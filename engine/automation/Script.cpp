@@ -128,6 +128,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else {
             throw LineError("usage: tap \"TEXT\" | tap #NAME");
         }
+    } else if (name == "touch") {
+        Arity(t, 2, 2, "touch #NAME");
+        if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: touch #NAME");
+        c.kind = ScriptCommandKind::TouchName;
+        c.text = t[1].text.substr(1);
     } else if (name == "drag") {
         Arity(t, 5, 6, "drag X1 Y1 X2 Y2 [FRAMES]");
         c.kind = ScriptCommandKind::Drag;
@@ -146,21 +151,36 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         c.text = Quoted(t, 1, "type \"TEXT\"").text;
         if (c.text.empty()) throw LineError("type needs a text that is not empty");
     } else if (name == "waitfor") {
-        if (t.size() < 3) throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
-        Arity(t, 3, 4, "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
-        if (t[1].text == "page" && !t[1].quoted) {
+        constexpr const char* usage =
+            "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS] | waitfor still [SECONDS] | "
+            "waitfor window WIDTH HEIGHT [SECONDS]";
+        if (t.size() < 2 || t[1].quoted) throw LineError(std::string("usage: ") + usage);
+        std::size_t limitAt = 3;
+        if (t[1].text == "page") {
+            Arity(t, 3, 4, "waitfor page NAME [SECONDS]");
             c.kind = ScriptCommandKind::WaitForPage;
             if (t[2].quoted) throw LineError("a page type is written without quotes");
             c.text = t[2].text;
-        } else if (t[1].text == "text" && !t[1].quoted) {
+        } else if (t[1].text == "text") {
+            Arity(t, 3, 4, "waitfor text \"TEXT\" [SECONDS]");
             c.kind = ScriptCommandKind::WaitForText;
             c.text = Quoted(t, 2, "waitfor text \"TEXT\" [SECONDS]").text;
+        } else if (t[1].text == "still") {
+            Arity(t, 2, 3, "waitfor still [SECONDS]");
+            c.kind = ScriptCommandKind::WaitForStill;
+            limitAt = 2;
+        } else if (t[1].text == "window") {
+            Arity(t, 4, 5, "waitfor window WIDTH HEIGHT [SECONDS]");
+            c.kind = ScriptCommandKind::WaitForWindow;
+            c.size = {Count(t[2], "WIDTH"), Count(t[3], "HEIGHT")};
+            if (c.size.first < 1 || c.size.second < 1) throw LineError("WIDTH and HEIGHT must be 1 or more");
+            limitAt = 4;
         } else {
-            throw LineError("usage: waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS]");
+            throw LineError(std::string("usage: ") + usage);
         }
-        c.seconds = t.size() == 4 ? Seconds(t[3]) : Script::kDefaultWaitForSeconds;
+        c.seconds = t.size() > limitAt ? Seconds(t[limitAt]) : Script::kDefaultWaitForSeconds;
     } else if (name == "expect") {
-        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log ...");
+        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
         const std::string& what = t[1].text;
         if (what == "page") {
             Arity(t, 3, 3, "expect page NAME");
@@ -169,14 +189,15 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         } else if (what == "stack") {
             c.kind = ScriptCommandKind::ExpectStack;
             for (std::size_t i = 2; i < t.size(); ++i) c.names.push_back(t[i].text);
-        } else if (what == "text" || what == "notext" || what == "log") {
-            Arity(t, 3, 3, "expect text|notext|log \"TEXT\"");
+        } else if (what == "text" || what == "notext" || what == "log" || what == "nolog") {
+            Arity(t, 3, 3, "expect text|notext|log|nolog \"TEXT\"");
             c.kind = what == "text"     ? ScriptCommandKind::ExpectText
                      : what == "notext" ? ScriptCommandKind::ExpectNoText
-                                        : ScriptCommandKind::ExpectLog;
-            c.text = Quoted(t, 2, "expect text|notext|log \"TEXT\"").text;
+                     : what == "log"    ? ScriptCommandKind::ExpectLog
+                                        : ScriptCommandKind::ExpectNoLog;
+            c.text = Quoted(t, 2, "expect text|notext|log|nolog \"TEXT\"").text;
         } else {
-            throw LineError("usage: expect page|stack|text|notext|log ...");
+            throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
         }
     } else if (name == "app") {
         Arity(t, 2, 2, "app background|foreground");
@@ -186,6 +207,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;
+    } else if (name == "where") {
+        Arity(t, 2, 2, "where #NAME");
+        if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: where #NAME");
+        c.kind = ScriptCommandKind::Where;
+        c.text = t[1].text.substr(1);
     } else if (name == "shot") {
         Arity(t, 2, 2, "shot FILE");
         c.kind = ScriptCommandKind::Shot;

@@ -6,23 +6,33 @@
 //   frames 3
 //   tap "Get it"                the topmost visible control whose text contains it
 //   tap #backButton             the active object of that name
+//   touch #callToActionText     a finger at its centre whatever lies on top (a tap
+//                               fails on a covered control; this one does not)
 //   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
 //   key back                    key backspace
 //   type "pacote"               typed into the focused text field
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
+//   waitfor still               until the picture has not changed for a few frames
+//                               (the end of a slide or a fade)
+//   waitfor window 900 600      until the window is that many pixels (someone
+//                               outside resizes it)
 //   expect page MainMenuPage
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
+//   expect nolog "clicked"      no log entry so far contains it
 //   app background              the application goes to the background (as a lost focus)
 //   app foreground              and comes back
 //   dump
+//   where #toAddonsButton       prints the object's centre in window pixels and
+//                               canvas units, for tools that click a real window
 //   shot main.png               relative to the working folder
 //
 // Script::Parse reads it all first, so a typing error stops the run before any
 // command ran (ScriptException with "file:line: reason").
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
@@ -40,18 +50,23 @@ enum class ScriptCommandKind {
     Frames,
     TapText,
     TapName,
+    TouchName,
     Drag,
     KeyBack,
     KeyBackspace,
     Type,
     WaitForPage,
     WaitForText,
+    WaitForStill,
+    WaitForWindow,
     ExpectPage,
     ExpectStack,
     ExpectText,
     ExpectNoText,
     ExpectLog,
+    ExpectNoLog,
     Dump,
+    Where,
     Shot,
     AppBackground,
     AppForeground,
@@ -65,6 +80,7 @@ struct ScriptCommand {
     std::vector<std::string> names;  // page types of `expect stack`
     double seconds = 0;              // wait S; waitfor's limit
     int frames = 0;                  // frames N; drag's frames
+    std::pair<int, int> size;        // waitfor window's width and height
     Vector2 from;
     Vector2 to;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -86,6 +87,7 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Ok();
         case ScriptCommandKind::TapText:
         case ScriptCommandKind::TapName:
+        case ScriptCommandKind::TouchName:
             return Tap(command);
         case ScriptCommandKind::Drag:
             return Drag(command);
@@ -98,6 +100,10 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         case ScriptCommandKind::WaitForPage:
         case ScriptCommandKind::WaitForText:
             return WaitFor(command);
+        case ScriptCommandKind::WaitForStill:
+            return WaitForStill(command);
+        case ScriptCommandKind::WaitForWindow:
+            return WaitForWindow(command);
         case ScriptCommandKind::ExpectPage:
             return ExpectPage(command.text);
         case ScriptCommandKind::ExpectStack:
@@ -114,8 +120,17 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         case ScriptCommandKind::ExpectLog:
             if (_log && _log->Contains(command.text)) return Ok();
             return Failed("no log entry contains " + Quoted(command.text));
+        case ScriptCommandKind::ExpectNoLog:
+            if (!_log) return Failed("this program keeps no log to read");
+            for (const auto& entry : _log->Entries()) {
+                if (entry.text.find(command.text) != std::string::npos)
+                    return Failed("a log entry contains it: " + Quoted(entry.text));
+            }
+            return Ok();
         case ScriptCommandKind::Dump:
             return Dump();
+        case ScriptCommandKind::Where:
+            return Where(command.text);
         case ScriptCommandKind::Shot:
             return Shot(command.text);
         case ScriptCommandKind::AppBackground:
@@ -132,7 +147,9 @@ ScriptDriver::Result ScriptDriver::Tap(const ScriptCommand& command) {
     const TapTarget target = command.kind == ScriptCommandKind::TapText ? SceneQuery::ControlWithText(command.text)
                                                                         : SceneQuery::ActiveObjectNamed(command.text);
     if (!target.object) return Failed(target.failure);
-    if (auto why = SceneQuery::WhyNotTappable(*target.object, target.point)) return Failed(*why);
+    if (command.kind != ScriptCommandKind::TouchName) {
+        if (auto why = SceneQuery::WhyNotTappable(*target.object, target.point)) return Failed(*why);
+    }
     // A finger: down in one frame, up in the next, at the same point.
     Input::PushPointerDown(target.point);
     _runFrame();
@@ -213,6 +230,38 @@ ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
     return Ok();
 }
 
+ScriptDriver::Result ScriptDriver::WaitForStill(const ScriptCommand& command) {
+    if (!_renderer) return Failed("no renderer draws pictures here");
+    // Still: several frames in a row drew nothing, so a slide or a fade has ended
+    // and the picture on the screen is the one a later frame would show.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    int quiet = 0;
+    while (quiet < kStillFrames) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failed(fmt::format("still waiting after {:g} s: the picture keeps changing", command.seconds));
+        const std::uint64_t drawn = _renderer->framesDrawn();
+        _runFrame();
+        quiet = _renderer->framesDrawn() == drawn ? quiet + 1 : 0;
+    }
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::WaitForWindow(const ScriptCommand& command) {
+    if (!_windowSize) return Failed("this program has no window to measure");
+    // The size is read between frames: the frame that takes the new size from the
+    // window system also lays the canvas out for it, and one more draws it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    for (auto size = _windowSize(); size != command.size; size = _windowSize()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Failed(fmt::format("still waiting after {:g} s: the window is {} x {}", command.seconds, size.first,
+                                      size.second));
+        }
+        _runFrame();
+    }
+    _runFrame();
+    return Ok();
+}
+
 ScriptDriver::Result ScriptDriver::ExpectPage(const std::string& name) {
     const auto stack = Automation::PageStack();
     if (!stack) return Failed(kNoStack);
@@ -238,6 +287,22 @@ ScriptDriver::Result ScriptDriver::Dump() {
         result.output.push_back("roots: " + Join(roots, ", "));
     }
     for (const auto& text : SceneQuery::VisibleTexts()) result.output.push_back("text: " + Quoted(text.shown));
+    return result;
+}
+
+ScriptDriver::Result ScriptDriver::Where(const std::string& name) {
+    const TapTarget target = SceneQuery::ActiveObjectNamed(name);
+    if (!target.object) return Failed(target.failure);
+    // One line that a tool can read: "#NAME: window X Y; canvas X, Y". Window
+    // pixels are whole numbers with the origin at the top-left, as X11 tools count.
+    Result result;
+    std::string line = "#" + name + ":";
+    if (_canvasToWindow) {
+        const Vector2 pixel = _canvasToWindow(target.point);
+        line += fmt::format(" window {} {};", std::lround(pixel.x), std::lround(pixel.y));
+    }
+    line += " canvas " + SceneQuery::FormatPoint(target.point);
+    result.output.push_back(std::move(line));
     return result;
 }
 

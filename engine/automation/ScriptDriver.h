@@ -16,9 +16,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/automation/Script.h"
+#include "engine/core/Math.h"
 
 namespace Engine {
 
@@ -42,6 +44,19 @@ public:
 
     int failures() const { return _failures; }
 
+    // Maps canvas units to the pixels of the window (or the headless picture) for
+    // `where`; without one, `where` prints canvas units only.
+    void SetWindowMapping(std::function<Vector2(Vector2)> canvasToWindow) {
+        _canvasToWindow = std::move(canvasToWindow);
+    }
+
+    // The size of the window (or the headless picture) in pixels, for `waitfor
+    // window`; without one it fails.
+    void SetWindowSize(std::function<std::pair<int, int>()> windowSize) { _windowSize = std::move(windowSize); }
+
+    // Frames in a row that draw nothing before `waitfor still` holds.
+    static constexpr int kStillFrames = 10;
+
     // What `app background` and `app foreground` tell: false when the application
     // goes to the background, true when it comes back. Without one they fail.
     void SetApplicationStateHandler(std::function<void(bool foreground)> handler) {
@@ -56,9 +71,12 @@ private:
     Result KeyBackspace();
     Result Type(const std::string& text);
     Result WaitFor(const ScriptCommand& command);
+    Result WaitForStill(const ScriptCommand& command);
+    Result WaitForWindow(const ScriptCommand& command);
     Result ExpectPage(const std::string& name);
     Result ExpectStack(const std::vector<std::string>& names);
     Result Dump();
+    Result Where(const std::string& name);
     Result Shot(const std::string& file);
 
     std::function<void()> _runFrame;
@@ -67,6 +85,8 @@ private:
     std::shared_ptr<CaptureLogSink> _log;
     std::ostream& _out;
     std::filesystem::path _shotFolder;
+    std::function<Vector2(Vector2)> _canvasToWindow;
+    std::function<std::pair<int, int>()> _windowSize;
     int _failures = 0;
     std::function<void(bool)> _applicationState;
 };

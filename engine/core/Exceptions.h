@@ -58,6 +58,12 @@ public:
     using Exception::Exception;
 };
 
+// Something that had to be set is missing; the message names it.
+class NullReferenceException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 enum class IOErrorKind { Generic, FileNotFound, DirectoryNotFound, DiskFull };
 
 // The input/output family. The kind tells callers what to show the user.
@@ -73,8 +79,7 @@ private:
 
 class FileNotFoundException : public IOException {
 public:
-    explicit FileNotFoundException(const std::string& message)
-        : IOException(message, IOErrorKind::FileNotFound) {}
+    explicit FileNotFoundException(const std::string& message) : IOException(message, IOErrorKind::FileNotFound) {}
 };
 
 class DirectoryNotFoundException : public IOException {

@@ -27,7 +27,7 @@ struct FileCaps {
     static constexpr std::uintmax_t Catalogue = 64 * MiB;
     static constexpr std::uintmax_t Settings = 1 * MiB;
     static constexpr std::uintmax_t Script = 4 * MiB;
-    static constexpr std::uintmax_t Texts = 4 * MiB;
+    static constexpr std::uintmax_t Texts = 64 * MiB;  // Read with little more memory than its size.
     static constexpr std::uintmax_t Picture = 32 * MiB;
 };
 

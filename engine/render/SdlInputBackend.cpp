@@ -54,6 +54,11 @@ Vector2 SdlInputBackend::WindowToCanvas(Vector2 window) const {
     return _viewport.PixelToCanvas({window.x * _pixelsPerPointX, window.y * _pixelsPerPointY});
 }
 
+Vector2 SdlInputBackend::CanvasToWindow(Vector2 canvas) const {
+    const Vector2 pixel = _viewport.CanvasToPixel(canvas);
+    return {pixel.x / _pixelsPerPointX, pixel.y / _pixelsPerPointY};
+}
+
 bool SdlInputBackend::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

@@ -34,6 +34,8 @@ public:
 
     // Window coordinates to canvas units.
     Vector2 WindowToCanvas(Vector2 window) const;
+    // Canvas units to window coordinates, where a click must land to reach them.
+    Vector2 CanvasToWindow(Vector2 canvas) const;
 
 private:
     CanvasViewport _viewport;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include <SDL.h>
@@ -27,6 +28,35 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 // Text textures unused for this many drawn frames are let go.
 constexpr std::uint64_t kTextKeepFrames = 240;
 constexpr std::size_t kMostTextTextures = 4096;
+// Scaled and coloured copies beyond this many bytes are let go as soon as a frame
+// does not use them (a fade makes a new copy in every frame).
+constexpr std::size_t kMostDerivedBytes = 64u << 20;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+std::uint32_t Pack(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return std::uint32_t{r} << 24 | std::uint32_t{g} << 16 | std::uint32_t{b} << 8 | a;
+}
+
+// Multiplies every channel of a 32-bit surface by the colour, as SDL's colour and
+// alpha modulation does while blitting.
+void Modulate(SDL_Surface* surface, std::uint32_t color) {
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 channels[4] = {color >> 24, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF};
+    const Uint8 shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    Uint8 table[4][256];
+    for (int c = 0; c < 4; ++c)
+        for (Uint32 v = 0; v < 256; ++v) table[c][v] = static_cast<Uint8>(v * channels[c] / 255);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 pixel = row[x];
+            Uint32 out = 0;
+            for (int c = 0; c < 4; ++c) out |= Uint32{table[c][(pixel >> shifts[c]) & 0xFF]} << shifts[c];
+            row[x] = out;
+        }
+    }
+}
 
 }  // namespace
 
@@ -41,7 +71,57 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<TtfFontCache> f
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : _pictures) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : _texts) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : _texts) {
+        SDL_DestroyTexture(entry.texture);
+        SDL_FreeSurface(entry.surface);
+    }
+    for (auto& [key, entry] : _derived) SDL_DestroyTexture(entry.texture);
+}
+
+std::size_t SdlRenderer::DerivedKeyHash::operator()(const DerivedKey& key) const {
+    std::uint64_t h = key.serial * 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t v :
+         {std::uint64_t(std::uint32_t(key.x)) << 32 | std::uint32_t(key.y),
+          std::uint64_t(std::uint32_t(key.w)) << 32 | std::uint32_t(key.h),
+          std::uint64_t(std::uint32_t(key.width)) << 32 | std::uint32_t(key.height), std::uint64_t(key.color)})
+        h = (h ^ v) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+    return static_cast<std::size_t>(h);
+}
+
+SDL_Texture* SdlRenderer::Derived(SDL_Surface* source, std::uint64_t serial, const SDL_Rect& rect, int width,
+                                  int height, std::uint32_t color) {
+    const DerivedKey key{serial, rect.x, rect.y, rect.w, rect.h, width, height, color};
+    if (auto it = _derived.find(key); it != _derived.end()) {
+        it->second.lastUsed = _drawCount;
+        return it->second.texture;
+    }
+    if (!source || source->format->BytesPerPixel != 4 || rect.w <= 0 || rect.h <= 0) return nullptr;
+    SDL_Surface* work = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source->format->format);
+    if (!work) return nullptr;
+    bool made = true;
+    if (width == rect.w && height == rect.h) {
+        // Rows copied as they are (a blit would blend them or follow the source's settings).
+        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > source->w || rect.y + rect.h > source->h) {
+            made = false;
+        } else {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<Uint8*>(work->pixels) + y * work->pitch,
+                            static_cast<const Uint8*>(source->pixels) + (rect.y + y) * source->pitch + rect.x * 4,
+                            static_cast<std::size_t>(width) * 4);
+        }
+    } else {
+        // The same filter as SDL's own scaled copies with the "linear" quality.
+        made = SDL_SoftStretchLinear(source, &rect, work, nullptr) == 0;
+    }
+    if (made && color != kWhite) Modulate(work, color);
+    SDL_Texture* texture = made ? SDL_CreateTextureFromSurface(_renderer, work) : nullptr;
+    SDL_FreeSurface(work);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    _derived.emplace(key, DerivedEntry{texture, bytes, _drawCount});
+    _derivedBytes += bytes;
+    return texture;
 }
 
 bool SdlRenderer::UpdateViewport() {
@@ -115,24 +195,29 @@ void SdlRenderer::FillCanvasRect(const Rect& canvasRect, Color color) {
 }
 
 SDL_Texture* SdlRenderer::PictureTexture(const std::shared_ptr<Texture>& texture) {
+    const PictureEntry* entry = Picture(texture);
+    return entry ? entry->texture : nullptr;
+}
+
+const SdlRenderer::PictureEntry* SdlRenderer::Picture(const std::shared_ptr<Texture>& texture) {
     if (!texture) return nullptr;
     auto it = _pictures.find(texture.get());
     if (it != _pictures.end()) {
-        if (!it->second.owner.expired()) return it->second.texture;
+        if (!it->second.owner.expired()) return &it->second;
         // Another texture now lives at the address of one that went.
         SDL_DestroyTexture(it->second.texture);
         _pictures.erase(it);
     }
     const SdlPixels* pixels = SdlPixels::Of(*texture);
-    if (!pixels || !pixels->surface) return nullptr;
-    SDL_Texture* made = SDL_CreateTextureFromSurface(_renderer, pixels->surface);
+    SDL_Surface* surface = pixels ? pixels->Surface() : nullptr;
+    if (!surface) return nullptr;
+    SDL_Texture* made = SDL_CreateTextureFromSurface(_renderer, surface);
     if (!made) {
         Log::Warning("cannot make a texture of {}: {}", texture->source(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    _pictures.emplace(texture.get(), PictureEntry{texture, made});
-    return made;
+    return &_pictures.emplace(texture.get(), PictureEntry{texture, made, _nextSerial++}).first->second;
 }
 
 void SdlRenderer::DrawImage(const UiDrawItem& item) {
@@ -146,8 +231,8 @@ void SdlRenderer::DrawImage(const UiDrawItem& item) {
     const Vector2 b = rt->LocalToWorld({local.xMax(), local.yMax()});
     const Rect world{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     const SpritePtr& sprite = image.sprite();
-    SDL_Texture* texture = sprite ? PictureTexture(sprite->texture()) : nullptr;
-    if (!texture) {
+    const PictureEntry* picture = sprite ? Picture(sprite->texture()) : nullptr;
+    if (!picture) {
         FillCanvasRect(world, item.color);
         return;
     }
@@ -158,10 +243,29 @@ void SdlRenderer::DrawImage(const UiDrawItem& item) {
                           static_cast<int>(static_cast<float>(textureHeight) - spriteRect.yMax()),
                           static_cast<int>(spriteRect.width), static_cast<int>(spriteRect.height)};
     const Rect p = _viewport.CanvasToPixelRect(world);
-    const SDL_FRect target{p.x, p.y, p.width, p.height};
-    SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
-    SDL_RenderCopyF(_renderer, texture, &source, &target);
+    // The size in whole pixels, as SDL's software renderer would take it.
+    const int width = static_cast<int>(p.width);
+    const int height = static_cast<int>(p.height);
+    if (width <= 0 || height <= 0) return;
+    const std::uint32_t color =
+        Pack(Channel(item.color.r), Channel(item.color.g), Channel(item.color.b), Channel(item.color.a));
+    if ((color & 0xFF) == 0) return;
+    const SDL_FRect target{p.x, p.y, static_cast<float>(width), static_cast<float>(height)};
+    if (width == source.w && height == source.h && color == kWhite) {
+        SDL_RenderCopyF(_renderer, picture->texture, &source, &target);
+        return;
+    }
+    const SdlPixels* pixels = SdlPixels::Of(*sprite->texture());
+    SDL_Texture* drawn = pixels ? Derived(pixels->Surface(), picture->serial, source, width, height, color) : nullptr;
+    if (drawn) {
+        SDL_RenderCopyF(_renderer, drawn, nullptr, &target);
+        return;
+    }
+    SDL_SetTextureColorMod(picture->texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+    SDL_SetTextureAlphaMod(picture->texture, Channel(item.color.a));
+    SDL_RenderCopyF(_renderer, picture->texture, &source, &target);
+    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture->texture, 255);
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const std::string& text, int pixelSize,
@@ -180,9 +284,11 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const std::string& text, 
         TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
-    TextEntry entry{texture, surface->w, surface->h, _drawCount};
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
+    if (!texture) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    TextEntry entry{texture, surface, surface->w, surface->h, _drawCount, _nextSerial++};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return &_texts.emplace(std::move(key), entry).first->second;
 }
@@ -203,6 +309,7 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
     const Uint8 g = Channel(item.color.g);
     const Uint8 b = Channel(item.color.b);
     const Uint8 alpha = Channel(item.color.a);
+    const std::uint32_t color = Pack(r, g, b, alpha);
     for (const auto& line : layout.lines) {
         for (const auto& run : line.runs) {
             if (run.text.empty()) continue;
@@ -211,9 +318,20 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
             const Vector2 origin = _viewport.CanvasToPixel(rt->LocalToWorld({run.x, line.baseline}));
             const SDL_FRect target{origin.x, origin.y - static_cast<float>(ascent), static_cast<float>(entry->width),
                                    static_cast<float>(entry->height)};
-            SDL_SetTextureColorMod(entry->texture, r, g, b);
-            SDL_SetTextureAlphaMod(entry->texture, alpha);
-            SDL_RenderCopyF(_renderer, entry->texture, nullptr, &target);
+            SDL_Texture* drawn = entry->texture;
+            if (color != kWhite) {
+                const SDL_Rect whole{0, 0, entry->width, entry->height};
+                drawn = Derived(entry->surface, entry->serial, whole, entry->width, entry->height, color);
+            }
+            if (drawn) {
+                SDL_RenderCopyF(_renderer, drawn, nullptr, &target);
+            } else {
+                SDL_SetTextureColorMod(entry->texture, r, g, b);
+                SDL_SetTextureAlphaMod(entry->texture, alpha);
+                SDL_RenderCopyF(_renderer, entry->texture, nullptr, &target);
+                SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(entry->texture, 255);
+            }
             if (run.link >= 0) {
                 const float thickness = std::max(1.0f, std::round(static_cast<float>(size) / 14.0f));
                 const SDL_FRect underline{origin.x, origin.y + thickness, static_cast<float>(entry->width), thickness};
@@ -271,6 +389,18 @@ void SdlRenderer::DrawParticles() {
 }
 
 void SdlRenderer::DropUnusedTextures() {
+    // Copies of pictures and texts that went are never asked for again and age out.
+    const bool full = _derivedBytes > kMostDerivedBytes;
+    for (auto it = _derived.begin(); it != _derived.end();) {
+        const std::uint64_t age = _drawCount - it->second.lastUsed;
+        if (age > kTextKeepFrames || (full && age > 0)) {
+            SDL_DestroyTexture(it->second.texture);
+            _derivedBytes -= it->second.bytes;
+            it = _derived.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _pictures.begin(); it != _pictures.end();) {
         if (it->second.owner.expired()) {
             SDL_DestroyTexture(it->second.texture);
@@ -284,6 +414,7 @@ void SdlRenderer::DropUnusedTextures() {
         const std::uint64_t age = _drawCount - it->second.lastUsed;
         if (age > kTextKeepFrames || (crowded && age > 0)) {
             SDL_DestroyTexture(it->second.texture);
+            SDL_FreeSurface(it->second.surface);
             it = _texts.erase(it);
         } else {
             ++it;

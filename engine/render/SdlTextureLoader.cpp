@@ -6,14 +6,42 @@
 #include <SDL_image.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/render/SdlPixels.h"
 #include "engine/ui/Texture.h"
 
 namespace Engine {
 
+namespace {
+
+// The picture's pixels in RGBA32; throws IOException when it cannot be decoded.
+SDL_Surface* Decode(const std::string& content, const std::string& file) {
+    SDL_RWops* memory = SDL_RWFromConstMem(content.data(), static_cast<int>(content.size()));
+    SDL_Surface* decoded = memory ? IMG_Load_RW(memory, 1) : nullptr;
+    if (!decoded) throw IOException("cannot decode the picture " + file + ": " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) throw IOException("cannot convert the picture " + file + ": " + SDL_GetError());
+    return rgba;
+}
+
+}  // namespace
+
 SdlPixels::~SdlPixels() {
-    if (surface) SDL_FreeSurface(surface);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+SDL_Surface* SdlPixels::Surface() const {
+    if (_tried) return _surface;
+    _tried = true;
+    try {
+        _surface = Decode(_encoded, _source);
+    } catch (const Exception& e) {
+        Log::Warning("{}; it is not drawn", e.what());
+    }
+    std::string().swap(_encoded);
+    return _surface;
 }
 
 const SdlPixels* SdlPixels::Of(const Texture& texture) {
@@ -36,12 +64,16 @@ std::shared_ptr<Texture> SdlTextureLoader::Load(const std::string& file) {
     } catch (const Exception& e) {
         throw IOException(std::string("cannot read the picture ") + e.what());
     }
-    SDL_RWops* memory = SDL_RWFromConstMem(content.data(), static_cast<int>(content.size()));
-    SDL_Surface* decoded = memory ? IMG_Load_RW(memory, 1) : nullptr;
-    if (!decoded) throw IOException("cannot decode the picture " + file + ": " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) throw IOException("cannot convert the picture " + file + ": " + SDL_GetError());
+    // PNG and JPEG name their size in the header: their pixels wait until they are
+    // first drawn. Other formats are decoded now, for their size.
+    int width = 0;
+    int height = 0;
+    if (Texture::SizeFromHeader(content, width, height)) {
+        auto texture = std::make_shared<Texture>(width, height, file);
+        texture->SetHandle(std::make_shared<SdlPixels>(std::move(content), file));
+        return texture;
+    }
+    SDL_Surface* rgba = Decode(content, file);
     auto texture = std::make_shared<Texture>(rgba->w, rgba->h, file);
     texture->SetHandle(std::make_shared<SdlPixels>(rgba));
     return texture;

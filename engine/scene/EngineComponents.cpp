@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/DropdownOptions.h"
 #include "engine/ui/RegisterUiComponents.h"
 
@@ -15,6 +17,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<AudioSource>();
     registry.Register<ParticleSystem>();
     registry.Register<DropdownOptions>();
+    registry.Register<BoxCollider>();
+    registry.Register<Rigidbody>();
 }
 
 }  // namespace Engine

@@ -1,8 +1,8 @@
 #pragma once
 // Registers every component type of the engine under its class name, for scene
-// files: Transform, the interface (RegisterUiComponents) and AudioSource. The
-// layers above add theirs after it (App::RegisterAppComponents). Registering twice
-// is harmless.
+// files: Transform, the interface (RegisterUiComponents), AudioSource,
+// ParticleSystem and the physics (BoxCollider, Rigidbody). The layers above add
+// theirs after it (App::RegisterAppComponents). Registering twice is harmless.
 //
 //   Engine::RegisterEngineComponents(Engine::ComponentRegistry::Global());
 

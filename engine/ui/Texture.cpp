@@ -1,5 +1,6 @@
 #include "engine/ui/Texture.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -97,16 +98,18 @@ std::shared_ptr<Texture> Texture::LoadHeaderOnly(const std::string& file) {
     } catch (const Exception& e) {
         throw IOException(std::string("cannot open picture ") + e.what());
     }
-    std::istringstream in(std::move(content));
-    std::vector<unsigned char> head(32);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
     int width = 0;
     int height = 0;
-    if (ReadPngSize(head, width, height) || ReadJpegSize(in, width, height))
-        return std::make_shared<Texture>(width, height, file);
+    if (SizeFromHeader(content, width, height)) return std::make_shared<Texture>(width, height, file);
     Log::Warning("{} is neither PNG nor JPEG; a 1 x 1 placeholder stands in for it", file);
     return std::make_shared<Texture>(1, 1, file);
+}
+
+bool Texture::SizeFromHeader(const std::string& content, int& width, int& height) {
+    std::vector<unsigned char> head(content.begin(), content.begin() + std::min<std::size_t>(content.size(), 32));
+    if (ReadPngSize(head, width, height)) return true;
+    std::istringstream in(content);
+    return ReadJpegSize(in, width, height);
 }
 
 }  // namespace Engine

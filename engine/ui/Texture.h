@@ -39,6 +39,8 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& file);
     static void SetLoader(Loader loader);  // an empty loader restores the default
     static std::shared_ptr<Texture> LoadHeaderOnly(const std::string& file);
+    // The size a PNG or JPEG file's header gives; false for anything else.
+    static bool SizeFromHeader(const std::string& content, int& width, int& height);
 
 private:
     int _width;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "sdk/network_a/AdSize.h"
+#include "sdk/network_a/IAdLoader.h"
 #include "sdk/network_a/IBannerView.h"
 #include "sdk/network_a/IFullScreenAd.h"
 #include "sdk/network_a/MobileAdsTypes.h"
@@ -41,6 +42,8 @@ public:
     // Main thread.
     virtual std::shared_ptr<IBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                           AdPosition position) = 0;
+    // Main thread. A loader of native ads for the unit.
+    virtual std::shared_ptr<IAdLoader> BuildAdLoader(const std::string& adUnitId, NativeAdFormat format) = 0;
 
     // The SDK of this process: a stand-in following StandIns::AdsProfile::Current()
     // unless another one has been installed (a fresh one for each new host). Main

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Host.h"
+#include "engine/core/Log.h"
+#include "engine/core/Task.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Input.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/StandInScreen.h"
 #include "sdk/standin/TestAdShow.h"
@@ -254,6 +259,78 @@ private:
     Engine::Ref<Engine::GameObject> _strip;
 };
 
+// A loader of native ads. Its handlers are read on the report thread, so they
+// are under a lock; the ad itself is made on the main thread, where its pictures
+// are loaded, and only handed to the report thread.
+class MobileAdsStandIn::AdLoader final : public IAdLoader, public std::enable_shared_from_this<AdLoader> {
+public:
+    AdLoader(std::weak_ptr<MobileAdsStandIn> sdk, std::string adUnitId)
+        : _sdk(std::move(sdk)), _adUnitId(std::move(adUnitId)) {}
+
+    void SetNativeAdLoaded(LoadedHandler handler) override {
+        std::lock_guard lock(_mutex);
+        _onLoaded = std::move(handler);
+    }
+    void SetAdFailedToLoad(FailedHandler handler) override {
+        std::lock_guard lock(_mutex);
+        _onFailed = std::move(handler);
+    }
+
+    void LoadAd(const AdRequest&) override {
+        auto sdk = _sdk.lock();
+        if (!sdk) return;
+        std::size_t index = 0;
+        StandIns::LoadOutcome outcome;
+        {
+            std::lock_guard lock(sdk->_mutex);
+            auto& requests = sdk->_loads[kNativeKey];
+            index = requests.size();
+            outcome = sdk->_profile.native.OutcomeOf(index);
+            requests.push_back(_adUnitId);
+        }
+        StandIns::After<AdLoader>(sdk->host(), sdk->_profile.native.delayMs, weak_from_this(),
+                                  [index, outcome](AdLoader& loader) { loader.Answer(index, outcome); });
+    }
+
+    static constexpr int kNativeKey = -2;
+
+private:
+    // Main thread.
+    void Answer(std::size_t index, const StandIns::LoadOutcome& outcome) {
+        auto sdk = _sdk.lock();
+        if (!sdk) return;
+        auto self = shared_from_this();
+        if (outcome.kind == StandIns::LoadOutcome::Kind::Fill) {
+            auto ad = std::make_shared<NativeAdStandIn>(index, sdk->_profile.nativePictures);
+            sdk->KeepNativeAd(ad);
+            sdk->reportThread().Post([self, ad] {
+                LoadedHandler handler;
+                {
+                    std::lock_guard lock(self->_mutex);
+                    handler = self->_onLoaded;
+                }
+                if (handler) handler(*self, NativeAdEventArgs{ad});
+            });
+        } else {
+            const AdFailedToLoadEventArgs args{LoadAdError{outcome.code, outcome.message}};
+            sdk->reportThread().Post([self, args] {
+                FailedHandler handler;
+                {
+                    std::lock_guard lock(self->_mutex);
+                    handler = self->_onFailed;
+                }
+                if (handler) handler(*self, args);
+            });
+        }
+    }
+
+    std::weak_ptr<MobileAdsStandIn> _sdk;
+    std::string _adUnitId;
+    std::mutex _mutex;
+    LoadedHandler _onLoaded;
+    FailedHandler _onFailed;
+};
+
 MobileAdsStandIn::MobileAdsStandIn(StandIns::NetworkProfile profile, Engine::Host& host)
     : _profile(std::move(profile)), _host(host), _inbox(StandIns::MainLoopInbox::Create(host)) {}
 
@@ -326,6 +403,65 @@ std::shared_ptr<IBannerView> MobileAdsStandIn::CreateBannerView(const std::strin
     std::erase_if(_banners, [](const auto& weak) { return weak.expired(); });
     _banners.push_back(view);
     return view;
+}
+
+std::shared_ptr<IAdLoader> MobileAdsStandIn::BuildAdLoader(const std::string& adUnitId, NativeAdFormat) {
+    return std::make_shared<AdLoader>(weak_from_this(), adUnitId);
+}
+
+std::vector<std::string> MobileAdsStandIn::NativeLoadRequests() const {
+    std::lock_guard lock(_mutex);
+    auto found = _loads.find(AdLoader::kNativeKey);
+    return found == _loads.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<std::shared_ptr<NativeAdStandIn>> MobileAdsStandIn::LiveNativeAds() const {
+    std::vector<std::shared_ptr<NativeAdStandIn>> ads;
+    for (const auto& weak : _nativeAds)
+        if (auto ad = weak.lock()) ads.push_back(ad);
+    return ads;
+}
+
+namespace {
+
+Engine::Task<> EveryFrame(std::weak_ptr<MobileAdsStandIn> weak, bool (MobileAdsStandIn::*tick)()) {
+    for (;;) {
+        co_await Engine::NextFrame();
+        auto sdk = weak.lock();
+        if (!sdk || !((*sdk).*tick)()) co_return;
+    }
+}
+
+}  // namespace
+
+void MobileAdsStandIn::KeepNativeAd(const std::shared_ptr<NativeAdStandIn>& ad) {
+    std::erase_if(_nativeAds, [](const auto& weak) { return weak.expired(); });
+    _nativeAds.push_back(ad);
+    if (_watchingTaps) return;
+    _watchingTaps = true;
+    _host.tasks().Start(EveryFrame(weak_from_this(), &MobileAdsStandIn::CheckNativeTap));
+}
+
+// Runs after the frame's physics step, so colliders switched off by collision
+// reports in this frame already take no tap.
+bool MobileAdsStandIn::CheckNativeTap() {
+    std::erase_if(_nativeAds, [](const auto& weak) { return weak.expired(); });
+    if (_nativeAds.empty()) {
+        _watchingTaps = false;
+        return false;
+    }
+    if (!Engine::Input::GetMouseButtonDown(0)) return true;
+    const auto ads = LiveNativeAds();
+    for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(Engine::Input::mousePosition())) {
+        for (const auto& ad : ads) {
+            if (auto element = ad->ElementOf(hit.collider->gameObject())) {
+                Engine::Log::Info("{}{}", NativeAdStandIn::kClickedText, *element);
+                _host.application().OpenURL(NativeAdStandIn::kAdvertiserUrl);
+                return true;
+            }
+        }
+    }
+    return true;
 }
 
 void MobileAdsStandIn::Flush() { _thread.Flush(); }

@@ -14,7 +14,7 @@
 // A shown ad is a full-screen overlay of the stand-in ("Test ad: network A,
 // interstitial") with a "Close ad" button; a rewarded ad counts down "Reward in N s"
 // on the unscaled clock before the reward. A loaded banner is a strip at the
-// bottom ("Test banner: network A").
+// bottom ("Test banner: network A"). Native ads are described in NativeAdStandIn.h.
 
 #include <map>
 #include <memory>
@@ -24,6 +24,7 @@
 
 #include "engine/core/Clock.h"
 #include "sdk/network_a/IMobileAds.h"
+#include "sdk/network_a/NativeAdStandIn.h"
 #include "sdk/standin/AdsProfile.h"
 #include "sdk/standin/MainLoopInbox.h"
 #include "sdk/standin/ReportThread.h"
@@ -49,6 +50,7 @@ public:
               LoadCallback onLoaded) override;
     std::shared_ptr<IBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                   AdPosition position) override;
+    std::shared_ptr<IAdLoader> BuildAdLoader(const std::string& adUnitId, NativeAdFormat format) override;
 
     // Tests: waits until every report handed to the report thread has been made.
     void Flush();
@@ -56,6 +58,10 @@ public:
     // views count as loads of the banner format: `std::nullopt`).
     std::vector<std::string> LoadRequests(std::optional<FullScreenFormat> format) const;
     int InitializeCount() const;
+    // The ad-unit identifiers of the native loads, in order.
+    std::vector<std::string> NativeLoadRequests() const;
+    // Main thread: the native ads handed out that still exist.
+    std::vector<std::shared_ptr<NativeAdStandIn>> LiveNativeAds() const;
     // Tests: the next report of every banner view that has loaded, as a refresh
     // of the view would make it (the next outcome of the banner's loads).
     void RefreshBanners();
@@ -73,6 +79,11 @@ public:
 private:
     class FullScreenAd;
     class BannerView;
+    class AdLoader;
+
+    // Main thread: a native ad handed out, and the per-frame look for taps on it.
+    void KeepNativeAd(const std::shared_ptr<NativeAdStandIn>& ad);
+    bool CheckNativeTap();
 
     StandIns::NetworkProfile _profile;
     Engine::Host& _host;
@@ -84,6 +95,8 @@ private:
     std::vector<std::string> _bannerIds;
     // Main thread only.
     std::vector<std::shared_ptr<StandIns::TestAdShow>> _onScreen;
+    std::vector<std::weak_ptr<NativeAdStandIn>> _nativeAds;
+    bool _watchingTaps = false;
     // Last, so that the thread stops before anything it may touch goes.
     StandIns::ReportThread _thread;
 };

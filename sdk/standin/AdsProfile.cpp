@@ -146,7 +146,7 @@ public:
     NetworkProfile NetworkBlock(const Json& value, const std::string& path, Network network) const {
         NetworkProfile profile;
         if (network == Network::A) {
-            CheckObject(value, path, {"initialize", "interstitial", "rewarded", "appOpen", "banner"});
+            CheckObject(value, path, {"initialize", "interstitial", "rewarded", "appOpen", "banner", "native"});
         } else {
             CheckObject(value, path, {"initialize", "interstitial", "rewarded", "banner"});
         }
@@ -158,6 +158,7 @@ public:
             profile.rewarded = Format(value.at("rewarded"), path + "/rewarded", network, true);
         if (value.contains("appOpen")) profile.appOpen = Format(value.at("appOpen"), path + "/appOpen", network, true);
         if (value.contains("banner")) profile.banner = Format(value.at("banner"), path + "/banner", network, false);
+        if (value.contains("native")) profile.native = Format(value.at("native"), path + "/native", network, false);
         return profile;
     }
 

@@ -9,7 +9,8 @@
 //       "interstitial": {"loads": ["fill"], "delayMs": 100, "show": "user"},
 //       "rewarded":     {"loads": [{"error": 2, "message": "Network error"}, "fill"], "show": "user"},
 //       "appOpen":      {"loads": ["nofill"]},
-//       "banner":       {"loads": ["fill"]}
+//       "banner":       {"loads": ["fill"]},
+//       "native":       {"loads": ["fill", "nofill"], "delayMs": 100}
 //     },
 //     "networkB": {
 //       "initialize":   {"error": "INTERNAL_ERROR", "message": "no game id"},
@@ -76,6 +77,12 @@ struct NetworkProfile {
     FormatProfile rewarded;
     FormatProfile appOpen;
     FormatProfile banner;
+    // Network A only: native ads, with generated content.
+    FormatProfile native;
+    // Where the pictures of generated native ads are read from (icon.png,
+    // adchoices.png, image1.png to image3.png); empty or missing files give
+    // pictures of the right size without pixels.
+    std::filesystem::path nativePictures;
 };
 
 struct ConsentProfile {

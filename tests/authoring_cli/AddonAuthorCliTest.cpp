@@ -107,6 +107,8 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
     EXPECT_EQ(Author({"sort", "10.png", "pictures/2.png", "1.png"}).out, "1.png\npictures/2.png\n10.png\n");
     EXPECT_EQ(Author({"unique", "1.png", "2.png"}).out, "true\n");
     EXPECT_EQ(Author({"unique", "1.png", "2.png", "1.png"}).out, "false\n");
+    EXPECT_EQ(nlohmann::json::parse(Author({"split", "One. Two.\nThree.", "3"}).out),
+              nlohmann::json::parse(R"(["One. Two.", "\nThree.", ""])"));
 
     WriteFile(temporary.path() / "a.mcpack", "pack");
     const auto pack = Author({"pack", temporary.path().string()});
@@ -146,7 +148,8 @@ TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
                                                                                     {"unique", "--help"},
                                                                                     {"record", "--help"},
                                                                                     {"keygen", "--help"},
-                                                                                    {"sign", "--help"}}) {
+                                                                                    {"sign", "--help"},
+                                                                                    {"split", "--help"}}) {
         const auto run = Author(arguments);
         EXPECT_EQ(run.exitCode, 0) << arguments[0];
         EXPECT_THAT(run.out, HasSubstr("Usage")) << arguments[0];
@@ -215,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sort", "1.png", "cover.png"},
                   {},
                   "cover.png: the file name is not an integer"},
+        ErrorCase{"split into more pieces than letters", {"split", "Hi.", "4"}, {}, "COUNT must be from 1 to"},
+        ErrorCase{"split into no pieces", {"split", "Hi.", "0"}, {}, "COUNT must be from 1 to"},
         ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
         ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},
         ErrorCase{"record without texts",

@@ -46,6 +46,11 @@ TEST_F(CatalogueCliTest, BadArgumentsAndInputsEndWithOneLineAndStatus2) {
     const Case cases[] = {
         {{"--opener", ""}, "--opener must name a program"},
         {{"--fps", "nan"}, "--fps must be a number from 1 to 1000"},
+        {{"--size", "900"}, "--size must be WIDTHxHEIGHT, each from 1 to 16384, not \"900\""},
+        {{"--size", "0x600"}, "--size must be WIDTHxHEIGHT"},
+        {{"--size", "900x600x2"}, "--size must be WIDTHxHEIGHT"},
+        {{"--size", "900x99999"}, "--size must be WIDTHxHEIGHT"},
+        {{"--size", "-9x600"}, "--size must be WIDTHxHEIGHT"},
         {{"--script", emptyFolder.string()}, "a folder, not a regular file"},
         {{"--script", "/dev/zero"}, "a character device, not a regular file"},
         {{"--script", fifo.string()}, "a FIFO, not a regular file"},

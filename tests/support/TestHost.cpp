@@ -43,17 +43,19 @@ TestHost::TestHost() {
     std::filesystem::create_directories(services.paths.persistentDataPath);
     std::filesystem::create_directories(services.paths.packagedAssetsPath);
     auto urls = _openedUrls;
-    services.application = std::make_unique<Engine::Application>(
-        "com.example.addons", Engine::SystemLanguage::English, [urls](const std::string& url) {
-            urls->push_back(url);
-            return true;
-        });
+    services.application = std::make_unique<Engine::Application>("com.example.addons", Engine::SystemLanguage::English,
+                                                                 [urls](const std::string& url) {
+                                                                     urls->push_back(url);
+                                                                     return true;
+                                                                 });
     _host = std::make_unique<Engine::Host>(std::move(services));
     _ui = std::make_unique<Engine::UiRuntime>(*_host);
+    _physics = std::make_unique<Engine::PhysicsWorld>(*_host);
 }
 
 TestHost::~TestHost() {
-    // The interface systems leave the main loop before the host goes.
+    // The interface and physics systems leave the main loop before the host goes.
+    _physics.reset();
     _ui.reset();
     _host.reset();
 }

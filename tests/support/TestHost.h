@@ -8,7 +8,8 @@
 //   EXPECT_TRUE(host.log().Contains("started"));
 //
 // Every TestHost runs the interface's frame systems (event system, tweens, layout
-// rebuild) through Engine::UiRuntime, as the application does, and drives input
+// rebuild) through Engine::UiRuntime and the physics through Engine::PhysicsWorld,
+// as the application does, and drives input
 // through the same seam as the front end:
 //   host.Tap({540, 960});              // press and release in one frame
 //   host.Press(a); host.Move(b); host.Release(b);   // one frame each
@@ -23,6 +24,7 @@
 #include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/KeyCode.h"
 #include "engine/ui/UiRuntime.h"
 
@@ -75,6 +77,7 @@ public:
     void Advance(double seconds, double step = kFrameStep);
 
     Engine::UiRuntime& ui() { return *_ui; }
+    Engine::PhysicsWorld& physics() { return *_physics; }
 
     // Input through Engine::Input, then one frame each (canvas units, y up).
     void Tap(Engine::Vector2 point);
@@ -104,6 +107,7 @@ private:
     std::shared_ptr<std::vector<std::string>> _openedUrls = std::make_shared<std::vector<std::string>>();
     std::unique_ptr<Engine::Host> _host;
     std::unique_ptr<Engine::UiRuntime> _ui;
+    std::unique_ptr<Engine::PhysicsWorld> _physics;
 };
 
 }  // namespace Testing

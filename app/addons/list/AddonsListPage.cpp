@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/localization/NowLanguage.h"
 #include "app/screens/ScrollContentReset.h"
@@ -27,6 +28,9 @@ void AddonsListPage::Describe(Engine::TypeBuilder<AddonsListPage>& type) {
     type.Field("worldChip", &AddonsListPage::worldChip);
     type.Field("skinChip", &AddonsListPage::skinChip);
     type.Field("noAddonsFoundText", &AddonsListPage::noAddonsFoundText);
+    type.Field("nativeAdCardTemplate", &AddonsListPage::nativeAdCardTemplate);
+    type.Field("firstNativeAdCardAfter", &AddonsListPage::firstNativeAdCardAfter);
+    type.Field("nativeAdCardEvery", &AddonsListPage::nativeAdCardEvery);
 }
 
 void AddonsListPage::WireButtons() {
@@ -130,6 +134,8 @@ AddonsListPage::Metrics AddonsListPage::Measure() const {
     // Before the first layout the viewport may have no size yet: a tall screen's worth.
     if (view <= 0) view = 2400;
     m.window = static_cast<std::size_t>(std::ceil(view / m.pitch)) + 1;
+    // Native cards change the heights between the cards: every record has its card.
+    if (nativeAdCardTemplate) m.window = std::numeric_limits<std::size_t>::max();
     return m;
 }
 
@@ -158,6 +164,41 @@ void AddonsListPage::ParkCards() {
         _freeCards.push_back(card);
     }
     _cardsInUse.clear();
+}
+
+bool AddonsListPage::NativeCardFollows(std::size_t shown) const {
+    const auto count = static_cast<long long>(shown);
+    const long long first = firstNativeAdCardAfter;
+    const long long every = nativeAdCardEvery;
+    return nativeAdCardTemplate && first > 0 && count >= first &&
+           (count == first || (every > 0 && (count - first) % every == 0));
+}
+
+void AddonsListPage::PlaceNativeCard(std::size_t slot, Engine::GameObject& content) {
+    if (_nativeCards.size() <= slot) _nativeCards.resize(slot + 1);
+    Engine::Ref<Ads::NativeComponentsContainer>& native = _nativeCards[slot];
+    // Made only for a slot that has none (or lost its card): a new card waits for an
+    // ad of its own, hidden, and shows itself when it has one.
+    if (!native) native = &Engine::Host::Current().scene().Instantiate(nativeAdCardTemplate, &content);
+    native->transform().SetParent(&content.transform(), false);
+    native->transform().SetAsLastSibling();
+    if (native->IsFilled()) native->gameObject().SetActive(true);
+}
+
+void AddonsListPage::HideNativeCards() {
+    // A filled native card hides with the list; one still waiting is hidden already
+    // or hides itself on its first frame, and must stay free to do so.
+    for (std::size_t i = 0; i < _nativeCardsInUse && i < _nativeCards.size(); ++i) {
+        if (_nativeCards[i] && _nativeCards[i]->IsFilled()) _nativeCards[i]->gameObject().SetActive(false);
+    }
+    _nativeCardsInUse = 0;
+}
+
+std::vector<Ads::NativeComponentsContainer*> AddonsListPage::NativeCardsInUse() const {
+    std::vector<Ads::NativeComponentsContainer*> cards;
+    for (std::size_t i = 0; i < _nativeCardsInUse && i < _nativeCards.size(); ++i)
+        if (_nativeCards[i]) cards.push_back(_nativeCards[i].Get());
+    return cards;
 }
 
 void AddonsListPage::SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records,
@@ -217,8 +258,13 @@ void AddonsListPage::PlaceWindow(std::size_t first, bool reassign) {
     _first = first;
 
     SetSpacer(_topSpacer, "topSpacer", first, true);
-    // The content's layout places the cards in child order, after the top spacer.
-    for (const auto& card : _cardsInUse) card->transform().SetAsLastSibling();
+    // The content's layout places the cards in child order, after the top spacer,
+    // each native card after the card it follows (they come only with every card shown).
+    HideNativeCards();
+    for (std::size_t j = 0; j < _cardsInUse.size(); ++j) {
+        _cardsInUse[j]->transform().SetAsLastSibling();
+        if (NativeCardFollows(first + j + 1)) PlaceNativeCard(_nativeCardsInUse++, Content());
+    }
     SetSpacer(_bottomSpacer, "bottomSpacer", shown - first - count, false);
 }
 
@@ -263,12 +309,14 @@ void AddonsListPage::AddCardData(AddonPageDataPtr addonPageData) {
         card.SetAddonPageData(_records.back());
         card.transform().SetAsLastSibling();
         _cardsInUse.emplace_back(&card);
+        if (NativeCardFollows(_first + _cardsInUse.size())) PlaceNativeCard(_nativeCardsInUse++, Content());
     }
     SetSpacer(_bottomSpacer, "bottomSpacer", shown - _first - _cardsInUse.size(), false);
 }
 
 void AddonsListPage::ClearAddonDataCards() {
     ParkCards();
+    HideNativeCards();
     _records.clear();
     _shownIndices.clear();
     _showAll = true;

@@ -11,6 +11,15 @@
 // parked card is free, and parked (inactive) when the page goes back to its pool;
 // a refill hands the same card objects out in the same order.
 //
+// With a nativeAdCardTemplate, a native-ad card follows the add-on card number
+// firstNativeAdCardAfter (3) and every nativeAdCardEvery (8) cards after that. A
+// native card keeps the ad it was given for its whole life, so native cards are
+// made once per slot and kept beside the list: each filling puts the same ones in
+// the same places, and parking hides the filled ones. A card still waiting for its
+// ad hides itself (its loading option), which leaves the list as it would be
+// without it. Native cards are of their own height and show or hide as their ads
+// come, so a list with them has a card for every record shown (no window).
+//
 // Above the list, an optional search field and kind chips narrow the cards: as the
 // user types or flips a chip the page asks its AddonSearchIndex which records match
 // (case- and accent-insensitive over the name and description in the current
@@ -28,6 +37,7 @@
 #include "app/addons/catalogue/AddonPageData.h"
 #include "app/addons/list/AddonSearchIndex.h"
 #include "app/addons/list/AddonsListCardData.h"
+#include "app/ads/native/NativeComponentsContainer.h"
 #include "app/page_framework/PooledPage.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -51,6 +61,9 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    Engine::Ref<Ads::NativeComponentsContainer> nativeAdCardTemplate;
+    int firstNativeAdCardAfter = 3;
+    int nativeAdCardEvery = 8;
 
     Engine::Event<> OnBackButtonClick;
 
@@ -76,6 +89,8 @@ public:
     // Brings the window in line with the scroll position (the scroll view's moves
     // call it; the layout places the cards before the frame is drawn).
     void RefreshWindow();
+    // The native-ad cards placed in the list now, in list order.
+    std::vector<Ads::NativeComponentsContainer*> NativeCardsInUse() const;
 
     // Shows the cards of the records that match the search field and the chips.
     void ApplySearch();
@@ -104,6 +119,10 @@ private:
     void PlaceWindow(std::size_t first, bool reassign);
     void SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records, bool top);
     void ShowFromTop();
+    // Whether a native-ad card follows the card that shows record number `shown` (from 1).
+    bool NativeCardFollows(std::size_t shown) const;
+    void PlaceNativeCard(std::size_t slot, Engine::GameObject& content);
+    void HideNativeCards();
     AddonSearchIndex::KindSet SelectedKinds() const;
     std::string Query() const;
     void ShowNoAddonsFound(bool shown);
@@ -121,6 +140,8 @@ private:
     static constexpr std::size_t kRecordsFoldedPerFrame = 400;
     bool _filtered = false;
     std::vector<Engine::Subscription> _searchSubscriptions;
+    std::vector<Engine::Ref<Ads::NativeComponentsContainer>> _nativeCards;
+    std::size_t _nativeCardsInUse = 0;
     std::deque<Engine::Ref<AddonsListCardData>> _freeCards;
     std::vector<Engine::Ref<AddonsListCardData>> _cardsInUse;
 };

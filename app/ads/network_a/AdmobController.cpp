@@ -21,6 +21,7 @@ std::shared_ptr<AdmobController> AdmobController::Create(std::shared_ptr<const A
     controller->BannerAd = std::make_shared<Admob::BannerAd>(keys.BannerAdId, owner);
     controller->InterAd = std::make_shared<Admob::InterAd>(keys.InterstitialAdId, owner);
     controller->RewardAd = std::make_shared<Admob::RewardAd>(keys.RewardedAdId, owner);
+    controller->NativeAdController = std::make_shared<Admob::NativeAdController>(keys.NativeAdId, owner);
     controller->AppOpenAd = std::make_shared<Admob::AppOpenAdController>(keys.AppOpenAdId, owner);
     return controller;
 }
@@ -44,6 +45,7 @@ void AdmobController::LoadAd() {
     BannerAd->LoadAd();
     InterAd->LoadAd();
     RewardAd->LoadAd();
+    NativeAdController->LoadAd();
 }
 
 }  // namespace Admob

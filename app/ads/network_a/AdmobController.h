@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/ads/native/NativeAdController.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
@@ -33,9 +34,7 @@ public:
     std::shared_ptr<Admob::BannerAd> BannerAd;
     std::shared_ptr<Admob::InterAd> InterAd;
     std::shared_ptr<Admob::RewardAd> RewardAd;
-    // The native-ad controller joins here with the native ads; until then the slot
-    // stays empty and nothing loads native ads.
-    std::shared_ptr<void> NativeAdController;
+    std::shared_ptr<Admob::NativeAdController> NativeAdController;
     std::shared_ptr<Admob::AppOpenAdController> AppOpenAd;
 
 private:

@@ -1,5 +1,5 @@
 // Network A's reports racing the main thread: several threads fire the SDK's
-// completions and notifications (loads, closes, failures, rewards) while the main
+// completions and notifications (loads, native loads, closes, failures, rewards) while the main
 // thread asks for shows, runs frames and finally destroys the ads controller with
 // reports still coming. Run under ThreadSanitizer, it must report nothing.
 #include <gtest/gtest.h>
@@ -65,6 +65,65 @@ public:
                                                             NetworkA::AdPosition) override {
         return nullptr;
     }
+    // Native loads answer from the racing threads as well, every third one failing.
+    class Loader final : public NetworkA::IAdLoader, public std::enable_shared_from_this<Loader> {
+    public:
+        explicit Loader(std::weak_ptr<RacingSdk> sdk) : _sdk(std::move(sdk)) {}
+        void SetNativeAdLoaded(LoadedHandler handler) override {
+            std::lock_guard lock(_mutex);
+            _onLoaded = std::move(handler);
+        }
+        void SetAdFailedToLoad(FailedHandler handler) override {
+            std::lock_guard lock(_mutex);
+            _onFailed = std::move(handler);
+        }
+        void LoadAd(const NetworkA::AdRequest&) override {
+            auto sdk = _sdk.lock();
+            if (!sdk) return;
+            std::lock_guard lock(sdk->_mutex);
+            const bool fill = (sdk->_loadCount++ % 3) != 0;
+            // The loader is released by the controller once it has answered, or
+            // with the controller; the completion keeps it for its own call only.
+            sdk->_loads.push_back([self = shared_from_this(), fill] {
+                std::unique_lock lock(self->_mutex);
+                if (fill) {
+                    auto handler = self->_onLoaded;
+                    lock.unlock();
+                    if (handler) handler(*self, {std::make_shared<NoContent>()});
+                } else {
+                    auto handler = self->_onFailed;
+                    lock.unlock();
+                    if (handler) handler(*self, {NetworkA::LoadAdError{2, "Network error"}});
+                }
+            });
+        }
+
+    private:
+        std::weak_ptr<RacingSdk> _sdk;
+        std::mutex _mutex;
+        LoadedHandler _onLoaded;
+        FailedHandler _onFailed;
+    };
+    class NoContent final : public NetworkA::INativeAd {
+    public:
+        std::shared_ptr<Engine::Texture> GetAdChoicesLogoTexture() const override { return nullptr; }
+        std::shared_ptr<Engine::Texture> GetIconTexture() const override { return nullptr; }
+        std::optional<std::vector<std::shared_ptr<Engine::Texture>>> GetImageTextures() const override { return {}; }
+        std::optional<std::string> GetHeadlineText() const override { return {}; }
+        std::optional<std::string> GetBodyText() const override { return {}; }
+        std::optional<std::string> GetCallToActionText() const override { return {}; }
+        std::optional<std::string> GetAdvertiserText() const override { return {}; }
+        bool RegisterAdChoicesLogoGameObject(Engine::GameObject&) override { return false; }
+        bool RegisterHeadlineTextGameObject(Engine::GameObject&) override { return false; }
+        bool RegisterIconImageGameObject(Engine::GameObject&) override { return false; }
+        bool RegisterCallToActionGameObject(Engine::GameObject&) override { return false; }
+        bool RegisterBodyTextGameObject(Engine::GameObject&) override { return false; }
+        bool RegisterAdvertiserTextGameObject(Engine::GameObject&) override { return false; }
+        int RegisterImageGameObjects(const std::vector<Engine::GameObject*>&) override { return 0; }
+    };
+    std::shared_ptr<NetworkA::IAdLoader> BuildAdLoader(const std::string&, NetworkA::NativeAdFormat) override {
+        return std::make_shared<Loader>(weak_from_this());
+    }
 
     void AddNotification(std::function<void()> notification) {
         std::lock_guard lock(_mutex);
@@ -114,7 +173,7 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
     NetworkA::IMobileAds::Install(sdk);
     auto settings = std::make_shared<Ads::GeneralAdSettings>(
         false, 0.0f, nullptr,
-        std::make_shared<const Ads::AdmobParameters>(Ads::AdmobKeys{"", "inter", "reward", "", "appopen"}, 3, 0),
+        std::make_shared<const Ads::AdmobParameters>(Ads::AdmobKeys{"", "inter", "reward", "native", "appopen"}, 3, 0),
         nullptr);
     Ads::AdsController& controller = world.MakeController(settings);
     world.Frames(3);  // consent settled: network A initialises through the racing SDK

@@ -52,7 +52,8 @@ inline std::string RandomBytes(std::size_t size, unsigned seed) {
 // The names in a folder, sorted, so tests can compare whole listings.
 inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -82,15 +83,19 @@ struct ZipEntry {
     std::string data;  // The stored bytes, read through the local header.
 };
 
-// Reads the end record, the central directory and each entry's local header and data.
+// Reads the end record, the central directory and each entry's local header (which must
+// agree with the directory) and data.
 // Small archives only (no zip64), which is all the tests make.
 inline std::vector<ZipEntry> ReadZipByHand(const std::filesystem::path& archive) {
     const std::string zip = ReadFile(archive);
     const auto u16 = [&](std::size_t at) {
         if (at + 2 > zip.size()) throw std::runtime_error("zip: read past the end");
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8);
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1])
+                                                                                    << 8);
     };
-    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | std::uint32_t(u16(at + 2)) << 16); };
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at) | std::uint32_t(u16(at + 2)) << 16);
+    };
 
     if (zip.size() < 22) throw std::runtime_error("zip: too short");
     std::size_t end = zip.size() - 22;
@@ -113,6 +118,9 @@ inline std::vector<ZipEntry> ReadZipByHand(const std::filesystem::path& archive)
         const std::uint32_t local = u32(at + 42);
         entry.name = zip.substr(at + 46, nameLength);
         if (u32(local) != 0x04034b50u) throw std::runtime_error("zip: bad local header");
+        if (u16(local + 8) != entry.method || u32(local + 14) != entry.crc || u32(local + 18) != entry.compressedSize ||
+            u32(local + 22) != entry.size || u16(local + 26) != nameLength)
+            throw std::runtime_error("zip: local header of " + entry.name + " disagrees with the directory");
         const std::size_t data = local + 30 + u16(local + 26) + u16(local + 28);
         entry.data = zip.substr(data, entry.compressedSize);
         entries.push_back(std::move(entry));

@@ -50,8 +50,24 @@ TEST(LocalizedTextsFromFileTest, ReadsTheBlocksOfAFileInOrder) {
 
 TEST(LocalizedTextsFromFileTest, CrLfFileReadsLikeTheLfFile) {
     const std::string tricky = "de\n\n\nBurg\n\nmit Hof\n\n\n\n\nEine Burg.\n\n\n\n----\nfr\n\n\nChâteau\n";
-    for (const std::string& text : {castleTexts, tricky}) {
-        EXPECT_EQ(LocalizedTextsFromFile::ParseTexts(WithCrLf(text)), LocalizedTextsFromFile::ParseTexts(text));
+    // Blocks of many pages, so the file reader gives pages back while blocks and
+    // texts cross their edges.
+    std::string large;
+    const char* codes[] = {"en", "ru", "de", "fr"};
+    for (int block = 0; block < 4; ++block) {
+        if (block > 0) large += "\n---\n";
+        large += std::string(codes[block]) + "\n\n\nName " + std::to_string(block) + "\n\n\n";
+        for (int line = 0; line < 3000; ++line) large += "Line " + std::to_string(line) + " of the description.\n";
+    }
+    Testing::TemporaryFolder folder;
+    const auto file = folder.path() / "texts.txt";
+    for (const std::string& text : {castleTexts, tricky, large}) {
+        const TextsByLanguage expected = LocalizedTextsFromFile::ParseTexts(text);
+        EXPECT_EQ(LocalizedTextsFromFile::ParseTexts(WithCrLf(text)), expected);
+        AuthoringTests::WriteFile(file, "\xEF\xBB\xBF" + WithCrLf(text));
+        EXPECT_EQ(LocalizedTextsFromFile::GetByLanguage(file), expected);
+        AuthoringTests::WriteFile(file, text);
+        EXPECT_EQ(LocalizedTextsFromFile::GetByLanguage(file), expected);
     }
 }
 

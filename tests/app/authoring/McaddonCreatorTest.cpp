@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zip.h>
+
+#include <map>
 #include <regex>
+#include <stdexcept>
 
 #include "AuthoringTestFiles.h"
 #include "engine/core/Exceptions.h"
@@ -28,6 +32,29 @@ using testing::UnorderedElementsAre;
 
 constexpr std::uint16_t utf8NameFlag = 1u << 11;
 
+// The archive as libzip reads it, with its consistency checks on: entry name to bytes.
+std::map<std::string, std::string> ReadZipWithLibzip(const fs::path& archive) {
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (zip == nullptr) throw std::runtime_error("libzip cannot open the archive: error " + std::to_string(error));
+    std::map<std::string, std::string> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t info;
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &info);
+        std::string data(static_cast<std::size_t>(info.size), '\0');
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, data.data(), data.size()) : -1;
+        if (file) zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(data.size())) {
+            zip_discard(zip);
+            throw std::runtime_error(std::string("libzip cannot read ") + info.name);
+        }
+        entries[info.name] = std::move(data);
+    }
+    zip_discard(zip);
+    return entries;
+}
+
 TEST(McaddonCreatorTest, PacksTheAddonFilesOfAFolderStoredAtTheRoot) {
     Testing::TemporaryFolder folder;
     const std::string pack = AuthoringTests::RandomBytes(300000, 1), world = AuthoringTests::RandomBytes(5000, 2);
@@ -37,11 +64,13 @@ TEST(McaddonCreatorTest, PacksTheAddonFilesOfAFolderStoredAtTheRoot) {
 
     std::uint64_t lastDone = 0, lastTotal = 0;
     bool monotonic = true;
+    std::vector<std::string> namesWhilePacking;
     const auto archive =
         McaddonCreator::PileUpAddonsInOneAddon(folder.path(), [&](std::uint64_t done, std::uint64_t total) {
             monotonic = monotonic && done >= lastDone && done <= total;
             lastDone = done;
             lastTotal = total;
+            namesWhilePacking = Listing(folder.path());
         });
 
     ASSERT_TRUE(archive.has_value());
@@ -66,11 +95,58 @@ TEST(McaddonCreatorTest, PacksTheAddonFilesOfAFolderStoredAtTheRoot) {
 
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(lastDone, lastTotal);
-    EXPECT_EQ(lastTotal, 2u * (pack.size() + world.size()));  // Copying and writing.
+    EXPECT_EQ(lastTotal, pack.size() + world.size());  // Each byte is written once.
+    // While packing, the working folder has the archive's name without its extension.
+    const std::string workingFolder = name.substr(0, name.size() - std::string(".mcaddon").size());
+    EXPECT_THAT(namesWhilePacking, testing::Contains(workingFolder));
+
+    EXPECT_EQ(ReadZipWithLibzip(*archive),
+              (std::map<std::string, std::string>{{"a.mcpack", pack}, {"b.mcworld", world}}));
 
     if (fs::exists("/usr/bin/unzip")) {
         const auto check = AuthoringTests::RunProgram({"/usr/bin/unzip", "-tq", archive->string()});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+// Large files are packed in pieces on several threads; the pieces' checksums must join
+// into the file's, and the pieces must land in order.
+TEST(McaddonCreatorTest, AFileOfManyPiecesKeepsItsBytesAndChecksum) {
+    Testing::TemporaryFolder folder;
+    const std::string big = AuthoringTests::RandomBytes((33u << 20) + 5, 7), small = "small";
+    WriteFile(folder.path() / "big.mcworld", big);
+    WriteFile(folder.path() / "small.mcpack", small);
+
+    const auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+
+    ASSERT_TRUE(archive.has_value());
+    const auto entries = ReadZipByHand(*archive);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& entry : entries) {
+        const std::string& expected = entry.name == "big.mcworld" ? big : small;
+        EXPECT_EQ(entry.crc, AuthoringTests::Crc32(expected)) << entry.name;
+        EXPECT_TRUE(entry.data == expected) << entry.name;
+    }
+    EXPECT_TRUE(ReadZipWithLibzip(*archive) ==
+                (std::map<std::string, std::string>{{"big.mcworld", big}, {"small.mcpack", small}}));
+    if (fs::exists("/usr/bin/unzip")) {
+        const auto check = AuthoringTests::RunProgram({"/usr/bin/unzip", "-tq", archive->string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+// The caller may stop the packing from its progress call; what it raises comes out
+// and nothing of the run stays behind.
+TEST(McaddonCreatorTest, AFailingProgressCallStopsThePackingAndLeavesNothing) {
+    struct Stop {};
+    for (const bool atTheEnd : {false, true}) {
+        Testing::TemporaryFolder folder;
+        WriteFile(folder.path() / "big.mcworld", AuthoringTests::RandomBytes(1u << 20, 3));
+        const auto stop = [atTheEnd](std::uint64_t done, std::uint64_t total) {
+            if (!atTheEnd || done == total) throw Stop{};
+        };
+        EXPECT_THROW(McaddonCreator::PileUpAddonsInOneAddon(folder.path(), stop), Stop) << atTheEnd;
+        EXPECT_THAT(Listing(folder.path()), ElementsAre("big.mcworld")) << atTheEnd;
     }
 }
 
@@ -157,8 +233,8 @@ TEST(McaddonCreatorTest, AddonExtensionsAreExactAndCaseSensitive) {
 
 // A failure part-way must leave the folder as it was (apart from the rename) with no
 // working folder and no archive, complete or partial. The failure is a real one: a
-// child process packs under a file-size limit, so the copy or the archive write stops
-// with "file too large" (tests run as root, so permissions would not stop a write).
+// child process packs under a file-size limit, so the archive write stops with "file
+// too large" (tests run as root, so permissions would not stop a write).
 struct FailureCase {
     const char* what;
     std::vector<std::size_t> fileSizes;
@@ -211,9 +287,12 @@ TEST_P(PackingFailure, LeavesNothingBehind) {
         EXPECT_EQ(ReadFile(folder.path() / (std::to_string(i) + ".mcpack")), contents[i]) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(McaddonCreatorTest, PackingFailure,
-                         testing::Values(FailureCase{"the third copy fails", {1 << 20, 1 << 20, 3 << 20}, 2 << 20},
-                                         FailureCase{"the archive write fails", {3 << 19, 3 << 19}, 2 << 20}),
-                         Testing::NameByWhat);
+INSTANTIATE_TEST_SUITE_P(
+    McaddonCreatorTest, PackingFailure,
+    testing::Values(FailureCase{"a file's data crosses the limit", {1 << 20, 1 << 20, 3 << 20}, 2 << 20},
+                    FailureCase{"two files cross it together", {3 << 19, 3 << 19}, 2 << 20},
+                    // The data fits; the directory at the end does not.
+                    FailureCase{"the directory crosses it", {(2u << 20) - 200}, 2 << 20}),
+    Testing::NameByWhat);
 
 }  // namespace

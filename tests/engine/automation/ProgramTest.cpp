@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/automation/Program.h"
 #include "engine/automation/StopSignals.h"
@@ -68,6 +69,24 @@ TEST_F(ProgramTest, RunsAScriptHeadlessAndReportsWhetherItPassed) {
     Write("fail.script", "expect text \"Goodbye\"\n");
     options.script = (assets / "fail.script").string();
     EXPECT_EQ(RunMain(options).status, 1);
+}
+
+TEST_F(ProgramTest, APlatformOfItsOwnGivesTheSystemLanguageAndOpensUrls) {
+    // The environment says German; the front end's platform says Russian and wins.
+    setenv("LANGUAGE", "de_DE.UTF-8", 1);
+    std::vector<std::string> opened;
+    options.systemLanguage = SystemLanguage::Russian;
+    options.urlOpener = [&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    options.opener = "/nonexistent/opener";
+    Program program(options);
+    program.Start();
+    EXPECT_EQ(program.host().application().systemLanguage(), SystemLanguage::Russian);
+    EXPECT_TRUE(program.host().application().OpenURL("https://example.com/app"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/app"});
+    unsetenv("LANGUAGE");
 }
 
 TEST_F(ProgramTest, BadInputEndsWithStatusTwoAndOneMessage) {

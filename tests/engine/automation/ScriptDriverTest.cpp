@@ -131,6 +131,10 @@ TEST_F(ScriptDriverTest, TapsGoThroughTheEventSystemAndFailWhenTheyCannotReachTh
         {"tap #farButton", false, "\"Canvas/farButton\" is outside the screen", 0},
         {"tap #nothing", false, "no object named \"nothing\"", 0},
         {"tap \"Nothing like it\"", false, "no visible text contains \"Nothing like it\"", 0},
+        // A touch goes down whatever covers the control: here the cover takes it.
+        {"touch #coveredButton", true, "", 0},
+        {"touch #okButton", true, "", 1},
+        {"touch #nothing", false, "no object named \"nothing\"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -142,6 +146,14 @@ TEST_F(ScriptDriverTest, TapsGoThroughTheEventSystemAndFailWhenTheyCannotReachTh
     }
     host.scene().Find("Canvas/okButton")->SetActive(false);
     EXPECT_EQ(Do("tap #okButton").reason, "the object named \"okButton\" is not active");
+}
+
+TEST_F(ScriptDriverTest, NoLogPassesUntilAnEntryContainsTheText) {
+    EXPECT_TRUE(Do("expect nolog \"clicked\"").passed);
+    Log::Info("native ad clicked: Icon");
+    const auto result = Do("expect nolog \"clicked\"");
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.reason, "a log entry contains it: \"native ad clicked: Icon\"");
 }
 
 TEST_F(ScriptDriverTest, DragsMoveControlsAndTheBackKeyArrives) {
@@ -169,6 +181,46 @@ TEST_F(ScriptDriverTest, WaitsRunFramesOfEngineTime) {
     EXPECT_EQ(missing.reason, "still waiting after 0.05 s: no visible text contains \"Never\"");
 }
 
+TEST_F(ScriptDriverTest, WaitsForAStillPictureAndForTheWindowsSize) {
+    // A status line that changes in each of the first frames, as a slide would.
+    int moving = 30;
+    int frames = 0;
+    auto* status = host.scene().Find("Canvas/status")->GetComponent<Text>();
+    ScriptDriver sliding(
+        [&] {
+            ++frames;
+            if (moving > 0) status->SetText("step " + std::to_string(moving--));
+            host.RunFrames(1);
+        },
+        Testing::TestHost::kFrameStep, &renderer, log, out, host.dataFolder());
+    const auto run = [&](ScriptDriver& d, const std::string& line) {
+        return d.Execute(Script::Parse(line, "t.script").commands().at(0));
+    };
+    EXPECT_TRUE(run(sliding, "waitfor still 30").passed);
+    EXPECT_EQ(moving, 0);
+    EXPECT_EQ(frames, 30 + ScriptDriver::kStillFrames);
+    moving = 1 << 30;
+    EXPECT_EQ(run(sliding, "waitfor still 0.05").reason, "still waiting after 0.05 s: the picture keeps changing");
+    ScriptDriver blind([&] { host.RunFrames(1); }, Testing::TestHost::kFrameStep, nullptr, log, out, ".");
+    EXPECT_EQ(run(blind, "waitfor still 1").reason, "no renderer draws pictures here");
+
+    EXPECT_EQ(Do("waitfor window 900 600 1").reason, "this program has no window to measure");
+    // The window takes its new size some frames after someone outside asked.
+    std::pair<int, int> size{540, 960};
+    int framesToResize = 5;
+    ScriptDriver resizing(
+        [&] {
+            if (--framesToResize == 0) size = {900, 600};
+            host.RunFrames(1);
+        },
+        Testing::TestHost::kFrameStep, &renderer, log, out, host.dataFolder());
+    resizing.SetWindowSize([&] { return size; });
+    EXPECT_TRUE(run(resizing, "waitfor window 900 600 30").passed);
+    EXPECT_LE(framesToResize, 0);
+    EXPECT_EQ(run(resizing, "waitfor window 1080 1920 0.05").reason,
+              "still waiting after 0.05 s: the window is 900 x 600");
+}
+
 TEST_F(ScriptDriverTest, PagesComeFromTheApplicationsProvider) {
     for (const char* line : {"expect page MainMenuPage", "expect stack A", "waitfor page MainMenuPage 1"}) {
         EXPECT_EQ(Do(line).reason, "the application reports no page stack") << line;
@@ -193,6 +245,20 @@ TEST_F(ScriptDriverTest, DumpListsRootsAndVisibleTextsTopCanvasFirst) {
     const std::vector<std::string> expected = {"roots: Canvas, Overlay", "text: \"On top\"", "text: \"Press me\"",
                                                "text: \"Disabled\"", "text: \"Covered\""};
     EXPECT_EQ(result.output, expected);
+}
+
+TEST_F(ScriptDriverTest, WhereTellsTheCentreInCanvasUnitsAndWindowPixels) {
+    const auto plain = Do("where #okButton");
+    ASSERT_TRUE(plain.passed) << plain.reason;
+    EXPECT_EQ(plain.output, std::vector<std::string>{"#okButton: canvas 540, 1560"});
+
+    // A window at half the canvas's size, y down, as X11 counts.
+    driver.SetWindowMapping([](Vector2 canvas) { return Vector2(canvas.x / 2, (1920 - canvas.y) / 2); });
+    EXPECT_EQ(Do("where #okButton").output, std::vector<std::string>{"#okButton: window 270 180; canvas 540, 1560"});
+
+    const auto missing = Do("where #nowhere");
+    EXPECT_FALSE(missing.passed);
+    EXPECT_NE(missing.reason.find("nowhere"), std::string::npos) << missing.reason;
 }
 
 TEST_F(ScriptDriverTest, RunEchoesEveryCommandAndCountsFailures) {

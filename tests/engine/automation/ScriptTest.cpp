@@ -23,10 +23,13 @@ expect notext "Error"
 expect log "loaded"
 dump
 shot shots/main.png
+waitfor still
+waitfor still 3
+waitfor window 900 600 20
 )",
                                         "t.script");
     const auto& c = script.commands();
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 20u);
     EXPECT_EQ(c[0].kind, ScriptCommandKind::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 2.5);
     EXPECT_EQ(c[0].line, 2);
@@ -53,6 +56,12 @@ shot shots/main.png
     EXPECT_EQ(c[14].kind, ScriptCommandKind::ExpectLog);
     EXPECT_EQ(c[15].kind, ScriptCommandKind::Dump);
     EXPECT_EQ(c[16].text, "shots/main.png");
+    EXPECT_EQ(c[17].kind, ScriptCommandKind::WaitForStill);
+    EXPECT_DOUBLE_EQ(c[17].seconds, Script::kDefaultWaitForSeconds);
+    EXPECT_DOUBLE_EQ(c[18].seconds, 3);
+    EXPECT_EQ(c[19].kind, ScriptCommandKind::WaitForWindow);
+    EXPECT_EQ(c[19].size, std::make_pair(900, 600));
+    EXPECT_DOUBLE_EQ(c[19].seconds, 20);
 }
 
 TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
@@ -68,10 +77,18 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"drag 1 2 3 4 0", "FRAMES must be 1 or more"},
         {"key home", "the keys are \"back\" and \"backspace\""},
         {"waitfor text Ready", "usage: waitfor text \"TEXT\" [SECONDS]"},
+        {"waitfor soon", "usage: waitfor page NAME [SECONDS] | waitfor text"},
+        {"waitfor still 1 2", "usage: waitfor still [SECONDS]"},
+        {"waitfor window 900", "usage: waitfor window WIDTH HEIGHT [SECONDS]"},
+        {"waitfor window 0 600", "WIDTH and HEIGHT must be 1 or more"},
+        {"waitfor window 900.5 600", "WIDTH must be a whole number"},
         {"expect colour red", "usage: expect page|stack|text|notext|log"},
         {"shot ../../etc/x.png", "the path must not leave its folder"},
         {"shot /tmp/x.png", "the path must be relative"},
         {"dump now", "usage: dump"},
+        {"where okButton", "usage: where #NAME"},
+        {"where \"#okButton\"", "usage: where #NAME"},
+        {"where #", "usage: where #NAME"},
         {"app minimised", "usage: app background|foreground"},
         {"app", "usage: app background|foreground"},
     };

@@ -80,6 +80,20 @@ TEST_F(SdlInputBackendTest, MouseAndTouchBecomeThePrimaryPointerInCanvasUnits) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
+TEST_F(SdlInputBackendTest, OnAHighDensityScreenMousePointsMapThroughTheDrawablesPixels) {
+    // The same 540 x 1200 window with twice as many pixels to draw in: SDL reports
+    // the mouse in window points, the canvas is fitted to the pixels.
+    input.SetViewport(CanvasViewport::Fit({1080, 1920}, 1080, 2400), 540, 1200);
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 270, 120));
+    host.RunFrames(1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(540, 1920));
+    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 100, 1080));
+    host.RunFrames(1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(200, 0));
+    // What `where` prints is in the same points as the clicks.
+    EXPECT_EQ(input.CanvasToWindow({540, 960}), Vector2(270, 600));
+}
+
 TEST_F(SdlInputBackendTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         input.Handle(Key(SDL_KEYDOWN, key));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/HeadlessRenderer.h"
+#include "engine/render/SdlPixels.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlTextureLoader.h"
 #include "engine/render/TtfFontCache.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Texture.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -201,6 +204,67 @@ TEST_F(SdlRendererTest, AnIdleFrameDoesNotDrawAndAChangeDoes) {
     renderer->Invalidate();  // the window was uncovered
     host.RunFrames(2);
     EXPECT_EQ(renderer->framesDrawn(), drawn + 2);
+}
+
+// A picture is scaled and coloured once for the size and colour it shows at, not in
+// every frame: moving it reuses the copy, a new colour makes another, and copies no
+// longer shown are let go.
+TEST_F(SdlRendererTest, APictureIsScaledAndColouredOnceWhileItMoves) {
+    auto* picture = host.scene().Find("Canvas/Picture");
+    auto* image = picture->GetComponent<Image>();
+    image->SetColor({1, 0, 0, 1});  // only the red channel is left
+    host.RunFrames(1);
+    const std::size_t copies = renderer->derivedTextureCount();
+    EXPECT_GE(copies, 1u);
+    auto* rt = picture->GetTransform<RectTransform>();
+    for (int step = 1; step <= 5; ++step) {
+        rt->SetAnchoredPosition({100.0f + 10.0f * step, 1000});
+        host.RunFrames(1);
+    }
+    EXPECT_EQ(renderer->derivedTextureCount(), copies);
+    Shoot();
+    ASSERT_NE(shot, nullptr);
+    const Pixel sky = AtCanvas(160, 1290);
+    EXPECT_EQ(sky.g, 0);
+    EXPECT_EQ(sky.b, 0);
+    EXPECT_GT(sky.r, 20);
+
+    image->SetColor({1, 1, 1, 0.5f});
+    host.RunFrames(1);
+    EXPECT_EQ(renderer->derivedTextureCount(), copies + 1);
+    for (int i = 0; i < 300; ++i) {  // each frame draws: the other copy ages out
+        rt->SetAnchoredPosition({150.0f + (i % 2), 1000});
+        host.RunFrames(1);
+    }
+    // Only the half-faded copy is left: the picture is the scene's one scaled or
+    // coloured item (its texts are white, its other images plain rectangles).
+    EXPECT_EQ(renderer->derivedTextureCount(), 1u);
+    Shoot();
+    const Pixel faded = AtCanvas(160, 1290);
+    EXPECT_GT(faded.b, 20);  // half of the blue sky over the black canvas
+}
+
+// Pictures are decoded when first drawn; a PNG whose header is sound but whose data is
+// not loads with its size and is left out of the picture with one warning.
+TEST_F(SdlRendererTest, PicturesAreDecodedWhenFirstAskedForAndABrokenOneOnlyWarns) {
+    const auto good = Texture::Load((host.dataFolder() / "assets/pictures/castle.png").string());
+    ASSERT_NE(SdlPixels::Of(*good), nullptr);
+    SDL_Surface* pixels = SdlPixels::Of(*good)->Surface();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->w, good->width());
+    EXPECT_EQ(pixels->h, good->height());
+
+    std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24) + "\x08\x06\0\0\0";
+    png += std::string(64, '\x5a');
+    const auto file = host.dataFolder() / "broken.png";
+    { std::ofstream(file, std::ios::binary) << png; }
+    Testing::LogCapture log;
+    const auto broken = Texture::Load(file.string());
+    EXPECT_EQ(broken->width(), 32);
+    EXPECT_EQ(broken->height(), 16);
+    EXPECT_EQ(SdlPixels::Of(*broken)->Surface(), nullptr);
+    EXPECT_EQ(SdlPixels::Of(*broken)->Surface(), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
 }
 
 TEST(HeadlessRendererTest, RecordsWhatWouldBeDrawnAndSkipsIdleFrames) {

@@ -4,6 +4,7 @@
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/list/AddonsListPage.h"
 #include "app/addons/page/AddonPage.h"
+#include "app/ads/native/NativeComponentsContainer.h"
 #include "app/localization/NowLanguage.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
@@ -116,6 +117,8 @@ TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
     std::vector<json> records;
     for (int i = 0; i < 1000; ++i) records.push_back(Record("Record " + std::to_string(i), 1, 0, "", "r.mcaddon"));
     AddonScene scene(Catalogue(records));
+    // Native-ad cards make a list of cards for every record; this list has none.
+    scene.host.scene().FindTemplate("AddonsListPage")->GetComponent<AddonsListPage>()->nativeAdCardTemplate = {};
     scene.Tap("Add-ons");
     AddonsListPage& page = scene.Top<AddonsListPage>();
     ASSERT_EQ(page.ShownCount(), 1000u);
@@ -170,6 +173,91 @@ TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
     ASSERT_EQ(page.ShownCount(), 1u);
     EXPECT_EQ(nameOf(Cards(page).at(0)), "Record 999");
     EXPECT_EQ(content.anchoredPosition().y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The children of the list's content that are shown, named by what they show.
+Strings ShownEntries(const AddonsListPage& page) {
+    Strings entries;
+    const Engine::Transform& content = page.addonsScrollRect->content->transform();
+    for (int i = 0; i < content.childCount(); ++i) {
+        const Engine::GameObject& child = content.GetChild(i).gameObject();
+        if (!child.activeSelf()) continue;
+        if (auto* card = child.GetComponent<AddonsListCardData>())
+            entries.push_back(card->modNameText->GetComponent<Engine::Text>()->text());
+        else if (child.GetComponent<Ads::NativeComponentsContainer>())
+            entries.push_back("native");
+    }
+    return entries;
+}
+
+TEST(AddonsListTest, NativeCardsFollowTheThirdCardAndEveryEighthAfterItAndHideWhileTheyWait) {
+    std::vector<json> records;
+    for (int i = 1; i <= 20; ++i)
+        records.push_back(Record(std::to_string(i), 1, 0, "", std::to_string(i) + ".mcaddon"));
+    AddonScene scene(Catalogue(records));
+    scene.Tap("Add-ons");
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    const auto natives = page.NativeCardsInUse();
+    ASSERT_EQ(natives.size(), 3u) << "after the 3rd, the 11th and the 19th";
+    const Engine::Transform& content = page.addonsScrollRect->content->transform();
+    std::vector<int> places;
+    for (int i = 0; i < content.childCount(); ++i)
+        if (content.GetChild(i).gameObject().GetComponent<Ads::NativeComponentsContainer>()) places.push_back(i);
+    EXPECT_EQ(places, (std::vector<int>{3, 12, 21}));
+
+    // No network fills in this scene: the native cards stay hidden and the list is
+    // the list of add-ons alone, laid out as without them.
+    Strings names;
+    for (int i = 1; i <= 20; ++i) names.push_back(std::to_string(i));
+    EXPECT_EQ(ShownEntries(page), names);
+    const auto cards = Cards(page);
+    const float step = cards[2]->transform().position().y - cards[3]->transform().position().y;
+    EXPECT_FLOAT_EQ(cards[1]->transform().position().y - cards[2]->transform().position().y, step);
+
+    // Showing the list again puts the same native cards in the same places.
+    scene.TapNamed("backButton");
+    scene.Tap("Add-ons");
+    EXPECT_EQ(page.NativeCardsInUse(), natives);
+}
+
+TEST(AddonsListTest, AFilledNativeCardShowsInItsPlaceAndHidesWithTheList) {
+    AddonScene scene(Catalogue({Record("A", 1, 0, "", "a.mcaddon"), Record("B", 1, 0, "", "b.mcaddon"),
+                                Record("C", 1, 0, "", "c.mcaddon"), Record("D", 1, 0, "", "d.mcaddon")}));
+    scene.Tap("Add-ons");
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    ASSERT_EQ(page.NativeCardsInUse().size(), 1u);
+    Ads::NativeComponentsContainer& native = *page.NativeCardsInUse()[0];
+    class Ad final : public NetworkA::INativeAd {
+    public:
+        std::shared_ptr<Engine::Texture> GetAdChoicesLogoTexture() const override { return nullptr; }
+        std::shared_ptr<Engine::Texture> GetIconTexture() const override { return nullptr; }
+        std::optional<std::vector<std::shared_ptr<Engine::Texture>>> GetImageTextures() const override { return {}; }
+        std::optional<std::string> GetHeadlineText() const override { return "Native"; }
+        std::optional<std::string> GetBodyText() const override { return {}; }
+        std::optional<std::string> GetCallToActionText() const override { return "Go"; }
+        std::optional<std::string> GetAdvertiserText() const override { return {}; }
+        bool RegisterAdChoicesLogoGameObject(Engine::GameObject&) override { return true; }
+        bool RegisterHeadlineTextGameObject(Engine::GameObject&) override { return true; }
+        bool RegisterIconImageGameObject(Engine::GameObject&) override { return true; }
+        bool RegisterCallToActionGameObject(Engine::GameObject&) override { return true; }
+        bool RegisterBodyTextGameObject(Engine::GameObject&) override { return true; }
+        bool RegisterAdvertiserTextGameObject(Engine::GameObject&) override { return true; }
+        int RegisterImageGameObjects(const std::vector<Engine::GameObject*>&) override { return 0; }
+    };
+    ASSERT_TRUE(native.SetFill(std::make_shared<Ad>()));
+    scene.host.RunFrames(2);
+    EXPECT_EQ(ShownEntries(page), (Strings{"A", "B", "C", "native", "D"}));
+    EXPECT_TRUE(scene.Shows("Native"));
+    scene.TapNamed("backButton");
+    scene.host.RunFrames(60);
+    EXPECT_FALSE(native.gameObject().activeSelf()) << "parked with the list";
+    scene.Tap("Add-ons");
+    EXPECT_EQ(ShownEntries(page), (Strings{"A", "B", "C", "native", "D"})) << "and back with it, with its ad";
+    EXPECT_TRUE(native.IsFilled());
 }
 
 }  // namespace

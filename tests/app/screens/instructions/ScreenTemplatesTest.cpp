@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/NowLanguage.h"
 #include "app/localization/RegisterLocalizationComponents.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
@@ -56,6 +57,7 @@ struct DraftScene {
         RegisterMoreScreenComponents(registry);
         // The pages keep the banner strip free.
         ::RegisterUiUtilsComponents(registry);
+        App::RegisterAdsComponents(registry);  // the panels carry box colliders and their fitters
 
         const fs::path assets = host.dataFolder() / "assets";
         fs::create_directories(assets / "pictures/ui");
