@@ -1,5 +1,6 @@
 #include "ByteRange.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -113,4 +114,16 @@ bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators) 
     if (ifRange.starts_with("W/")) return false;
     if (ifRange.front() == '"') return ifRange == validators.etag;
     return ifRange == validators.lastModified;
+}
+
+bool NoneMatchHolds(std::string_view header, std::string_view etag) {
+    auto bare = [](std::string_view tag) { return tag.starts_with("W/") ? tag.substr(2) : tag; };
+    std::size_t at = 0;
+    while (at < header.size()) {
+        const std::size_t comma = std::min(header.find(',', at), header.size());
+        const std::string_view item = Trim(header.substr(at, comma - at));
+        if (item == "*" || (!item.empty() && bare(item) == bare(etag))) return true;
+        at = comma + 1;
+    }
+    return false;
 }
