@@ -52,14 +52,14 @@ ByteRange ParseByteRange(std::string_view header, std::uint64_t size) {
     const ByteRange whole;
     const std::size_t equals = header.find('=');
     if (equals == std::string_view::npos || !UnitIsBytes(header.substr(0, equals))) return whole;
-    const std::string_view spec = Trim(header.substr(equals + 1));
+    const std::string_view rangeSet = Trim(header.substr(equals + 1));
     // Several ranges would need a multipart answer; serving the whole file instead is
     // allowed and is what a resuming download never asks for anyway.
-    if (spec.find(',') != std::string_view::npos) return whole;
-    const std::size_t dash = spec.find('-');
+    if (rangeSet.find(',') != std::string_view::npos) return whole;
+    const std::size_t dash = rangeSet.find('-');
     if (dash == std::string_view::npos) return whole;
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = rangeSet.substr(0, dash);
+    const std::string_view lastText = rangeSet.substr(dash + 1);
 
     ByteRange range;
     range.kind = ByteRange::Kind::Part;
