@@ -84,6 +84,14 @@ private:
     pid_t _pid = -1;
 };
 
+// A sanitizer build of the server pays for its shadow memory on top of its own; a
+// megabyte kept per client still shows far above the scaled budget.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizerMemoryFactor = 4;
+#else
+constexpr long kSanitizerMemoryFactor = 1;
+#endif
+
 int Connect(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -272,7 +280,7 @@ TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
         EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 431 Request Header Fields Too Large");
         ::close(fd);
     }
-    EXPECT_LT(server.MemoryKb("VmHWM") - before, 8 * 1024);
+    EXPECT_LT(server.MemoryKb("VmHWM") - before, 8 * 1024 * kSanitizerMemoryFactor);
     EXPECT_EQ(StatusOfRawRequest(server.port, "/sub/inner.txt"), "HTTP/1.1 200 OK");
 }
 
