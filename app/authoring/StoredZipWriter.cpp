@@ -134,7 +134,8 @@ Record LocalHeader(const Layout& layout) {
 
 void AppendCentralHeader(Record& record, const Layout& layout) {
     const bool size64 = layout.SizeNeeds64(), offset64 = layout.OffsetNeeds64();
-    const std::uint16_t extra = (size64 || offset64) ? 4 + (size64 ? 16 : 0) + (offset64 ? 8 : 0) : 0;
+    const auto extra =
+        static_cast<std::uint16_t>((size64 || offset64) ? 4 + (size64 ? 16 : 0) + (offset64 ? 8 : 0) : 0);
     const std::uint64_t size32 = size64 ? classicLimit : layout.size;
     record.U32(0x02014b50).U16(madeByUnix | versionZip64).U16(layout.Version()).U16(layout.flags).U16(0);
     record.U16(layout.dosTime).U16(layout.dosDate).U32(layout.crc).U32(size32).U32(size32);

@@ -17,8 +17,10 @@ void LinkInText::Awake() { _text = GetComponent<Engine::Text>(); }
 
 bool LinkInText::IsOpenableUrl(std::string_view url) {
     if (url.empty() || url.front() == '-') return false;
-    for (unsigned char c : url)
+    for (const char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) return false;
+    }
     // scheme ":" ..., the scheme a letter followed by letters, digits, '+', '-' or '.'.
     if (!std::isalpha(static_cast<unsigned char>(url.front()))) return false;
     for (std::size_t i = 1; i < url.size(); ++i) {
@@ -39,7 +41,8 @@ void LinkInText::OnPointerClick(Engine::PointerEventData& data) {
     if (index >= static_cast<int>(links.size())) return;
     const std::string& id = links[static_cast<std::size_t>(index)].id;
     if (!IsOpenableUrl(id)) {
-        Engine::Log::Warning("LinkInText on \"{}\": \"{}\" is not an absolute URL; not opened", gameObject().Path(), id);
+        Engine::Log::Warning("LinkInText on \"{}\": \"{}\" is not an absolute URL; not opened", gameObject().Path(),
+                             id);
         return;
     }
     Engine::Host::Current().application().OpenURL(id);

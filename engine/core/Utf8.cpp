@@ -159,7 +159,7 @@ std::size_t Next(std::string_view text, std::size_t offset) {
 
 std::size_t Length(std::string_view text) {
     std::size_t count = 0;
-    for (unsigned char c : text) count += IsContinuation(c) ? 0 : 1;
+    for (const char c : text) count += IsContinuation(static_cast<unsigned char>(c)) ? 0u : 1u;
     return count;
 }
 

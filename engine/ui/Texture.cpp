@@ -106,7 +106,8 @@ std::shared_ptr<Texture> Texture::LoadHeaderOnly(const std::string& file) {
 }
 
 bool Texture::SizeFromHeader(const std::string& content, int& width, int& height) {
-    std::vector<unsigned char> head(content.begin(), content.begin() + std::min<std::size_t>(content.size(), 32));
+    std::vector<unsigned char> head(
+        content.begin(), content.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(content.size(), 32)));
     if (ReadPngSize(head, width, height)) return true;
     std::istringstream in(content);
     return ReadJpegSize(in, width, height);

@@ -260,6 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Servers, ResumeAgainstServers,
                          ::testing::Values(ServerCase{"AddonServe", Kind::AddonServe, true},
                                            ServerCase{"Nginx", Kind::Nginx, true},
                                            ServerCase{"PythonHttpServer", Kind::PythonHttpServer, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -284,13 +284,15 @@ void FaultServer::Handle(int fd) {
         SendAll(fd, Head(206, &partLength, {},
                          validators + "Content-Range: bytes " + std::to_string(shownFrom) + "-" +
                              std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n"));
-        const std::size_t cut = static_cast<std::size_t>(getIndex) < file.cuts.size() ? file.cuts[getIndex] : size;
+        const std::size_t cut = static_cast<std::size_t>(getIndex) < file.cuts.size()
+                                    ? file.cuts[static_cast<std::size_t>(getIndex)]
+                                    : size;
         if (cut > from) SendBody(fd, body + from, std::min(cut, size) - from, file);
         ::shutdown(fd, SHUT_WR);
         return;
     }
     if (static_cast<std::size_t>(getIndex) < file.cuts.size()) {
-        const std::size_t cut = std::min(file.cuts[getIndex], size);
+        const std::size_t cut = std::min(file.cuts[static_cast<std::size_t>(getIndex)], size);
         if (SendAll(fd, Head(200, &length, {}, validators))) SendBody(fd, body, cut, file);
         ::shutdown(fd, SHUT_WR);
         return;

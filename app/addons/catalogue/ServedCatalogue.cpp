@@ -97,7 +97,8 @@ std::optional<std::vector<std::string>> PicturePaths(const nlohmann::json& catal
 std::string EncodePath(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : path) {
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
             out.push_back(static_cast<char>(c));
         } else {

@@ -51,7 +51,8 @@ std::string AddonSearchIndex::Fold(std::string_view utf8) {
         Engine::Log::Warning("search: ICU has no decomposition data ({})", u_errorName(status));
         return std::string(utf8);
     }
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), utf8.size()));
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
     // Folding first, so that characters whose folded form decomposes lose their accents too.
     icu::UnicodeString folded = source;
     folded.foldCase(U_FOLD_CASE_DEFAULT);

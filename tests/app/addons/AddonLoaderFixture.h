@@ -71,7 +71,7 @@ inline void WriteFile(const fs::path& path, const std::string& text) { std::ofst
 
 inline std::string Body(std::size_t size, char seed = 'a') {
     std::string body(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(seed + i % 23);
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(static_cast<std::size_t>(seed) + i % 23);
     return body;
 }
 

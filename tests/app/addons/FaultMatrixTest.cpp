@@ -383,9 +383,9 @@ TEST_P(FaultMatrixTest, EndsOnceWithTheRightResultAndLeavesNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<MatrixCase>& info) {
-                             return std::string(info.param.fault->name) +
-                                    (info.param.earlierCopy ? "_WithEarlierCopy" : "_WithoutCopy");
+                         [](const ::testing::TestParamInfo<MatrixCase>& testInfo) {
+                             return std::string(testInfo.param.fault->name) +
+                                    (testInfo.param.earlierCopy ? "_WithEarlierCopy" : "_WithoutCopy");
                          });
 
 }  // namespace

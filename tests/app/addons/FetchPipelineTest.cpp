@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ConnectionError},
         RetryCase{"DamagedIsNotRetried", {.body = Whole}, DigestOf("other"), 0, LoadResult::FileDamaged, 1, Damaged},
         RetryCase{"DiskFullIsNotRetried", {.body = Whole}, {}, ENOSPC, LoadResult::DiskIsFull, 1, DiskFull}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FetchPipelineTest, AnAbortDuringTheRetryWaitEndsTheFetchAtOnce) {
     server.Serve("/castle.mcaddon", {.status = 503});

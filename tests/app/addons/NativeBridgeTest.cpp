@@ -75,7 +75,7 @@ TEST_F(NativeBridgeTest, MessagesGoToOneJavaMessageBoxAndToTheLogOnce) {
     EXPECT_EQ(messageBox.CallStatic<std::string>("Shown", count - 1), "second message");
     EXPECT_EQ(messageBox.CallStatic<int>("ShownBy", count - 2), messageBox.CallStatic<int>("ShownBy", count - 1));
     std::size_t logged = 0;
-    for (const auto& entry : host.log().Entries()) logged += entry.text == "first message" ? 1 : 0;
+    for (const auto& entry : host.log().Entries()) logged += entry.text == "first message" ? 1u : 0u;
     EXPECT_EQ(logged, 1u);
 }
 

@@ -17,8 +17,8 @@ std::shared_ptr<Ads::GeneralAdSettings> Settings(bool isTest = true, float coolD
 }
 
 struct StartUpWorld : AdsTests::StandInWorld {
-    explicit StartUpWorld(const std::string& profile, std::shared_ptr<Ads::GeneralAdSettings> settings = Settings())
-        : StandInWorld(profile), controller(MakeController(std::move(settings))) {}
+    explicit StartUpWorld(const std::string& profileJson, std::shared_ptr<Ads::GeneralAdSettings> settings = Settings())
+        : StandInWorld(profileJson), controller(MakeController(std::move(settings))) {}
 
     void ExpectUsable() const {
         EXPECT_FALSE(controller.IsAdsShowing());

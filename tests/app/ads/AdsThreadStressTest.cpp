@@ -85,14 +85,14 @@ public:
             // The loader is released by the controller once it has answered, or
             // with the controller; the completion keeps it for its own call only.
             sdk->_loads.push_back([self = shared_from_this(), fill] {
-                std::unique_lock lock(self->_mutex);
+                std::unique_lock held(self->_mutex);
                 if (fill) {
                     auto handler = self->_onLoaded;
-                    lock.unlock();
+                    held.unlock();
                     if (handler) handler(*self, {std::make_shared<NoContent>()});
                 } else {
                     auto handler = self->_onFailed;
-                    lock.unlock();
+                    held.unlock();
                     if (handler) handler(*self, {NetworkA::LoadAdError{2, "Network error"}});
                 }
             });

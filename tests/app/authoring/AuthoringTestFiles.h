@@ -69,7 +69,7 @@ inline std::uint32_t Crc32(std::string_view data) {
         return t;
     }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    for (const char c : data) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -124,7 +124,7 @@ inline std::vector<ZipEntry> ReadZipByHand(const std::filesystem::path& archive)
         const std::size_t data = local + 30 + u16(local + 26) + u16(local + 28);
         entry.data = zip.substr(data, entry.compressedSize);
         entries.push_back(std::move(entry));
-        at += 46 + nameLength + extraLength + commentLength;
+        at += 46u + nameLength + extraLength + commentLength;
     }
     return entries;
 }

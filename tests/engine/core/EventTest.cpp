@@ -38,7 +38,7 @@ TEST(EventTest, RemovalTakesEffectAtOnceAndAdditionsWaitForTheNextRaise) {
 
 // A listener that owns its subscription, as pages and bars hold theirs.
 struct Listener {
-    Listener(Event<>& event, int& calls) : calls(calls) {
+    Listener(Event<>& event, int& counter) : calls(counter) {
         subscription = event.Listen([this] { ++this->calls; });
     }
     int& calls;

@@ -29,24 +29,24 @@ TEST_P(Utf8DecodeTest, ReadsEachCodePointAndMarksTheFirstMalformedByte) {
 }
 
 constexpr auto npos = std::string::npos;
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8DecodeTest,
-                         testing::Values(DecodeCase{"ascii", "ab", U"ab", npos},
-                                         DecodeCase{"two_three_and_four_bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82",
-                                                    U"\u00E9\u20AC\U0001F642", npos},
-                                         DecodeCase{"stray_continuation",
-                                                    "a\x80"
-                                                    "b",
-                                                    U"a\uFFFDb", 1},
-                                         DecodeCase{"cut_sequence_at_the_end", "a\xE2\x82", U"a\uFFFD\uFFFD", 1},
-                                         DecodeCase{"overlong_slash", "\xC0\xAF", U"\uFFFD\uFFFD", 0},
-                                         DecodeCase{"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", 0},
-                                         DecodeCase{"past_the_last_code_point", "\xF4\x90\x80\x80",
-                                                    U"\uFFFD\uFFFD\uFFFD\uFFFD", 0},
-                                         DecodeCase{"invalid_lead_byte",
-                                                    "\xFF"
-                                                    "a",
-                                                    U"\uFFFDa", 0}),
-                         [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8DecodeTest,
+    testing::Values(DecodeCase{"ascii", "ab", U"ab", npos},
+                    DecodeCase{"two_three_and_four_bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82",
+                               U"\u00E9\u20AC\U0001F642", npos},
+                    DecodeCase{"stray_continuation",
+                               "a\x80"
+                               "b",
+                               U"a\uFFFDb", 1},
+                    DecodeCase{"cut_sequence_at_the_end", "a\xE2\x82", U"a\uFFFD\uFFFD", 1},
+                    DecodeCase{"overlong_slash", "\xC0\xAF", U"\uFFFD\uFFFD", 0},
+                    DecodeCase{"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", 0},
+                    DecodeCase{"past_the_last_code_point", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", 0},
+                    DecodeCase{"invalid_lead_byte",
+                               "\xFF"
+                               "a",
+                               U"\uFFFDa", 0}),
+    [](const testing::TestParamInfo<DecodeCase>& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(Utf8Test, RoundTripsThroughUtf16AndReplacesWhatCannotBeEncoded) {
     const std::string text = "Z\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82";

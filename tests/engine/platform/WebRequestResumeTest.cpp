@@ -41,7 +41,7 @@ constexpr const char* Date = "Sat, 02 Jan 2027 07:00:00 GMT";
 
 std::string Body(std::size_t size, char seed = 'a') {
     std::string body(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(seed + i % 23);
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(static_cast<std::size_t>(seed) + i % 23);
     return body;
 }
 
@@ -104,7 +104,7 @@ class CutAndResume : public WebRequestResumeTest, public ::testing::WithParamInt
 
 TEST_P(CutAndResume, ContinuesWhereTheCutLeftTheFileAndEndsWithTheWholeDigest) {
     const std::string body = Body(400 * 1024);
-    const auto cut = static_cast<std::size_t>(body.size() * GetParam().fraction);
+    const auto cut = static_cast<std::size_t>(static_cast<double>(body.size()) * GetParam().fraction);
     server.Serve(
         "/castle.mcaddon",
         {.body = body, .ranges = true, .etag = GetParam().etag ? Etag : "", .lastModified = Date, .cuts = {cut}});
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutAndResume,
                                            CutCase{"At50PercentWithEtag", 0.50, true},
                                            CutCase{"At99PercentWithEtag", 0.99, true},
                                            CutCase{"At50PercentWithDateOnly", 0.50, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 enum class Change { FileChanged, Always416, WrongContentRange };
 
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, StartOver,
                          ::testing::Values(StartOverCase{"ServerFileChanged", Change::FileChanged, 2},
                                            StartOverCase{"RangeNotSatisfiable", Change::Always416, 3},
                                            StartOverCase{"WrongContentRange", Change::WrongContentRange, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WebRequestResumeTest, AServerWithoutValidatorsIsNeverResumed) {
     const std::string body = Body(100 * 1024);
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SidecarCase{"TotalLargerThanTheFile", GoodSidecarStart + R"("totalSize": 99999999})", 1000, true},
                       // The part is as long as the file: 416, then a whole request.
                       SidecarCase{"PartAsLongAsTheFile", GoodSidecarStart + R"("totalSize": 0})", 70000, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WebRequestResumeTest, ADamagedPartFailsTheDigestAndLeavesNothingBehind) {
     const std::string body = Body(100 * 1024);

@@ -219,7 +219,7 @@ TEST_F(SdlRendererTest, APictureIsScaledAndColouredOnceWhileItMoves) {
     EXPECT_GE(copies, 1u);
     auto* rt = picture->GetTransform<RectTransform>();
     for (int step = 1; step <= 5; ++step) {
-        rt->SetAnchoredPosition({100.0f + 10.0f * step, 1000});
+        rt->SetAnchoredPosition({100.0f + 10.0f * static_cast<float>(step), 1000});
         host.RunFrames(1);
     }
     EXPECT_EQ(renderer->derivedTextureCount(), copies);
@@ -234,7 +234,7 @@ TEST_F(SdlRendererTest, APictureIsScaledAndColouredOnceWhileItMoves) {
     host.RunFrames(1);
     EXPECT_EQ(renderer->derivedTextureCount(), copies + 1);
     for (int i = 0; i < 300; ++i) {  // each frame draws: the other copy ages out
-        rt->SetAnchoredPosition({150.0f + (i % 2), 1000});
+        rt->SetAnchoredPosition({150.0f + static_cast<float>(i % 2), 1000});
         host.RunFrames(1);
     }
     // Only the half-faded copy is left: the picture is the scene's one scaled or

@@ -139,8 +139,8 @@ TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
     };
     for (const int record : {500, 10, 995, 0, 640}) {
         SCOPED_TRACE(record);
-        scrollTo(24 + record * pitch);
-        const std::size_t first = std::min<std::size_t>(record, 1000 - window);
+        scrollTo(24 + static_cast<float>(record) * pitch);
+        const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(record), 1000 - window);
         ASSERT_EQ(page.FirstCardIndex(), first);
         const auto cards = Cards(page);
         ASSERT_EQ(cards.size(), window);

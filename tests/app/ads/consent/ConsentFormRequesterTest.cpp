@@ -8,7 +8,7 @@
 namespace {
 
 struct ConsentWorld : AdsTests::StandInWorld {
-    explicit ConsentWorld(const std::string& profile) : StandInWorld(profile) {}
+    explicit ConsentWorld(const std::string& profileJson) : StandInWorld(profileJson) {}
 
     void Request() {
         requester = &host.scene().CreateObject("Ads").AddComponent<Ads::ConsentFormRequester>();

@@ -19,7 +19,7 @@ std::shared_ptr<const Ads::AdmobParameters> Keys() {
 }
 
 struct AdmobWorld : AdsTests::StandInWorld {
-    explicit AdmobWorld(const std::string& profile, bool isTest = false) : StandInWorld(profile) {
+    explicit AdmobWorld(const std::string& profileJson, bool isTest = false) : StandInWorld(profileJson) {
         admob = Admob::AdmobController::Create(Keys(), isTest);
     }
     void Start() {

@@ -11,7 +11,7 @@ using Ads::AdsResult;
 using Results = std::vector<AdsResult>;
 
 struct VantorWorld : AdsTests::StandInWorld {
-    explicit VantorWorld(const std::string& profile, bool isTest = false) : StandInWorld(profile) {
+    explicit VantorWorld(const std::string& profileJson, bool isTest = false) : StandInWorld(profileJson) {
         vantor =
             VantorAds::VantorAdsController::Create(std::make_shared<const Ads::VantorAdsParameters>("5551234"), isTest);
     }

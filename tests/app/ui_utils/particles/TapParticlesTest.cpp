@@ -62,7 +62,7 @@ protected:
 TEST_F(TapParticlesTest, SixQuickTapsGiveSixEffectsAndThePoolKeepsSix) {
     EXPECT_EQ(pool->PoolSize(), 5);
     EXPECT_EQ(Playing(), 0) << "made idle and inactive";
-    for (int i = 0; i < 6; ++i) host.Tap({100.0f + 50 * i, 200});
+    for (int i = 0; i < 6; ++i) host.Tap({100.0f + 50.0f * static_cast<float>(i), 200});
     EXPECT_EQ(Playing(), 6);
     EXPECT_EQ(pool->PoolSize(), 6);
     EXPECT_TRUE(host.log().Contains("the pool grows to 6 effects"));
