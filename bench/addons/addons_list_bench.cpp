@@ -112,7 +112,8 @@ Figures MeasureList(const fs::path& file, std::size_t count) {
     Addons::Catalogue::SetCatalogueFile(file);
     auto scene = std::make_unique<AddonPagesTesting::AddonScene>();
     // The list without native-ad cards, whose heights would need every card.
-    scene->host.scene().FindTemplate("AddonsListPage")->GetComponent<Addons::AddonsListPage>()->nativeAdCardTemplate = {};
+    scene->host.scene().FindTemplate("AddonsListPage")->GetComponent<Addons::AddonsListPage>()->nativeAdCardTemplate =
+        {};
     auto& filler = *scene->host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
 
     double start = CpuMs();
@@ -137,7 +138,7 @@ Figures MeasureList(const fs::path& file, std::size_t count) {
     }
     figures["drawn"] = static_cast<double>(items.size());
     figures["cards"] = static_cast<double>(page.CardObjectCount());
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
     figures["frame_ms"] = frames[frames.size() / 2];
 
     start = CpuMs();

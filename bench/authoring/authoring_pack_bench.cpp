@@ -190,7 +190,8 @@ void BM_PileUpAddonsInOneAddon(benchmark::State& state) {
         Settle();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileCount * fileSize));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(static_cast<std::size_t>(state.iterations()) * fileCount * fileSize));
 }
 BENCHMARK(BM_PileUpAddonsInOneAddon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -40,7 +40,8 @@ struct Interface {
             rt->SetAnchorMin({0, 0});
             rt->SetAnchorMax({0, 0});
             rt->SetSizeDelta({100, 60});
-            rt->SetAnchoredPosition({60.0f + (i % 9) * 110.0f, 40.0f + (i / 9) * 70.0f});
+            rt->SetAnchoredPosition(
+                {60.0f + static_cast<float>(i % 9) * 110.0f, 40.0f + static_cast<float>(i / 9) * 70.0f});
             card.AddComponent<BoxCollider>().size = {100, 60, 1};
             if (i % 9 < 2) {
                 auto& body = card.AddComponent<Rigidbody>();

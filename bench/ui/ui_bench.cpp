@@ -28,11 +28,11 @@ void BM_Raycast500GraphicsOn5Canvases(benchmark::State& state) {
         Engine::GameObject& canvas = host.CreateCanvas("Canvas" + std::to_string(c), c);
         for (int p = 0; p < 10; ++p) {
             const float x = c == 0 ? 0.0f : 200.0f;
-            Engine::GameObject& panel =
-                host.CreateUiObject(canvas, "Panel", Engine::Rect{x, 100.0f + 150.0f * p, 800, 140});
+            Engine::GameObject& panel = host.CreateUiObject(
+                canvas, "Panel", Engine::Rect{x, 100.0f + 150.0f * static_cast<float>(p), 800, 140});
             panel.AddComponent<Engine::Image>();
             for (int i = 0; i < 9; ++i)
-                host.CreateUiObject(panel, "Image", Engine::Rect{10.0f + 80.0f * i, 10, 70, 120})
+                host.CreateUiObject(panel, "Image", Engine::Rect{10.0f + 80.0f * static_cast<float>(i), 10, 70, 120})
                     .AddComponent<Engine::Image>();
         }
     }
@@ -50,11 +50,11 @@ void BM_RaycastAll500GraphicsOn5Canvases(benchmark::State& state) {
     for (int c = 0; c < 5; ++c) {
         Engine::GameObject& canvas = host.CreateCanvas("Canvas" + std::to_string(c), c);
         for (int p = 0; p < 10; ++p) {
-            Engine::GameObject& panel =
-                host.CreateUiObject(canvas, "Panel", Engine::Rect{0, 100.0f + 150.0f * p, 800, 140});
+            Engine::GameObject& panel = host.CreateUiObject(
+                canvas, "Panel", Engine::Rect{0, 100.0f + 150.0f * static_cast<float>(p), 800, 140});
             panel.AddComponent<Engine::Image>();
             for (int i = 0; i < 9; ++i)
-                host.CreateUiObject(panel, "Image", Engine::Rect{10.0f + 80.0f * i, 10, 70, 120})
+                host.CreateUiObject(panel, "Image", Engine::Rect{10.0f + 80.0f * static_cast<float>(i), 10, 70, 120})
                     .AddComponent<Engine::Image>();
         }
     }
@@ -75,8 +75,7 @@ void BM_ForceRebuildVerticalListOf200(benchmark::State& state) {
     group.SetChildControlWidth(true);
     group.SetChildForceExpandWidth(true);
     group.SetChildControlHeight(true);
-    content.AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(
-        Engine::ContentSizeFitter::FitMode::PreferredSize);
+    content.AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
     for (int i = 0; i < 200; ++i) {
         Engine::GameObject& row = host.CreateUiObject(content, "Row", Engine::Rect{0, 0, 100, 100});
         row.AddComponent<Engine::Image>();
