@@ -6,6 +6,7 @@
 #include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "sdk/standin/Scheduling.h"
+#include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"
 
 namespace Consent {
@@ -113,34 +114,15 @@ std::optional<ConsentRequestParameters> ConsentStandIn::LastParameters() const {
     return _parameters;
 }
 
-namespace {
-struct Slot {
-    std::shared_ptr<IConsentInformation> sdk;
-    bool installed = false;
-    std::uint64_t generation = 0;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
-}  // namespace
-
 std::shared_ptr<IConsentInformation> IConsentInformation::Current() {
-    Slot& slot = TheSlot();
-    Engine::Host& host = Engine::Host::Current();
-    if (!slot.sdk || (!slot.installed && slot.generation != host.generation())) {
-        slot.sdk = std::make_shared<ConsentStandIn>(StandIns::AdsProfile::Current().consent, host,
-                                                    host.paths().persistentDataPath / ConsentStandIn::kAnswerFile);
-        slot.installed = false;
-        slot.generation = host.generation();
-    }
-    return slot.sdk;
+    return StandIns::SdkSlot<IConsentInformation>::Get().Current([](Engine::Host& host) {
+        return std::make_shared<ConsentStandIn>(StandIns::AdsProfile::Current().consent, host,
+                                                host.paths().persistentDataPath / ConsentStandIn::kAnswerFile);
+    });
 }
 
 void IConsentInformation::Install(std::shared_ptr<IConsentInformation> sdk) {
-    Slot& slot = TheSlot();
-    slot.installed = sdk != nullptr;
-    slot.sdk = std::move(sdk);
+    StandIns::SdkSlot<IConsentInformation>::Get().Install(std::move(sdk));
 }
 
 }  // namespace Consent

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Input.h"
 #include "sdk/standin/Scheduling.h"
+#include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"
 #include "sdk/standin/TestAdShow.h"
 
@@ -495,33 +496,14 @@ void MobileAdsStandIn::RefreshBanners() {
 }
 
 // Process-wide SDK, as the real one is.
-namespace {
-struct Slot {
-    std::shared_ptr<IMobileAds> sdk;
-    bool installed = false;
-    std::uint64_t generation = 0;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
-}  // namespace
-
 std::shared_ptr<IMobileAds> IMobileAds::Current() {
-    Slot& slot = TheSlot();
-    Engine::Host& host = Engine::Host::Current();
-    if (!slot.sdk || (!slot.installed && slot.generation != host.generation())) {
-        slot.sdk = std::make_shared<MobileAdsStandIn>(StandIns::AdsProfile::Current().networkA, host);
-        slot.installed = false;
-        slot.generation = host.generation();
-    }
-    return slot.sdk;
+    return StandIns::SdkSlot<IMobileAds>::Get().Current([](Engine::Host& host) {
+        return std::make_shared<MobileAdsStandIn>(StandIns::AdsProfile::Current().networkA, host);
+    });
 }
 
 void IMobileAds::Install(std::shared_ptr<IMobileAds> sdk) {
-    Slot& slot = TheSlot();
-    slot.installed = sdk != nullptr;
-    slot.sdk = std::move(sdk);
+    StandIns::SdkSlot<IMobileAds>::Get().Install(std::move(sdk));
 }
 
 }  // namespace NetworkA

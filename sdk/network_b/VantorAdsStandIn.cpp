@@ -2,6 +2,7 @@
 
 #include "engine/core/Host.h"
 #include "sdk/standin/Scheduling.h"
+#include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"
 #include "sdk/standin/TestAdShow.h"
 
@@ -161,33 +162,14 @@ int VantorAdsStandIn::ShowRequests(const std::string& placementId) const {
     return found == _shows.end() ? 0 : found->second;
 }
 
-namespace {
-struct Slot {
-    std::shared_ptr<IVantorAds> sdk;
-    bool installed = false;
-    std::uint64_t generation = 0;
-};
-Slot& TheSlot() {
-    static Slot slot;
-    return slot;
-}
-}  // namespace
-
 std::shared_ptr<IVantorAds> IVantorAds::Current() {
-    Slot& slot = TheSlot();
-    Engine::Host& host = Engine::Host::Current();
-    if (!slot.sdk || (!slot.installed && slot.generation != host.generation())) {
-        slot.sdk = std::make_shared<VantorAdsStandIn>(StandIns::AdsProfile::Current().networkB, host);
-        slot.installed = false;
-        slot.generation = host.generation();
-    }
-    return slot.sdk;
+    return StandIns::SdkSlot<IVantorAds>::Get().Current([](Engine::Host& host) {
+        return std::make_shared<VantorAdsStandIn>(StandIns::AdsProfile::Current().networkB, host);
+    });
 }
 
 void IVantorAds::Install(std::shared_ptr<IVantorAds> sdk) {
-    Slot& slot = TheSlot();
-    slot.installed = sdk != nullptr;
-    slot.sdk = std::move(sdk);
+    StandIns::SdkSlot<IVantorAds>::Get().Install(std::move(sdk));
 }
 
 }  // namespace NetworkB
