@@ -11,30 +11,13 @@
 #include <memory>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/FileDescriptor.h"
 
 namespace Assets::Scripts::EditorScripts {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    int Get() const { return _fd; }
-    // Closes now, so a failing close (a late write error on some file systems) is seen.
-    int Close() {
-        const int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    int _fd;
-};
+using Engine::FileDescriptor;
 
 constexpr std::size_t chunkSize = 16 * 1024 * 1024;
 
@@ -48,8 +31,7 @@ void CopyInKernel(int in, int out, std::uint64_t size, const std::filesystem::pa
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunkSize, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-                return;
+            if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) return;
             Engine::ThrowForErrno(errno, to.string());
         }
         if (n == 0) return;  // The source became shorter while it was copied.
@@ -118,29 +100,29 @@ void FileTools::MoveWithoutReplacing(const std::filesystem::path& from, const st
 }
 
 void FileTools::Copy(const std::filesystem::path& from, const std::filesystem::path& to,
-                      std::atomic<std::uint64_t>* bytesCopied) {
+                     std::atomic<std::uint64_t>* bytesCopied) {
     FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) Engine::ThrowForErrno(errno, from.string());
+    if (in.get() < 0) Engine::ThrowForErrno(errno, from.string());
     struct stat info {};
-    if (::fstat(in.Get(), &info) != 0) Engine::ThrowForErrno(errno, from.string());
+    if (::fstat(in.get(), &info) != 0) Engine::ThrowForErrno(errno, from.string());
     if (!S_ISREG(info.st_mode)) throw Engine::IOException(from.string() + ": not a regular file");
 
     FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.Get() < 0) Engine::ThrowForErrno(errno, to.string());
+    if (out.get() < 0) Engine::ThrowForErrno(errno, to.string());
     try {
         const auto size = static_cast<std::uint64_t>(info.st_size);
-        if (::ioctl(out.Get(), FICLONE, in.Get()) == 0) {
+        if (::ioctl(out.get(), FICLONE, in.get()) == 0) {
             if (bytesCopied) bytesCopied->fetch_add(size, std::memory_order_relaxed);
         } else {
             // Both calls go on from the files' current offsets: the buffered copy takes
             // the whole file when the kernel could not copy, and otherwise only what the
             // source grew by while it was copied.
-            CopyInKernel(in.Get(), out.Get(), size, to, bytesCopied);
-            CopyByBuffer(in.Get(), out.Get(), from, to, bytesCopied);
+            CopyInKernel(in.get(), out.get(), size, to, bytesCopied);
+            CopyByBuffer(in.get(), out.get(), from, to, bytesCopied);
         }
         // Entries of the archive carry the time of the original file, not of the copy.
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
-        ::futimens(out.Get(), times);
+        ::futimens(out.get(), times);
         if (out.Close() != 0) Engine::ThrowForErrno(errno, to.string());
     } catch (...) {
         ::unlink(to.c_str());

@@ -21,10 +21,13 @@
 
 #include "app/authoring/FileTools.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/FileDescriptor.h"
 
 namespace Assets::Scripts::EditorScripts {
 
 namespace {
+
+using Engine::FileDescriptor;
 
 namespace fs = std::filesystem;
 
@@ -39,26 +42,6 @@ constexpr std::uint16_t utf8NameFlag = 1u << 11;
 constexpr std::uint16_t versionClassic = 20;
 constexpr std::uint16_t versionZip64 = 45;
 constexpr std::uint16_t madeByUnix = 3u << 8;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    int get() const { return _fd; }
-    // Closes now, so a failed close is seen (a delayed write error shows there).
-    int Close() {
-        const int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    int _fd;
-};
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size, std::uint64_t offset, const std::string& what) {
     while (size > 0) {

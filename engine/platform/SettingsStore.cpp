@@ -18,6 +18,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileDescriptor.h"
 #include "engine/platform/RegularFile.h"
 
 namespace Engine {
@@ -29,21 +30,6 @@ std::optional<int> MemorySettingsStore::Find(const std::string& key) const {
 }
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    ~FileDescriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return _fd; }
-    int release() { return std::exchange(_fd, -1); }
-
-private:
-    int _fd;
-};
 
 // A name no other writer uses: the process id keeps forked processes apart (they
 // inherit the generator's state), the counter keeps the writes of one process apart.
