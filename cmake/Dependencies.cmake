@@ -17,6 +17,10 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+# Case folding and accent removal for the add-on search.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+# Ed25519 signatures of a served catalogue.
+find_package(OpenSSL REQUIRED)
 # Box2D finds the colliders that meet (broad phase and contact begin and end).
 find_package(box2d REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the catalogue reader as a catalogue file (pictures are looked
 // up in the bundled assets). Besides crashes and sanitizer reports it checks what an
 // accepted catalogue promises: every record has a name, at least one picture, a size
-// that reads as a size, and a stored file name that is one safe name.
+// that reads as a size, and a stored file name that is one safe name. The streaming
+// parse that catalogue files are read with must agree with the whole-document parse:
+// both accept or both refuse, and the elements it hands out are the list's.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Engine::Host* host = new Engine::Host({});  // pictures are assets of a host
     (void)host;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        nlohmann::json whole;
+        bool wholeAccepted = true;
+        try {
+            whole = Engine::SceneLoader::ParseJsonText(text, "catalogue.json");
+        } catch (const Engine::Exception&) {
+            wholeAccepted = false;
+        }
+        nlohmann::json streamed;
+        nlohmann::json elements = nlohmann::json::array();
+        bool streamedAccepted = true;
+        try {
+            streamed = Engine::SceneLoader::ParseJsonTextStreaming(text, "catalogue.json", "addons",
+                                                                   [&](std::size_t index, nlohmann::json& value) {
+                                                                       if (index != elements.size()) __builtin_trap();
+                                                                       elements.push_back(std::move(value));
+                                                                   });
+        } catch (const Engine::Exception&) {
+            streamedAccepted = false;
+        }
+        if (wholeAccepted != streamedAccepted) __builtin_trap();
+        if (wholeAccepted) {
+            if (whole.is_object() && whole.contains("addons") && whole["addons"].is_array())
+                streamed["addons"] = std::move(elements);
+            else if (!elements.empty())
+                __builtin_trap();
+            if (streamed != whole) __builtin_trap();
+        }
+    }
     try {
         const nlohmann::json json = Engine::SceneLoader::ParseJsonText(text, "catalogue.json");
         Addons::CatalogueLoadContext context("catalogue.json", std::filesystem::path(AC_SOURCE_DIR) / "assets");

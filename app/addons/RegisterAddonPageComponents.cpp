@@ -1,5 +1,6 @@
 #include "app/addons/RegisterAddonPageComponents.h"
 
+#include "app/addons/AddonBadge.h"
 #include "app/addons/alert/NativeAlertOverlay.h"
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/list/AddonsListCardData.h"
@@ -35,6 +36,7 @@ void RegisterAddonPageComponents(Engine::ComponentRegistry& registry) {
     registry.Register<OpenModPagePool>();
     registry.Register<OpenModPageCreator>();
     registry.Register<NativeAlertOverlay>();
+    registry.Register<AddonBadge>();
 }
 
 }  // namespace Addons

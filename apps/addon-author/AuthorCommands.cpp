@@ -1,7 +1,13 @@
 #include "AuthorCommands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -10,12 +16,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgressLine.h"
+#include "app/addons/catalogue/CatalogueSignature.h"
+#include "app/addons/catalogue/ServedCatalogue.h"
 #include "app/ads/native/TextSplitterForNativeAd.h"
 #include "app/authoring/FileHelpExtensionMethods.h"
 #include "app/authoring/FileTools.h"
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
 
 namespace AddonAuthor {
@@ -191,6 +200,86 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
     if (!digest) throw AuthorError("cannot read the archive " + archive.string() + " for its SHA-256");
     record["Sha256"] = *digest;
     Print(record);
+    return 0;
+}
+
+namespace {
+
+// A private key file is a few hundred bytes; anything much larger is not one.
+constexpr std::uintmax_t kKeyFileBytes = 64 * 1024;
+
+std::string ReadWhole(const fs::path& file, std::uintmax_t cap) {
+    try {
+        return Engine::ReadRegularFile(file, cap);
+    } catch (const Engine::Exception& e) {
+        throw AuthorError(e.what());
+    }
+}
+
+}  // namespace
+
+int AuthorCommands::Keygen(const fs::path& keyFile) {
+    const Addons::CatalogueSignature::KeyPair keys = Addons::CatalogueSignature::GenerateKeyPair();
+    // Created here, never over an existing key (which may sign a catalogue already served),
+    // and readable by its owner only.
+    const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        throw AuthorError(keyFile.string() + ": " +
+                          (error == EEXIST ? std::string("exists already; keygen never replaces a key")
+                                           : std::string(std::strerror(error))));
+    }
+    std::size_t written = 0;
+    while (written < keys.privateKeyPem.size()) {
+        const ssize_t n = ::write(fd, keys.privateKeyPem.data() + written, keys.privateKeyPem.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            fs::remove(keyFile);
+            throw AuthorError(keyFile.string() + ": " + std::strerror(error));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        fs::remove(keyFile);
+        throw AuthorError(keyFile.string() + ": " + std::strerror(error));
+    }
+    std::cout << keys.publicKey << '\n';
+    return 0;
+}
+
+int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
+    const std::string bytes = ReadWhole(file, Addons::ServedCatalogue::limits().catalogueBytes);
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AuthorError(file.string() + ": not JSON (" + e.what() + ")");
+    }
+    const auto version = Addons::ServedCatalogue::VersionOf(json);
+    if (!json.is_object() || !json.contains("addons"))
+        throw AuthorError(file.string() + ": not a catalogue ({\"Version\": N, \"addons\": [...]})");
+    if (!version || *version == 0)
+        throw AuthorError(file.string() +
+                          ": /Version: a served catalogue needs a Version from 1 that grows with every edition");
+    std::string signature;
+    try {
+        signature = Addons::CatalogueSignature::Sign(bytes, ReadWhole(keyFile, kKeyFileBytes));
+    } catch (const Engine::ArgumentException& e) {
+        throw AuthorError(keyFile.string() + ": " + e.what());
+    }
+    const fs::path target = file.string() + ".sig";
+    const fs::path part = target.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << signature << '\n';
+        out.flush();
+        if (!out) throw AuthorError(part.string() + ": cannot be written");
+    }
+    fs::rename(part, target);
+    std::cout << target.string() << '\n';
     return 0;
 }
 

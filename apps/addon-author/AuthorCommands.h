@@ -26,6 +26,10 @@ public:
     static int Unique(const std::vector<std::string>& names);
     static int Record(const std::filesystem::path& folder, const std::filesystem::path& assetsRoot,
                       const std::string& supportedVersions);
+    // Creates the private key file and prints the public key (base64).
+    static int Keygen(const std::filesystem::path& keyFile);
+    // Writes FILE.sig, the signature of FILE's bytes, and prints its path.
+    static int Sign(const std::filesystem::path& file, const std::filesystem::path& keyFile);
     // Prints the pieces as a JSON list of strings, as the pieces may hold line breaks.
     static int Split(const std::string& text, int count);
 };

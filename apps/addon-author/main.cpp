@@ -84,6 +84,21 @@ int main(int argc, char** argv) {
     record->add_option("--assets", assetsRoot, "The assets folder the record's paths are relative to")->required();
     record->add_option("--versions", versions, "The SupportedVersions text, such as \"1.20 - 1.21\"");
 
+    std::string keyFile = "catalogue.key";
+    auto* keygen = app.add_subcommand(
+        "keygen",
+        "Make an Ed25519 key pair for signing served catalogues: the private key goes to a new file (never "
+        "overwritten, readable by its owner only), the public key for CataloguePublicKey in app.json is printed");
+    keygen->add_option("--key", keyFile, "The private key file to create (default: catalogue.key)");
+
+    std::string signFile, signKey;
+    auto* sign = app.add_subcommand(
+        "sign",
+        "Sign a catalogue for serving: writes FILE.sig next to it and prints its path. The catalogue must "
+        "be valid JSON with a Version that grows with every edition");
+    sign->add_option("FILE", signFile, "The catalogue, such as catalogue.json")->required();
+    sign->add_option("--key", signKey, "The private key file made by keygen")->required();
+
     std::string splitText;
     int splitCount = 0;
     auto* split = app.add_subcommand(
@@ -107,6 +122,9 @@ int main(int argc, char** argv) {
         if (*sort) return AuthorCommands::Sort(sortPaths);
         if (*unique) return AuthorCommands::Unique(uniqueNames);
         if (*record) return AuthorCommands::Record(recordFolder, assetsRoot, versions);
+        if (*keygen) return AuthorCommands::Keygen(keyFile);
+        if (*sign) return AuthorCommands::Sign(signFile, signKey);
+
         if (*split) return AuthorCommands::Split(splitText, splitCount);
     } catch (const std::exception& error) {
         PrintError(error.what());

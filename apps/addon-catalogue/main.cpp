@@ -2,7 +2,8 @@
 //   addon-catalogue [--assets DIR] [--data DIR] [--headless] [--script FILE|-]
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
-//                   [--ads-profile FILE] [--size WIDTHxHEIGHT]
+//                   [--ads-profile FILE] [--size WIDTHxHEIGHT] [--catalogue-url URL]
+//                   [--catalogue-public-key KEY]
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -17,10 +18,12 @@
 #include "app/AppEntry.h"
 #include "app/addons/android/DesktopSubstitutes.h"
 #include "app/addons/catalogue/Catalogue.h"
+#include "app/addons/catalogue/ServedCatalogue.h"
 #include "app/ui_utils/InAppReview.h"
 #include "engine/automation/Program.h"
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Paths.h"
+#include "engine/scene/AppConfig.h"
 #include "sdk/standin/AdsProfile.h"
 
 namespace {
@@ -69,6 +72,12 @@ int main(int argc, char** argv) {
                    "the packaged-assets folder that packaged add-ons are copied from (default: the bundled one "
                    "with the bundled assets, the assets folder otherwise)");
     cli.add_option("--catalogue", catalogue, "a catalogue file to show instead of the bundled catalogue");
+    std::string catalogueUrl;
+    std::string cataloguePublicKey;
+    cli.add_option("--catalogue-url", catalogueUrl,
+                   "the address of a signed catalogue to fetch at start (default: CatalogueUrl of app.json, none)");
+    cli.add_option("--catalogue-public-key", cataloguePublicKey,
+                   "the public key its signature is checked with (default: CataloguePublicKey of app.json)");
     cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
     cli.add_option("--ads-profile", adsProfile,
                    "what the ad and consent SDK stand-ins do, a JSON file (default: ads/profile.json of the "
@@ -117,6 +126,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
+        // The served catalogue's two keys of app.json belong to the application.
+        Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
+        Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
+        const auto served = Addons::ServedCatalogue::ReadAppJson(options.assets);
+        if (catalogueUrl.empty()) catalogueUrl = served.url;
+        if (cataloguePublicKey.empty()) cataloguePublicKey = served.publicKey;
+        Addons::ServedCatalogue::Configure(catalogueUrl, cataloguePublicKey);
         if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
         // The desktop has no ad or consent SDK: their stand-ins follow this profile.
         const std::filesystem::path bundledProfile = options.assets / "ads" / "profile.json";

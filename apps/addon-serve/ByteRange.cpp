@@ -1,5 +1,6 @@
 #include "ByteRange.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -52,14 +53,14 @@ ByteRange ParseByteRange(std::string_view header, std::uint64_t size) {
     const ByteRange whole;
     const std::size_t equals = header.find('=');
     if (equals == std::string_view::npos || !UnitIsBytes(header.substr(0, equals))) return whole;
-    const std::string_view spec = Trim(header.substr(equals + 1));
+    const std::string_view rangeSet = Trim(header.substr(equals + 1));
     // Several ranges would need a multipart answer; serving the whole file instead is
     // allowed and is what a resuming download never asks for anyway.
-    if (spec.find(',') != std::string_view::npos) return whole;
-    const std::size_t dash = spec.find('-');
+    if (rangeSet.find(',') != std::string_view::npos) return whole;
+    const std::size_t dash = rangeSet.find('-');
     if (dash == std::string_view::npos) return whole;
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = rangeSet.substr(0, dash);
+    const std::string_view lastText = rangeSet.substr(dash + 1);
 
     ByteRange range;
     range.kind = ByteRange::Kind::Part;
@@ -113,4 +114,16 @@ bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators) 
     if (ifRange.starts_with("W/")) return false;
     if (ifRange.front() == '"') return ifRange == validators.etag;
     return ifRange == validators.lastModified;
+}
+
+bool NoneMatchHolds(std::string_view header, std::string_view etag) {
+    auto bare = [](std::string_view tag) { return tag.starts_with("W/") ? tag.substr(2) : tag; };
+    std::size_t at = 0;
+    while (at < header.size()) {
+        const std::size_t comma = std::min(header.find(',', at), header.size());
+        const std::string_view item = Trim(header.substr(at, comma - at));
+        if (item == "*" || (!item.empty() && bare(item) == bare(etag))) return true;
+        at = comma + 1;
+    }
+    return false;
 }

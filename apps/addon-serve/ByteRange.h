@@ -36,6 +36,11 @@ struct FileValidators {
 };
 FileValidators ValidatorsOf(std::uint64_t size, std::int64_t modifiedSeconds, long modifiedNanoseconds);
 
+// Whether an If-None-Match value (a list of entity tags, or *) names the file's tag,
+// by the weak comparison RFC 9110 (13.1.2) asks for: the file has not changed, and
+// the answer is 304 without a body.
+bool NoneMatchHolds(std::string_view header, std::string_view etag);
+
 // Whether an If-Range value lets the Range header apply (RFC 9110, 13.1.5): an entity
 // tag matches only the same strong tag (a weak one never does); a date matches only the
 // exact Last-Modified date. Anything else, and an absent If-Range, decides nothing: the

@@ -222,6 +222,16 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
     if (fd < 0) {
         return answerText(MHD_HTTP_NOT_FOUND, NotFound);
     }
+    if (const char* noneMatch = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+        noneMatch && NoneMatchHolds(noneMatch, validators.etag)) {
+        ::close(fd);
+        MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        if (response) {
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
+            MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
+        }
+        return answer(MHD_HTTP_NOT_MODIFIED, response);
+    }
 
     const char* rangeHeader = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_RANGE);
     const char* ifRange = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_RANGE);

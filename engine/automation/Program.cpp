@@ -277,6 +277,7 @@ int Program::RunHeadless() {
 }
 
 void Program::HandleWindowEvents(bool& quit) {
+    _input->SyncTextInput();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

@@ -141,9 +141,15 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         c.frames = t.size() == 6 ? Count(t[5], "FRAMES") : Script::kDefaultDragFrames;
         if (c.frames < 1) throw LineError("FRAMES must be 1 or more");
     } else if (name == "key") {
-        Arity(t, 2, 2, "key back");
-        if (t[1].quoted || t[1].text != "back") throw LineError("the only key is \"back\"");
-        c.kind = ScriptCommandKind::KeyBack;
+        Arity(t, 2, 2, "key back|backspace");
+        if (t[1].quoted || (t[1].text != "back" && t[1].text != "backspace"))
+            throw LineError("the keys are \"back\" and \"backspace\"");
+        c.kind = t[1].text == "back" ? ScriptCommandKind::KeyBack : ScriptCommandKind::KeyBackspace;
+    } else if (name == "type") {
+        Arity(t, 2, 2, "type \"TEXT\"");
+        c.kind = ScriptCommandKind::Type;
+        c.text = Quoted(t, 1, "type \"TEXT\"").text;
+        if (c.text.empty()) throw LineError("type needs a text that is not empty");
     } else if (name == "waitfor") {
         constexpr const char* usage =
             "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS] | waitfor still [SECONDS] | "

@@ -9,7 +9,8 @@
 //   touch #callToActionText     a finger at its centre whatever lies on top (a tap
 //                               fails on a covered control; this one does not)
 //   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
-//   key back
+//   key back                    key backspace
+//   type "pacote"               typed into the focused text field
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
 //   waitfor still               until the picture has not changed for a few frames
@@ -52,6 +53,8 @@ enum class ScriptCommandKind {
     TouchName,
     Drag,
     KeyBack,
+    KeyBackspace,
+    Type,
     WaitForPage,
     WaitForText,
     WaitForStill,

@@ -93,6 +93,10 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Drag(command);
         case ScriptCommandKind::KeyBack:
             return KeyBack();
+        case ScriptCommandKind::KeyBackspace:
+            return KeyBackspace();
+        case ScriptCommandKind::Type:
+            return Type(command.text);
         case ScriptCommandKind::WaitForPage:
         case ScriptCommandKind::WaitForText:
             return WaitFor(command);
@@ -171,6 +175,30 @@ ScriptDriver::Result ScriptDriver::KeyBack() {
     Input::PushKeyDown(KeyCode::Escape);
     _runFrame();
     Input::PushKeyUp(KeyCode::Escape);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::KeyBackspace() {
+    if (!Input::textInputWanted()) return Failed("no text field has the focus (tap one first)");
+    Input::PushKeyDown(KeyCode::Backspace);
+    Input::PushEditKey(KeyCode::Backspace);
+    _runFrame();
+    Input::PushKeyUp(KeyCode::Backspace);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::Type(const std::string& text) {
+    if (!Input::textInputWanted()) return Failed("no text field has the focus (tap one first)");
+    // One character a frame, as a keyboard delivers them, so each keystroke is seen.
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        Input::PushText(text.substr(i, next - i));
+        _runFrame();
+        i = next;
+    }
     _runFrame();
     return Ok();
 }

@@ -68,6 +68,8 @@ private:
     Result Tap(const ScriptCommand& command);
     Result Drag(const ScriptCommand& command);
     Result KeyBack();
+    Result KeyBackspace();
+    Result Type(const std::string& text);
     Result WaitFor(const ScriptCommand& command);
     Result WaitForStill(const ScriptCommand& command);
     Result WaitForWindow(const ScriptCommand& command);

@@ -125,4 +125,48 @@ std::string FromUtf16(std::u16string_view text) {
     return out;
 }
 
+std::string Sanitize(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SequenceLength(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t at = i;
+        const char32_t code = Decode(text, at);
+        if (code >= 0x20 && code != 0x7F) clean.append(text.substr(i, length));
+        i += length;
+    }
+    return clean;
+}
+
+std::size_t Previous(std::string_view text, std::size_t offset) {
+    if (offset > text.size()) offset = text.size();
+    if (offset == 0) return 0;
+    --offset;
+    while (offset > 0 && IsContinuation(static_cast<unsigned char>(text[offset]))) --offset;
+    return offset;
+}
+
+std::size_t Next(std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) return text.size();
+    ++offset;
+    while (offset < text.size() && IsContinuation(static_cast<unsigned char>(text[offset]))) ++offset;
+    return offset;
+}
+
+std::size_t Length(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += IsContinuation(c) ? 0 : 1;
+    return count;
+}
+
+std::size_t OffsetOf(std::string_view text, std::size_t index) {
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < index && offset < text.size(); ++k) offset = Next(text, offset);
+    return offset;
+}
+
 }  // namespace Engine::Utf8

@@ -34,6 +34,22 @@ inline bool IsValid(std::string_view text) { return FindInvalid(text) == std::st
 // The longest prefix of at most `maxBytes` bytes that ends on a code point boundary.
 std::string_view CutAtBoundary(std::string_view text, std::size_t maxBytes);
 
+// Editing by characters: a caret never stands inside a character, and text that
+// arrives from outside (typing, an IME) is cleaned before it is kept.
+//   std::size_t left = Engine::Utf8::Previous(text, caret);   // one character back
+//   text.insert(caret, Engine::Utf8::Sanitize(typed));
+// The text without malformed sequences and control characters (below U+0020 and
+// U+007F); everything else is kept as it came.
+std::string Sanitize(std::string_view text);
+// The offset of the character before `offset` (0 at the start).
+std::size_t Previous(std::string_view text, std::size_t offset);
+// The offset after the character at `offset` (the size at the end).
+std::size_t Next(std::string_view text, std::size_t offset);
+// The number of characters of a text that Sanitize kept (bytes that start one).
+std::size_t Length(std::string_view text);
+// The byte offset of character `index`, or the size when the text is shorter.
+std::size_t OffsetOf(std::string_view text, std::size_t index);
+
 std::u16string ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string FromUtf16(std::u16string_view text);

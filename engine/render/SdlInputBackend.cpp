@@ -27,6 +27,12 @@ KeyCode KeyOf(SDL_Keycode key) {
             return KeyCode::DownArrow;
         case SDLK_LEFT:
             return KeyCode::LeftArrow;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
         case SDLK_RIGHT:
             return KeyCode::RightArrow;
         default:
@@ -100,13 +106,34 @@ bool SdlInputBackend::Handle(const SDL_Event& event) {
             if (key == KeyCode::None) return true;
             if (event.type == SDL_KEYDOWN) {
                 if (event.key.repeat == 0) Input::PushKeyDown(key);
+                // Editing keys go to a focused text field with their auto-repeats.
+                if (key == KeyCode::Backspace || key == KeyCode::Delete || key == KeyCode::LeftArrow ||
+                    key == KeyCode::RightArrow || key == KeyCode::Home || key == KeyCode::End ||
+                    (key == KeyCode::Return && event.key.repeat == 0))
+                    Input::PushEditKey(key, (event.key.keysym.mod & KMOD_SHIFT) != 0);
             } else {
                 Input::PushKeyUp(key);
             }
             return true;
         }
+        case SDL_TEXTINPUT:
+            Input::PushText(event.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            Input::PushComposition(event.edit.text, event.edit.start);
+            return true;
         default:
             return false;
+    }
+}
+
+void SdlInputBackend::SyncTextInput() {
+    const bool wanted = Input::textInputWanted();
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
     }
 }
 

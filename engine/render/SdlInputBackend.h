@@ -3,7 +3,8 @@
 // button and the first finger on a touch screen are the primary pointer; Escape
 // and Android's back key (SDLK_AC_BACK) are the back key (KeyCode::Escape).
 // Positions go from window coordinates (top-left, y down) through the letterbox
-// into canvas units (bottom-left, y up).
+// into canvas units (bottom-left, y up). Typed text and the IME's composition
+// go to Input's typing stream.
 //
 //   Engine::SdlInputBackend input;
 //   input.SetViewport(renderer.viewport(), windowWidth, windowHeight);
@@ -26,6 +27,10 @@ public:
 
     // Queues what the event means for Input; false when it is not an input event.
     bool Handle(const SDL_Event& event);
+
+    // Starts or stops SDL's text input (the IME, the soft keyboard on a phone) as a
+    // focused text field wants it; SDL starts it by itself at start-up.
+    void SyncTextInput();
 
     // Window coordinates to canvas units.
     Vector2 WindowToCanvas(Vector2 window) const;

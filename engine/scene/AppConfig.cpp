@@ -79,6 +79,13 @@ AppConfig AppConfig::Load(const std::filesystem::path& assetsFolder) {
     return FromJson(SceneLoader::ReadJsonFile(file, "app.json"), "app.json");
 }
 
+std::set<std::string>& AppConfig::ApplicationKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
+void AppConfig::AllowApplicationKey(const std::string& key) { ApplicationKeys().insert(key); }
+
 AppConfig AppConfig::Parse(const std::string& text, const std::string& fileName) {
     return FromJson(SceneLoader::ParseJsonText(text, fileName), fileName);
 }
@@ -90,6 +97,7 @@ AppConfig AppConfig::FromJson(const nlohmann::json& json, const std::string& fil
     static const std::set<std::string> known = {"identifier",          "title",           "scene", "font", "window",
                                                 "referenceResolution", "backgroundColor", "fps"};
     for (const auto& [key, value] : json.items()) {
+        if (ApplicationKeys().contains(key)) continue;
         if (!known.contains(key)) throw SceneLoadException(fileName + ": /" + key + ": unknown key");
         if (key == "identifier") {
             config.identifier = read.String(value, key);

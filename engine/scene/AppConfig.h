@@ -12,9 +12,12 @@
 //   }
 // Every key is optional. A bad value is refused as scene files are:
 //   app.json: /window: expected an array of two whole numbers from 1 to 8192
+// Keys that the application reads itself are declared with AllowApplicationKey
+// before the file is read; this reader passes them over.
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -34,11 +37,16 @@ struct AppConfig {
     Color backgroundColor = Color::Black();
     double fps = 60;
 
+    static void AllowApplicationKey(const std::string& key);
+
     // Reads app.json of the assets folder; a missing file gives the defaults.
     // Throws SceneLoadException for a bad one.
     static AppConfig Load(const std::filesystem::path& assetsFolder);
     static AppConfig Parse(const std::string& text, const std::string& fileName);
     static AppConfig FromJson(const nlohmann::json& json, const std::string& fileName);
+
+private:
+    static std::set<std::string>& ApplicationKeys();
 };
 
 }  // namespace Engine

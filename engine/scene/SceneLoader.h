@@ -80,6 +80,14 @@ public:
                                        std::uintmax_t cap = FileCaps::Scene);
     // Parses a JSON text; a syntax error becomes a SceneLoadException naming the file.
     static nlohmann::json ParseJsonText(const std::string& text, const std::string& displayName);
+    // Parses as ParseJsonText does, but hands each element of the array under the
+    // top-level object's key `streamedKey` to `element` as soon as it is read (its
+    // index, its value), and keeps it out of the document returned, where the key
+    // holds an empty array: a list of 100,000 records is never held whole. What
+    // `element` throws goes through as it is.
+    using StreamedElement = std::function<void(std::size_t index, nlohmann::json& value)>;
+    static nlohmann::json ParseJsonTextStreaming(const std::string& text, const std::string& displayName,
+                                                 const std::string& streamedKey, const StreamedElement& element);
 
 private:
     struct Document {

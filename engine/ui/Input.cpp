@@ -22,6 +22,7 @@ const std::vector<InputEvent>& Input::BeginFrame() {
     _pointerDown = false;
     _pointerUp = false;
     _frameEvents.clear();
+    _textEvents.clear();
     std::vector<InputEvent> queue;
     queue.swap(_queue);
     for (const InputEvent& e : queue) {
@@ -57,6 +58,11 @@ const std::vector<InputEvent>& Input::BeginFrame() {
                 _pointerUp = true;
                 _frameEvents.push_back(e);
                 break;
+            case InputEventKind::Text:
+            case InputEventKind::Composition:
+            case InputEventKind::EditKey:
+                _textEvents.push_back(e);
+                break;
         }
     }
     return _frameEvents;
@@ -65,6 +71,8 @@ const std::vector<InputEvent>& Input::BeginFrame() {
 void Input::Reset() {
     _queue.clear();
     _frameEvents.clear();
+    _textEvents.clear();
+    _textInputWanted = false;
     _keysDown.clear();
     _keysUp.clear();
     _keysHeld.clear();

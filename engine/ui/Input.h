@@ -15,8 +15,18 @@
 // tap within that frame, and GetMouseButtonDown and GetMouseButtonUp are both
 // true in it. The SDL backend converts window pixels (top-left origin, y down)
 // with Screen's size before pushing. Main thread only.
+//
+// Typing is a separate stream, read by the focused text field: committed UTF-8
+// text (PushText), the IME's composition in progress (PushComposition) and the
+// editing keys with their auto-repeats (PushEditKey), in the order they came.
+// A field that takes the focus asks for text input (SetTextInputWanted), which
+// the desktop front end turns into SDL_StartTextInput (the soft keyboard on a
+// phone) and SDL_StopTextInput.
+//
+//   for (const Engine::InputEvent& e : Engine::Input::TextEvents()) ...
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -24,12 +34,15 @@
 
 namespace Engine {
 
-enum class InputEventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+enum class InputEventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Composition, EditKey };
 
 struct InputEvent {
     InputEventKind kind = InputEventKind::PointerMove;
     Vector2 position;             // pointer events
     KeyCode key = KeyCode::None;  // key events
+    std::string text;             // Text: committed UTF-8; Composition: the text being composed
+    int cursor = 0;               // Composition: the IME's cursor, in code points
+    bool shift = false;           // EditKey: extends the selection
 };
 
 class Input {
@@ -51,7 +64,18 @@ public:
     static void PushPointerUp(Vector2 position) { Push({InputEventKind::PointerUp, position, KeyCode::None}); }
     static void PushKeyDown(KeyCode key) { Push({InputEventKind::KeyDown, {}, key}); }
     static void PushKeyUp(KeyCode key) { Push({InputEventKind::KeyUp, {}, key}); }
+    static void PushText(std::string utf8) { Push({InputEventKind::Text, {}, KeyCode::None, std::move(utf8)}); }
+    static void PushComposition(std::string utf8, int cursor) {
+        Push({InputEventKind::Composition, {}, KeyCode::None, std::move(utf8), cursor});
+    }
+    static void PushEditKey(KeyCode key, bool shift = false) { Push({InputEventKind::EditKey, {}, key, {}, 0, shift}); }
     static void Push(const InputEvent& event) { _queue.push_back(event); }
+
+    // This frame's typing, in order: Text, Composition and EditKey events.
+    static const std::vector<InputEvent>& TextEvents() { return _textEvents; }
+    // Whether a text field has the focus and wants the keyboard.
+    static void SetTextInputWanted(bool wanted) { _textInputWanted = wanted; }
+    static bool textInputWanted() { return _textInputWanted; }
 
     // Turns the queue into this frame's state; returns this frame's pointer
     // events in order (the event system dispatches them).
@@ -63,6 +87,8 @@ private:
 
     static inline std::vector<InputEvent> _queue;
     static inline std::vector<InputEvent> _frameEvents;
+    static inline std::vector<InputEvent> _textEvents;
+    static inline bool _textInputWanted = false;
     static inline std::vector<KeyCode> _keysDown;
     static inline std::vector<KeyCode> _keysUp;
     static inline std::vector<KeyCode> _keysHeld;

@@ -15,6 +15,9 @@ enum class KeyCode {
     DownArrow,
     LeftArrow,
     RightArrow,
+    Delete,
+    Home,
+    End,
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +33,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Toggle>();
     registry.Register<Slider>();
     registry.Register<Dropdown>();
+    registry.Register<InputField>();
     registry.Register<ScrollRect>();
     registry.Register<LayoutElement>();
     registry.Register<VerticalLayoutGroup>();

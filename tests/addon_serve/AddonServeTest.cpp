@@ -84,6 +84,14 @@ private:
     pid_t _pid = -1;
 };
 
+// A sanitizer build of the server pays for its shadow memory on top of its own; a
+// megabyte kept per client still shows far above the scaled budget.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizerMemoryFactor = 4;
+#else
+constexpr long kSanitizerMemoryFactor = 1;
+#endif
+
 int Connect(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -219,6 +227,30 @@ TEST_F(AddonServeTest, AnswersRangesWithThePartOr416) {
     }
 }
 
+TEST_F(AddonServeTest, TagsEachFileAndAnswers304ToATagThatStillHolds) {
+    std::ofstream(served / "catalogue.json", std::ios::binary) << R"({"Version": 1})";
+    AddonServe server(served);
+    const std::string first = RawRequest(server.port, "/catalogue.json");
+    const std::string tag = HeaderOf(first, "ETag");
+    ASSERT_FALSE(tag.empty());
+    ASSERT_EQ(tag.front(), '"');
+    for (const std::string& noneMatch : {tag, "W/" + tag, "\"other\", " + tag, std::string("*")}) {
+        const std::string answer = RawRequest(server.port, "/catalogue.json", "If-None-Match: " + noneMatch + "\r\n");
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 304 Not Modified") << noneMatch;
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "") << noneMatch;
+        EXPECT_EQ(HeaderOf(answer, "ETag"), tag) << noneMatch;
+    }
+    EXPECT_EQ(StatusOfRawRequest(server.port, "/catalogue.json", "If-None-Match: \"other\"\r\n"), "HTTP/1.1 200 OK");
+
+    // A new edition written over the file gets a new tag and is sent whole.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(served / "catalogue.json", std::ios::binary) << R"({"Version": 22})";
+    const std::string second = RawRequest(server.port, "/catalogue.json", "If-None-Match: " + tag + "\r\n");
+    EXPECT_EQ(second.substr(0, second.find("\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_NE(HeaderOf(second, "ETag"), tag);
+    EXPECT_EQ(second.substr(second.find("\r\n\r\n") + 4), R"({"Version": 22})");
+}
+
 TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
     AddonServe server(served);
     std::string many;
@@ -248,7 +280,7 @@ TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
         EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 431 Request Header Fields Too Large");
         ::close(fd);
     }
-    EXPECT_LT(server.MemoryKb("VmHWM") - before, 8 * 1024);
+    EXPECT_LT(server.MemoryKb("VmHWM") - before, 8 * 1024 * kSanitizerMemoryFactor);
     EXPECT_EQ(StatusOfRawRequest(server.port, "/sub/inner.txt"), "HTTP/1.1 200 OK");
 }
 

@@ -2,7 +2,9 @@
 // (ranges, ETag and Last-Modified, If-Range) and Python's http.server (no ranges, so
 // the continuation must fall back to a whole transfer). Each server is started on a
 // free loopback port with its files in a temporary folder; nginx or Python missing
-// skips its case with the reason.
+// skips its case with the reason. The first transfer goes through a relay of the
+// test's own that closes the connection after a tenth of the body, so the cut is
+// exact however fast the server is or however loaded the machine.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@
 
 #include "engine/platform/Sha256.h"
 #include "engine/platform/WebRequest.h"
-#include "support/FaultyDisk.h"
+#include "support/CuttingProxy.h"
 #include "support/TestHost.h"
 
 extern char** environ;
@@ -57,6 +59,30 @@ bool Accepts(int port) {
     return connected;
 }
 
+// Whether what listens on the port serves `path` with `token` in it: a port taken
+// between its choice and the server's start (tests run side by side) belongs to
+// someone else, and the answer tells which.
+bool Serves(int port, const std::string& path, const std::string& token) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; answer.size() < 65536 && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return answer.find(token) != std::string::npos;
+}
+
 // A server program as a child process, stopped with SIGTERM at the end.
 class ChildServer {
 public:
@@ -74,6 +100,7 @@ public:
         if (spawned != 0) {
             _pid = -1;
             why = args[0] + " cannot be started";
+            missing = true;
             return;
         }
         for (int i = 0; i < 500; ++i) {
@@ -98,6 +125,8 @@ public:
         ::waitpid(_pid, &status, 0);
     }
     std::string why;
+    // The program could not be started at all (not installed): trying again is no use.
+    bool missing = false;
 
 private:
     pid_t _pid = -1;
@@ -114,6 +143,23 @@ void PrintTo(const ServerCase& c, std::ostream* out) { *out << c.name; }
 
 class ResumeAgainstServers : public ::testing::TestWithParam<ServerCase> {
 protected:
+    // The test's own server on a free port, made sure of by a file only it serves;
+    // a port someone else took meanwhile is given up for another.
+    std::unique_ptr<ChildServer> StartOwn(int& port) {
+        const std::string token = "served for " + std::to_string(::getpid()) + " " +
+                                  std::to_string(std::random_device{}()) + " " + GetParam().name;
+        std::ofstream(folder.path() / "www" / "whoami.txt") << token;
+        std::unique_ptr<ChildServer> server;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            port = FreePort();
+            server = Start(port);
+            if (server->missing) return server;
+            if (server->why.empty() && Serves(port, "/whoami.txt", token)) return server;
+            if (server->why.empty()) server->why = "another server answered on port " + std::to_string(port);
+        }
+        return server;
+    }
+
     std::unique_ptr<ChildServer> Start(int port) {
         const fs::path root = folder.path();
         switch (GetParam().kind) {
@@ -155,9 +201,8 @@ protected:
 
 TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithTheRightBytes) {
     fs::create_directories(folder.path() / "www");
-    // Larger than the writer's blocks and the socket buffers together, so the hold
-    // stops the transfer itself.
-    std::string body(32 * 1024 * 1024, '\0');
+    // Several of the writer's blocks, so the cut falls inside one.
+    std::string body(2 * 1024 * 1024 + 123, '\0');
     std::mt19937 random(7);
     for (char& c : body) c = static_cast<char>(random());
     std::ofstream(folder.path() / "www" / "castle.mcaddon", std::ios::binary) << body;
@@ -165,37 +210,30 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
     digest.Update(body.data(), body.size());
     const std::string sha256 = digest.FinishHex();
 
-    const int port = FreePort();
-    const auto server = Start(port);
+    int port = 0;
+    const auto server = StartOwn(port);
     if (!server->why.empty()) GTEST_SKIP() << "this server cannot run here: " << server->why;
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/castle.mcaddon";
     const fs::path target = data.path() / "castle.mcaddon";
 
-    // The first transfer stops at about 10 %: the disk holds, the user aborts.
-    auto disk = std::make_shared<Testing::FaultyDisk>();
-    disk->holdAfter = body.size() / 10;
+    // The first transfer is cut at 10 %; the second is relayed whole (the part is kept
+    // for its address, so both go through the relay).
+    const std::size_t cut = body.size() / 10;
+    Testing::CuttingProxy proxy(port, "/castle.mcaddon", {cut});
+    const std::string url = proxy.Url("/castle.mcaddon");
     Engine::WebRequestOptions first;
     first.resumable = true;
-    first.disk = disk;
     {
         WebRequest request(url, target, first);
         request.Send();
-        for (int i = 0; i < 20000 && disk->Written() < *disk->holdAfter && !request.IsDone(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        request.Abort();
-        disk->Release();
         for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // A server that pushes the whole body into the socket buffers can win the race
-        // with the abort: then there is nothing to continue, and the run says so.
-        if (request.Result() == WebRequestResult::Success) GTEST_SKIP() << "the whole body came before the abort";
         ASSERT_EQ(request.Result(), WebRequestResult::ConnectionError) << request.Error();
+        EXPECT_EQ(proxy.CutConnections(), 1);
     }
     const fs::path part = WebRequest::TemporaryPathFor(target);
     ASSERT_TRUE(fs::exists(part)) << "every one of these servers sends a validator: the part is kept";
     ASSERT_TRUE(fs::exists(WebRequest::ResumeRecordPathFor(target)));
     const auto kept = fs::file_size(part);
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, body.size());
+    EXPECT_EQ(kept, cut) << "every byte that came is kept";
 
     Engine::WebRequestOptions second;
     second.resumable = true;
@@ -205,6 +243,7 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
     for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(request.Result(), WebRequestResult::Success) << request.Error();
     EXPECT_EQ(request.Digest(), sha256);
+    EXPECT_EQ(proxy.Connections(), 2);
     if (GetParam().ranges) {
         EXPECT_EQ(request.ResponseCode(), 206);
         EXPECT_EQ(request.ResumedBytes(), kept);

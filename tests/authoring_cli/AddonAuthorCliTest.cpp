@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
+#include "app/addons/catalogue/CatalogueSignature.h"
 #include "app/authoring/AuthoringTestFiles.h"
 #include "support/CaseNames.h"
 #include "support/TestHost.h"
@@ -115,6 +118,28 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
     EXPECT_EQ(AuthoringTests::ReadZipByHand(archive).at(0).data, "pack");
 }
 
+TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
+    Testing::TemporaryFolder temporary;
+    const fs::path key = temporary.path() / "catalogue.key";
+    const auto keygen = Author({"keygen", "--key", key.string()});
+    ASSERT_EQ(keygen.exitCode, 0) << keygen.err;
+    const std::string publicKey = keygen.out.substr(0, keygen.out.find('\n'));
+    EXPECT_TRUE(Addons::CatalogueSignature::IsPublicKey(publicKey)) << publicKey;
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "the private key is its owner's alone";
+
+    const fs::path catalogue = temporary.path() / "catalogue.json";
+    const std::string bytes = R"({"Version": 4, "addons": []})";
+    WriteFile(catalogue, bytes);
+    const auto sign = Author({"sign", catalogue.string(), "--key", key.string()});
+    ASSERT_EQ(sign.exitCode, 0) << sign.err;
+    EXPECT_EQ(sign.out, catalogue.string() + ".sig\n");
+    std::ifstream in(catalogue.string() + ".sig");
+    const std::string signature((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Addons::CatalogueSignature::Check(bytes, signature, publicKey), std::nullopt);
+    EXPECT_FALSE(fs::exists(catalogue.string() + ".sig.part"));
+}
+
 TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
     for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{{"--help"},
                                                                                     {"texts", "--help"},
@@ -122,6 +147,8 @@ TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
                                                                                     {"sort", "--help"},
                                                                                     {"unique", "--help"},
                                                                                     {"record", "--help"},
+                                                                                    {"keygen", "--help"},
+                                                                                    {"sign", "--help"},
                                                                                     {"split", "--help"}}) {
         const auto run = Author(arguments);
         EXPECT_EQ(run.exitCode, 0) << arguments[0];
@@ -217,7 +244,27 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove(f.castle / "a.mcpack.zip");
                       fs::remove(f.castle / "b.mcworld");
                   },
-                  "None addon is exist in folder "}),
+                  "None addon is exist in folder "},
+        ErrorCase{"keygen over an existing file",
+                  {"keygen", "--key", "@/texts.txt"},
+                  {},
+                  "@/texts.txt: exists already; keygen never replaces a key"},
+        ErrorCase{"sign a catalogue without Version",
+                  {"sign", "@/catalogue.json", "--key", "@/texts.txt"},
+                  writeFile("catalogue.json", R"({"addons": []})"),
+                  "/Version: a served catalogue needs a Version from 1"},
+        ErrorCase{"sign something that is not a catalogue",
+                  {"sign", "@/texts.txt", "--key", "@/texts.txt"},
+                  {},
+                  "@/texts.txt: not JSON"},
+        ErrorCase{"sign with a file that is not a key",
+                  {"sign", "@/catalogue.json", "--key", "@/texts.txt"},
+                  writeFile("catalogue.json", R"({"Version": 1, "addons": []})"),
+                  "@/texts.txt: the key is not an Ed25519 private key in PEM"},
+        ErrorCase{"sign with a folder as the key",
+                  {"sign", "@/catalogue.json", "--key", "@"},
+                  writeFile("catalogue.json", R"({"Version": 1, "addons": []})"),
+                  ", not a regular file"}),
     Testing::NameByWhat);
 
 }  // namespace

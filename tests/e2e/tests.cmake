@@ -109,3 +109,9 @@ add_test(NAME e2e.restart_clean COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ac_resta
 set_tests_properties(e2e.restart_clean PROPERTIES FIXTURES_SETUP restart_clean LABELS e2e)
 set_tests_properties(e2e.restart_choose PROPERTIES FIXTURES_REQUIRED restart_clean FIXTURES_SETUP restart_chosen)
 set_tests_properties(e2e.restart_after PROPERTIES FIXTURES_REQUIRED "restart_clean;restart_chosen")
+
+# A served, signed catalogue across three starts: kept, gaining an add-on, tampered with.
+add_test(NAME e2e.served_catalogue
+  COMMAND bash "${ac_e2e_dir}/served/served_catalogue.sh" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/bin"
+          "${CMAKE_BINARY_DIR}/e2e/served_catalogue")
+set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")

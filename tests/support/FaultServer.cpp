@@ -44,6 +44,8 @@ const char* Reason(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 304:
+            return "Not Modified";
         case 302:
             return "Found";
         case 403:
@@ -249,6 +251,14 @@ void FaultServer::Handle(int fd) {
     if (method == "HEAD") {
         if (file.holdHead && !WaitForRelease(fd)) return;
         SendAll(fd, Head(200, file.headWithoutLength ? nullptr : &length, {}, validators));
+        return;
+    }
+
+    // A GET whose If-None-Match names the file's tag: nothing new.
+    if (!file.etag.empty() && header("If-None-Match") == file.etag) {
+        const std::string none = "0";
+        SendAll(fd, Head(304, &none, {}, validators));
+        ::shutdown(fd, SHUT_WR);
         return;
     }
 

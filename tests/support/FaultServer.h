@@ -2,7 +2,8 @@
 // A local HTTP server for transfer tests, with scripted faults down to the byte: it
 // can close after the headers, after one byte, half-way or one byte short, announce
 // more than it sends, answer with an error status, stall, hold a response until the
-// test releases it, and answer HEAD without a Content-Length. It listens on 127.0.0.1
+// test releases it, answer HEAD without a Content-Length, and answer 304 to a GET
+// whose If-None-Match names the file's etag. It listens on 127.0.0.1
 // on a free port and records every request.
 //
 //   Testing::FaultServer server;

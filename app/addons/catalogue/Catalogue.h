@@ -2,7 +2,8 @@
 // The catalogue: the ordered list of add-on records that the add-on list shows, one
 // card per record. It is a JSON file of the assets folder (assets/catalogue.json)
 //
-//   {"addons": [RECORD, ...]}          RECORD as AddonPageDataReader reads it
+//   {"Version": 3, "addons": [RECORD, ...]}   RECORD as AddonPageDataReader reads it;
+//                                             Version (optional) counts editions
 //
 // which the scene names in the AddonDataFiller's field ("AddonsPageData":
 // "catalogue.json"). The program may replace it by another file at start, before the
@@ -15,6 +16,7 @@
 // the record's index and the field, so the program does not start with it:
 //   catalogue.json: /addons/3/FileSize: expected a string
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,12 @@ public:
                                                   const std::filesystem::path& assetsFolder);
     // The catalogue that a scene file names by its asset path, or the replacement file
     // when one is set.
+    // With a served catalogue set up (ServedCatalogue), the last good one kept in the
+    // data folder stands in for the scene's own when it is newer.
     static std::vector<AddonPageDataPtr> ReadForScene(const std::string& assetPath, Engine::LoadContext& sceneContext);
+    // The Version of a catalogue file of the assets folder; 0 when it has none or
+    // cannot be read.
+    static std::uint64_t BundledVersion(const std::string& assetPath, const std::filesystem::path& assetsFolder);
 };
 
 }  // namespace Addons

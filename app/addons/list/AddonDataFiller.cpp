@@ -1,6 +1,9 @@
 #include "app/addons/list/AddonDataFiller.h"
 
 #include "app/addons/catalogue/CatalogueFieldTraits.h"
+#include "app/addons/catalogue/ServedCatalogue.h"
+#include "engine/core/Host.h"
+#include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 
 namespace Addons {
@@ -12,7 +15,23 @@ void AddonDataFiller::Describe(Engine::TypeBuilder<AddonDataFiller>& type) {
     type.Field("AddonsPageData", &AddonDataFiller::AddonsPageData);
 }
 
+void AddonDataFiller::Start() {
+    if (!ServedCatalogue::IsEnabled()) return;
+    // Dropped with the filler: the fetch ends (its transfers abort) when the scene goes.
+    Engine::Host::Current().tasks().Start(FetchServedCatalogue(), this);
+}
+
+Engine::Task<> AddonDataFiller::FetchServedCatalogue() {
+    auto records = co_await ServedCatalogue::Fetch(Engine::Host::Current().paths().persistentDataPath);
+    if (records) _pending = std::move(*records);
+}
+
 AddonsListPage& AddonDataFiller::GetFreeWithFillData() {
+    if (_pending) {
+        AddonsPageData = std::move(*_pending);
+        _pending.reset();
+        Engine::Log::Info("the add-on list shows the served catalogue, Version {}", ServedCatalogue::KeptVersion());
+    }
     AddonsListPage& page = RequirePool().GetFree();
     for (const AddonPageDataPtr& record : AddonsPageData) page.AddCardData(record);
     return page;

@@ -4,12 +4,19 @@
 //
 //   {"type": "AddonDataFiller", "AddonsPageData": "catalogue.json"}
 //   filler.ShowFilledPage();      // the list, filled, pushed
+//
+// With a served catalogue set up (ServedCatalogue), the filler fetches it once at
+// start in the background; a newer catalogue that passes every check replaces
+// AddonsPageData the next time the list is filled, so a list on screen never
+// changes under the user's finger.
 
+#include <optional>
 #include <vector>
 
 #include "app/addons/catalogue/AddonPageData.h"
 #include "app/addons/list/AddonsListPage.h"
 #include "app/page_framework/BaseFiller.h"
+#include "engine/core/Task.h"
 
 namespace Addons {
 
@@ -21,7 +28,18 @@ public:
 
     AddonsListPage& GetFreeWithFillData() override;
 
+    // A fetched catalogue waits here for the next filling.
+    bool HasPendingCatalogue() const { return _pending.has_value(); }
+
     static void Describe(Engine::TypeBuilder<AddonDataFiller>& type);
+
+protected:
+    void Start() override;
+
+private:
+    Engine::Task<> FetchServedCatalogue();
+
+    std::optional<std::vector<AddonPageDataPtr>> _pending;
 };
 
 }  // namespace Addons

@@ -14,6 +14,7 @@ void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type)
     type.Field("fileSize", &AddonsListCardData::fileSize);
     type.Field("image", &AddonsListCardData::image);
     type.Field("onCardClickButton", &AddonsListCardData::onCardClickButton);
+    type.Field("badge", &AddonsListCardData::badge);
 }
 
 void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
@@ -26,6 +27,7 @@ void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
     }
     if (fileSize) fileSize->SetText(record.FileSize + " mb");
     if (image && record.ModMainImage) image->SetSprite(record.ModMainImage);
+    if (badge) badge->Show(record);
     if (onCardClickButton) {
         onCardClickButton->onClick.RemoveAllListeners();
         onCardClickButton->onClick.AddListener([this] { ShowAddonPageWithAddonData(); });

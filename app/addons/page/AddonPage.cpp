@@ -46,6 +46,7 @@ void AddonPage::Describe(Engine::TypeBuilder<AddonPage>& type) {
     type.Field("imagesScrollRect", &AddonPage::imagesScrollRect);
     type.Field("descriptionTemplate", &AddonPage::descriptionTemplate);
     type.Field("descriptionScrollRect", &AddonPage::descriptionScrollRect);
+    type.Field("badge", &AddonPage::badge);
     type.Field("watchRewardAdTextLocalizations", &AddonPage::watchRewardAdTextLocalizations);
     type.Field("supportVersionsTextLocalizations", &AddonPage::supportVersionsTextLocalizations);
 }
@@ -88,6 +89,7 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
     SetImages(addonPageData.Images);
     SetRewardButton(addonPageData.RewardAdType);
     SetSupportedVersions(addonPageData.SupportedVersions);
+    if (badge) badge->Show(addonPageData);
     if (loader) {
         loader->IsLoadFromServer = addonPageData.IsLoadFromServer;
         loader->ServerPathToMod = addonPageData.ServerPathToMod;

@@ -1,7 +1,7 @@
 #pragma once
 // The page of one catalogue record: its pictures in the snapping carousel, its
 // description in the current language, a button listing the supported game versions,
-// and the action button. The action runs the ad step the record asks for (an
+// the record's badge (downloaded, update) and the action button. The action runs the ad step the record asks for (an
 // interstitial, or a question and then a rewarded video) and, whatever the ad's
 // result, opens the open-addon page and starts the fetch of the add-on.
 //
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/addons/AddonBadge.h"
 #include "app/addons/AddonLoader.h"
 #include "app/addons/carousel/FixedScrollRect.h"
 #include "app/addons/carousel/ImageController.h"
@@ -41,6 +42,8 @@ public:
     Engine::Ref<FixedScrollRect> imagesScrollRect;
     Engine::Ref<Language::TextLocalization> descriptionTemplate;
     Engine::Ref<Engine::ScrollRect> descriptionScrollRect;
+    // Optional: "Downloaded" or "Update" for the record shown.
+    Engine::Ref<AddonBadge> badge;
     // The question before a rewarded video, and the lead-in of the supported versions.
     std::vector<Localization::LocalizedString> watchRewardAdTextLocalizations;
     std::vector<Localization::LocalizedString> supportVersionsTextLocalizations;

@@ -75,7 +75,7 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"tap \"unclosed", "a string has no closing quote"},
         {"drag 1 2 3", "usage: drag X1 Y1 X2 Y2 [FRAMES]"},
         {"drag 1 2 3 4 0", "FRAMES must be 1 or more"},
-        {"key home", "the only key is \"back\""},
+        {"key home", "the keys are \"back\" and \"backspace\""},
         {"waitfor text Ready", "usage: waitfor text \"TEXT\" [SECONDS]"},
         {"waitfor soon", "usage: waitfor page NAME [SECONDS] | waitfor text"},
         {"waitfor still 1 2", "usage: waitfor still [SECONDS]"},

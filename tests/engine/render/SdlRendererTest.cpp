@@ -105,6 +105,7 @@ protected:
         renderer->SaveScreenshot(file);
         SDL_Surface* loaded = IMG_Load(file.string().c_str());
         ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        if (shot) SDL_FreeSurface(shot);  // a test may look more than once
         shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
     }

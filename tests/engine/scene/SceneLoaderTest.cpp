@@ -260,3 +260,43 @@ TEST_F(SceneLoaderTest, IncludesNameTheirOwnFileInErrorsAndCyclesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The JSON reader under every configuration file: repeated keys are refused at their
+// path, and a long list can be taken element by element.
+TEST(JsonTextTest, RefusesRepeatedKeysAndStreamsTheElementsOfOneList) {
+    using Engine::SceneLoader;
+    auto refusal = [](const std::string& text) {
+        try {
+            SceneLoader::ParseJsonText(text, "f.json");
+        } catch (const Engine::SceneLoadException& e) {
+            return std::string(e.what());
+        }
+        return std::string("<accepted>");
+    };
+    EXPECT_EQ(refusal(R"({"a": 1, "a": 2})"), "f.json: /a: the key is given twice");
+    EXPECT_EQ(refusal(R"({"a": [{"b": 1}, {"b": 1, "c": {"d": 0, "d": 1}}]})"),
+              "f.json: /a/1/c/d: the key is given twice");
+    EXPECT_EQ(refusal(R"({"a": {"b": 1}, "c": {"b": 2}})"), "<accepted>") << "keys are per object";
+    EXPECT_NE(refusal(R"({"a": [1, 2)").find("f.json: parse error"), std::string::npos);
+
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    const nlohmann::json top = SceneLoader::ParseJsonTextStreaming(
+        R"({"Version": 3, "addons": [{"n": [1, [2]]}, 7, [8, 9], {"m": {}}], "after": {"addons": [1]}})", "f.json",
+        "addons", [&](std::size_t index, nlohmann::json& value) { seen.emplace_back(index, value.dump()); });
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
+                        {0, R"({"n":[1,[2]]})"}, {1, "7"}, {2, "[8,9]"}, {3, R"({"m":{}})"}}));
+    EXPECT_EQ(top.dump(), R"({"Version":3,"addons":[],"after":{"addons":[1]}})") << "only the top-level list streams";
+
+    // A repeated key inside a streamed element is refused at its full path.
+    try {
+        SceneLoader::ParseJsonTextStreaming(R"({"addons": [{}, {"x": 1, "x": 2}]})", "f.json", "addons",
+                                            [](std::size_t, nlohmann::json&) {});
+        ADD_FAILURE() << "accepted";
+    } catch (const Engine::SceneLoadException& e) {
+        EXPECT_STREQ(e.what(), "f.json: /addons/1/x: the key is given twice");
+    }
+}
+
+}  // namespace

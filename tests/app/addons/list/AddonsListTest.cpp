@@ -6,6 +6,8 @@
 #include "app/addons/page/AddonPage.h"
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/localization/NowLanguage.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace AddonPagesTesting;
@@ -107,6 +109,70 @@ TEST(AddonsListTest, AReusedCardOpensOnlyThePageOfItsCurrentRecord) {
     EXPECT_EQ(scene.loader().ModName, "first.mcaddon");
     EXPECT_TRUE(scene.Shows("First description"));
     EXPECT_FALSE(scene.Shows("Second description"));
+}
+
+// A long list has cards only for the records in view; as it scrolls, the cards take
+// the records that come into view, each with its own name, tap and language follow.
+TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
+    std::vector<json> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(Record("Record " + std::to_string(i), 1, 0, "", "r.mcaddon"));
+    AddonScene scene(Catalogue(records));
+    // Native-ad cards make a list of cards for every record; this list has none.
+    scene.host.scene().FindTemplate("AddonsListPage")->GetComponent<AddonsListPage>()->nativeAdCardTemplate = {};
+    scene.Tap("Add-ons");
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    ASSERT_EQ(page.ShownCount(), 1000u);
+    const std::size_t window = page.CardsInUse().size();
+    EXPECT_GE(window, 4u);
+    EXPECT_LE(page.CardObjectCount(), 12u) << "no card for a record out of view";
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    const float pitch = 300 + 24;  // the card template's height and the content's spacing
+    EXPECT_NEAR(content.rect().height, 24 + 1000 * pitch - 24 + 24, 1) << "the content is as tall as every card";
+
+    auto nameOf = [](const AddonsListCardData* card) {
+        return card->modNameText->GetComponent<Engine::Text>()->text();
+    };
+    auto scrollTo = [&](float y) {
+        page.addonsScrollRect->StopMovement();
+        content.SetAnchoredPosition({content.anchoredPosition().x, y});
+        scene.host.RunFrames(2);
+    };
+    for (const int record : {500, 10, 995, 0, 640}) {
+        SCOPED_TRACE(record);
+        scrollTo(24 + record * pitch);
+        const std::size_t first = std::min<std::size_t>(record, 1000 - window);
+        ASSERT_EQ(page.FirstCardIndex(), first);
+        const auto cards = Cards(page);
+        ASSERT_EQ(cards.size(), window);
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            EXPECT_EQ(nameOf(cards[i]), "Record " + std::to_string(first + i));
+        EXPECT_TRUE(scene.Shows("Record " + std::to_string(record)));
+        EXPECT_LE(page.CardObjectCount(), 12u);
+    }
+
+    // Scrolling by less than a window moves only the cards that left the view.
+    const auto before = Cards(page);
+    scrollTo(24 + 642 * pitch);
+    const auto after = Cards(page);
+    EXPECT_EQ(after[0], before[2]) << "a card whose record stayed in view keeps it";
+
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Russian);
+    scene.host.RunFrames(1);
+    EXPECT_TRUE(scene.Shows("ru Record 643"));
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
+    scene.host.RunFrames(1);
+    scene.Tap("Record 643");
+    EXPECT_EQ(scene.Stack(), (Strings{"MainMenuPage", "AddonsListPage", "AddonPage"}));
+    EXPECT_TRUE(scene.Shows("Record 643 description"));
+    scene.BackKey();
+
+    // The search filters the records' data, not the cards, and starts from the top.
+    scene.TapNamed("searchField");
+    Engine::Input::PushText("record 999");
+    scene.host.RunFrames(1);
+    ASSERT_EQ(page.ShownCount(), 1u);
+    EXPECT_EQ(nameOf(Cards(page).at(0)), "Record 999");
+    EXPECT_EQ(content.anchoredPosition().y, 0);
 }
 
 }  // namespace

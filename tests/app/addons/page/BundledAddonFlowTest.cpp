@@ -18,7 +18,7 @@ TEST(BundledAddonFlowTest, APackagedAddonFromTheMenuToTheGame) {
     ASSERT_EQ(scene.Stack(), (Strings{"MainMenuPage"}));
     scene.Tap("Add-ons");
     ASSERT_EQ(scene.Stack(), (Strings{"MainMenuPage", "AddonsListPage"}));
-    EXPECT_GE(scene.Top<Addons::AddonsListPage>().CardsInUse().size(), 8u);
+    EXPECT_GE(scene.Top<Addons::AddonsListPage>().ShownCount(), 8u);
     EXPECT_TRUE(scene.Shows("Castle Pack"));
 
     scene.Tap("Castle Pack");

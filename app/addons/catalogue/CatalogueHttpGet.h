@@ -1,0 +1,67 @@
+#pragma once
+// One GET of a small resource of the served catalogue (the catalogue, its signature,
+// a picture) into memory, on a worker thread, with a hard cap on its size: a body
+// longer than the cap (announced or not) ends the transfer as a failure before more
+// than the cap is kept. It runs through the engine's CurlSession, so the usual rules
+// hold: http and https only, certificates checked, connect and stall timeouts.
+// The main thread polls it:
+//
+//   CatalogueHttpGet get(url, {{"If-None-Match", etag}}, 4 * 1024 * 1024);
+//   get.Start();
+//   co_await WaitUntil(done);            // done = [&get] { return get.IsDone(); }
+//   const CatalogueHttpGet::Response& r = get.response();   // status, ETag, body or error
+//
+// Destroying it aborts a running transfer and waits for the worker.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Addons {
+
+class CatalogueHttpGet {
+public:
+    struct Response {
+        // False when no complete answer came (connection, stall, abort, the cap).
+        bool completed = false;
+        long status = 0;
+        std::string etag;
+        std::string body;
+        std::string error;
+    };
+
+    CatalogueHttpGet(std::string url, std::vector<std::pair<std::string, std::string>> headers, std::uint64_t maxBytes,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    ~CatalogueHttpGet();
+    CatalogueHttpGet(const CatalogueHttpGet&) = delete;
+    CatalogueHttpGet& operator=(const CatalogueHttpGet&) = delete;
+
+    void Start();
+    void Abort();
+    bool IsDone() const { return _shared->done.load(std::memory_order_acquire); }
+    // Read once IsDone() is true.
+    const Response& response() const { return _shared->response; }
+
+private:
+    struct Shared {
+        std::atomic<bool> done{false};
+        std::atomic<bool> abort{false};
+        Response response;
+    };
+    struct Session;
+
+    std::string _url;
+    std::vector<std::pair<std::string, std::string>> _headers;
+    std::uint64_t _maxBytes;
+    std::chrono::milliseconds _timeout;
+    std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+    std::shared_ptr<Session> _session;
+    std::thread _worker;
+};
+
+}  // namespace Addons

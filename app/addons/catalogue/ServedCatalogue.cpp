@@ -1,0 +1,347 @@
+#include "app/addons/catalogue/ServedCatalogue.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/addons/catalogue/Catalogue.h"
+#include "app/addons/catalogue/CatalogueException.h"
+#include "app/addons/catalogue/CatalogueHttpGet.h"
+#include "app/addons/catalogue/CatalogueLoadContext.h"
+#include "app/addons/catalogue/CatalogueSignature.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
+#include "engine/scene/AssetPath.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace Addons {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCatalogueFile = "catalogue.json";
+constexpr const char* kSignatureFile = "catalogue.json.sig";
+constexpr const char* kEtagFile = "etag";
+constexpr std::uint64_t kEtagBytes = 1024;
+
+struct State {
+    std::string url;
+    std::string publicKey;
+    ServedCatalogue::Limits limits;
+    std::uint64_t keptVersion = 0;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+// Why the refusal: one warning a fetch, naming the reason.
+void Refuse(const std::string& why) { Engine::Log::Warning("served catalogue refused: {}", why); }
+
+// A file of a catalogue folder, read whole under its cap; the reason names the file.
+std::string ReadKeptFile(const fs::path& folder, const char* name, std::uint64_t cap) {
+    const fs::path file = folder / name;
+    try {
+        return Engine::ReadRegularFile(file, cap);
+    } catch (const Engine::Exception& e) {
+        throw CatalogueException(std::string(name) + ": " + Engine::ReasonOfReadError(e, file));
+    }
+}
+
+// Written under a temporary name and renamed, so a crash never leaves half a file.
+void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    const fs::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) throw Engine::IOException("cannot write " + part.string());
+    }
+    fs::rename(part, file);
+}
+
+// The picture paths a catalogue names, as the records' fields hold them.
+std::optional<std::vector<std::string>> PicturePaths(const nlohmann::json& catalogue, std::string& why) {
+    std::set<std::string> paths;
+    auto addons = catalogue.find("addons");
+    if (addons == catalogue.end() || !addons->is_array()) return std::vector<std::string>{};  // Parse says why
+    auto add = [&](const nlohmann::json& picture) {
+        const nlohmann::json* path = &picture;
+        if (picture.is_object() && picture.contains("texture")) path = &picture["texture"];
+        if (!path->is_string()) return true;  // the record's check names the field
+        const std::string text = path->get<std::string>();
+        if (auto reason = Engine::CheckRelativePath(text)) {
+            why = "picture \"" + text + "\": " + *reason;
+            return false;
+        }
+        paths.insert(fs::path(text).lexically_normal().generic_string());
+        return true;
+    };
+    for (const auto& record : *addons) {
+        if (!record.is_object()) continue;
+        if (auto main = record.find("ModMainImage"); main != record.end() && !add(*main)) return std::nullopt;
+        if (auto images = record.find("Images"); images != record.end() && images->is_array()) {
+            for (const auto& image : *images) {
+                if (!add(image)) return std::nullopt;
+            }
+        }
+    }
+    return std::vector<std::string>(paths.begin(), paths.end());
+}
+
+// A path of safe segments as part of an address: every byte outside the unreserved
+// set is percent-encoded.
+std::string EncodePath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string BaseOf(const std::string& url) { return url.substr(0, url.find_last_of('/') + 1); }
+
+// Reads and checks a catalogue folder's files: signature, JSON, records, pictures.
+ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& displayName, std::uint64_t& version) {
+    const auto& limits = TheState().limits;
+    const std::string bytes = ReadKeptFile(folder, kCatalogueFile, limits.catalogueBytes);
+    const std::string signature = ReadKeptFile(folder, kSignatureFile, limits.signatureBytes);
+    if (auto why = CatalogueSignature::Check(bytes, signature, TheState().publicKey)) throw CatalogueException(*why);
+    nlohmann::json json;
+    try {
+        json = Engine::SceneLoader::ParseJsonText(bytes, displayName);
+    } catch (const Engine::SceneLoadException& e) {
+        throw CatalogueException(e.what());
+    }
+    const auto parsedVersion = ServedCatalogue::VersionOf(json);
+    if (!parsedVersion) throw CatalogueException(displayName + ": /Version: expected a whole number from 0");
+    CatalogueLoadContext context(displayName, folder);
+    ServedCatalogue::Records records = Catalogue::Parse(json, context);
+    version = *parsedVersion;
+    return records;
+}
+
+}  // namespace
+
+void ServedCatalogue::Configure(std::string url, std::string publicKey) {
+    if (!url.empty()) {
+        if (!url.starts_with("http://") && !url.starts_with("https://"))
+            throw Engine::ArgumentException("the catalogue address \"" + url + "\" is not an http or https address");
+        if (url.find_first_of("?#") != std::string::npos)
+            throw Engine::ArgumentException("the catalogue address \"" + url + "\" has a query or a fragment");
+        if (url.back() == '/') throw Engine::ArgumentException("the catalogue address \"" + url + "\" names no file");
+        if (!CatalogueSignature::IsPublicKey(publicKey))
+            throw Engine::ArgumentException(
+                "a served catalogue needs its public key (CataloguePublicKey in app.json: 32 bytes in base64, as "
+                "addon-author keygen prints it)");
+    }
+    TheState().url = std::move(url);
+    TheState().publicKey = std::move(publicKey);
+}
+
+ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFolder) {
+    Settings settings;
+    const fs::path file = assetsFolder / "app.json";
+    std::error_code ignored;
+    if (!fs::exists(file, ignored)) return settings;
+    const nlohmann::json json = Engine::SceneLoader::ReadJsonFile(file, "app.json");
+    if (!json.is_object()) return settings;  // the program's own reading refuses it
+    for (auto [key, target] : {std::pair{"CatalogueUrl", &settings.url}, {"CataloguePublicKey", &settings.publicKey}}) {
+        auto it = json.find(key);
+        if (it == json.end() || it->is_null()) continue;
+        if (!it->is_string())
+            throw Engine::SceneLoadException(std::string("app.json: /") + key + ": expected a string");
+        *target = it->get<std::string>();
+    }
+    return settings;
+}
+
+bool ServedCatalogue::IsEnabled() { return !TheState().url.empty(); }
+const std::string& ServedCatalogue::Url() { return TheState().url; }
+const std::string& ServedCatalogue::PublicKey() { return TheState().publicKey; }
+void ServedCatalogue::SetLimits(Limits limits) { TheState().limits = limits; }
+const ServedCatalogue::Limits& ServedCatalogue::limits() { return TheState().limits; }
+std::uint64_t ServedCatalogue::KeptVersion() { return TheState().keptVersion; }
+void ServedCatalogue::SetKeptVersion(std::uint64_t version) { TheState().keptVersion = version; }
+
+std::optional<std::uint64_t> ServedCatalogue::VersionOf(const nlohmann::json& catalogue) {
+    if (!catalogue.is_object()) return 0;
+    auto it = catalogue.find("Version");
+    if (it == catalogue.end()) return 0;
+    if (!it->is_number_unsigned()) return std::nullopt;
+    return it->get<std::uint64_t>();
+}
+
+fs::path ServedCatalogue::Folder(const fs::path& dataFolder) { return dataFolder / "catalogue"; }
+
+std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path& dataFolder) {
+    std::error_code ignored;
+    fs::path folder = Folder(dataFolder) / "current";
+    // An update stopped between its two renames left the earlier catalogue here.
+    if (!fs::exists(folder / kCatalogueFile, ignored)) folder = Folder(dataFolder) / "previous";
+    if (!fs::exists(folder / kCatalogueFile, ignored)) return std::nullopt;
+    try {
+        std::uint64_t version = 0;
+        Records records = ReadFolder(folder, "kept catalogue", version);
+        if (version < KeptVersion()) {
+            Engine::Log::Info("the kept catalogue (Version {}) is older than the bundled one (Version {})", version,
+                              KeptVersion());
+            return std::nullopt;
+        }
+        SetKeptVersion(version);
+        Engine::Log::Info("showing the kept catalogue, Version {}", version);
+        return records;
+    } catch (const std::exception& e) {
+        Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
+        return std::nullopt;
+    }
+}
+
+Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs::path dataFolder) {
+    const State state = TheState();
+    const fs::path folder = Folder(dataFolder);
+    const fs::path current = folder / "current";
+    const fs::path staging = folder / "staging";
+
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::error_code ignored;
+    if (fs::exists(current / kCatalogueFile, ignored)) {
+        // Without a readable tag the catalogue is simply asked for whole.
+        try {
+            if (std::string etag = Engine::ReadRegularFile(current / kEtagFile, kEtagBytes); !etag.empty())
+                headers.emplace_back("If-None-Match", std::move(etag));
+        } catch (const Engine::Exception&) {
+        }
+    }
+    CatalogueHttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
+    catalogueGet.Start();
+    auto catalogueDone = [&catalogueGet] { return catalogueGet.IsDone(); };
+    co_await Engine::WaitUntil(catalogueDone);
+    const CatalogueHttpGet::Response& answer = catalogueGet.response();
+    if (!answer.completed) {
+        Refuse("the catalogue did not come: " + answer.error);
+        co_return std::nullopt;
+    }
+    if (answer.status == 304) {
+        Engine::Log::Info("the served catalogue has not changed");
+        co_return std::nullopt;
+    }
+    if (answer.status != 200) {
+        Refuse("the catalogue did not come: HTTP status " + std::to_string(answer.status));
+        co_return std::nullopt;
+    }
+
+    CatalogueHttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
+    signatureGet.Start();
+    auto signatureDone = [&signatureGet] { return signatureGet.IsDone(); };
+    co_await Engine::WaitUntil(signatureDone);
+    const CatalogueHttpGet::Response& signature = signatureGet.response();
+    if (!signature.completed || signature.status != 200) {
+        Refuse("no signature: " +
+               (signature.completed ? "HTTP status " + std::to_string(signature.status) : signature.error));
+        co_return std::nullopt;
+    }
+    if (auto why = CatalogueSignature::Check(answer.body, signature.body, state.publicKey)) {
+        Refuse(*why);
+        co_return std::nullopt;
+    }
+
+    nlohmann::json json;
+    try {
+        json = Engine::SceneLoader::ParseJsonText(answer.body, "served catalogue");
+    } catch (const Engine::SceneLoadException& e) {
+        Refuse(e.what());
+        co_return std::nullopt;
+    }
+    const auto version = VersionOf(json);
+    if (!version) {
+        Refuse("served catalogue: /Version: expected a whole number from 0");
+        co_return std::nullopt;
+    }
+    if (*version <= KeptVersion()) {
+        if (*version < KeptVersion()) {
+            Refuse("its Version " + std::to_string(*version) + " is older than the kept Version " +
+                   std::to_string(KeptVersion()));
+        } else {
+            Engine::Log::Info("the served catalogue is the kept one, Version {}", *version);
+        }
+        co_return std::nullopt;
+    }
+    std::string why;
+    const auto pictures = PicturePaths(json, why);
+    if (!pictures) {
+        Refuse(why);
+        co_return std::nullopt;
+    }
+    if (pictures->size() > state.limits.pictures) {
+        Refuse("it names " + std::to_string(pictures->size()) + " pictures, more than " +
+               std::to_string(state.limits.pictures));
+        co_return std::nullopt;
+    }
+
+    fs::remove_all(staging, ignored);
+    fs::create_directories(staging);
+    std::uint64_t allBytes = 0;
+    const std::string base = BaseOf(state.url);
+    for (const std::string& picture : *pictures) {
+        CatalogueHttpGet get(base + EncodePath(picture), {}, state.limits.pictureBytes);
+        get.Start();
+        auto done = [&get] { return get.IsDone(); };
+        co_await Engine::WaitUntil(done);
+        const CatalogueHttpGet::Response& r = get.response();
+        if (!r.completed || r.status != 200) {
+            Refuse("picture \"" + picture +
+                   "\" did not come: " + (r.completed ? "HTTP status " + std::to_string(r.status) : r.error));
+            fs::remove_all(staging, ignored);
+            co_return std::nullopt;
+        }
+        allBytes += r.body.size();
+        if (allBytes > state.limits.allPicturesBytes) {
+            Refuse("its pictures are larger than " + std::to_string(state.limits.allPicturesBytes) + " bytes");
+            fs::remove_all(staging, ignored);
+            co_return std::nullopt;
+        }
+        try {
+            WriteFileAtomically(Engine::ResolveInside(staging, picture), r.body);
+        } catch (const std::exception& e) {
+            Refuse("picture \"" + picture + "\" could not be stored: " + e.what());
+            fs::remove_all(staging, ignored);
+            co_return std::nullopt;
+        }
+    }
+
+    Records records;
+    try {
+        WriteFileAtomically(staging / kCatalogueFile, answer.body);
+        WriteFileAtomically(staging / kSignatureFile, signature.body);
+        WriteFileAtomically(staging / kEtagFile, answer.etag);
+        std::uint64_t parsedVersion = 0;
+        records = ReadFolder(staging, "served catalogue", parsedVersion);
+        // Everything checked: the staged folder becomes the kept one. Until the
+        // second rename the previous one is still read at start.
+        const fs::path previous = folder / "previous";
+        fs::remove_all(previous);
+        if (fs::exists(current)) fs::rename(current, previous);
+        fs::rename(staging, current);
+        fs::remove_all(previous, ignored);
+    } catch (const std::exception& e) {
+        Refuse(e.what());
+        fs::remove_all(staging, ignored);
+        co_return std::nullopt;
+    }
+    SetKeptVersion(*version);
+    Engine::Log::Info("fetched the served catalogue, Version {} with {} add-ons", *version, records.size());
+    co_return records;
+}
+
+}  // namespace Addons

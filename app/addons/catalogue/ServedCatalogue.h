@@ -1,0 +1,93 @@
+#pragma once
+// The catalogue served from an address (--catalogue-url, or CatalogueUrl in
+// app.json) and signed by its author (catalogue.json.sig next to it, checked with
+// CataloguePublicKey of app.json). At start the list shows the last good served
+// catalogue kept in the data folder (the bundled one the first time); meanwhile
+// Fetch asks the server for a newer one with If-None-Match, and the list swaps it in
+// the next time it is shown.
+//
+//   Addons::ServedCatalogue::Configure("https://example.com/addons/catalogue.json", publicKey);
+//   auto kept = Addons::ServedCatalogue::ReadKept(dataFolder);       // at scene load
+//   std::optional<Records> fresh = co_await Addons::ServedCatalogue::Fetch(dataFolder);
+//
+// A served catalogue is taken only when all of this holds; otherwise the catalogue
+// shown stays, and one warning names the reason:
+//   - it and its signature came whole, within their size caps;
+//   - the signature is the Ed25519 signature of its exact bytes with the public key;
+//   - it parses, its records pass the catalogue's checks, and its Version (a whole
+//     number) is larger than KeptVersion (an old signed
+//     catalogue replayed is refused);
+//   - every picture it names (asset paths, relative to the catalogue's address) came
+//     whole within its cap, and all of them within the total cap.
+// Only then are the files moved into place in the data folder, so nothing the server
+// sends can leave a half-read catalogue behind:
+//
+//   DATA/catalogue/current/catalogue.json, catalogue.json.sig, etag, pictures...
+//   DATA/catalogue/staging/   the fetch in progress; never read at start
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/addons/catalogue/AddonPageData.h"
+#include "engine/core/Task.h"
+
+namespace Addons {
+
+class ServedCatalogue {
+public:
+    ServedCatalogue() = delete;
+
+    using Records = std::vector<AddonPageDataPtr>;
+
+    struct Limits {
+        std::uint64_t catalogueBytes = 4 * 1024 * 1024;
+        std::uint64_t signatureBytes = 1024;
+        std::uint64_t pictureBytes = 8 * 1024 * 1024;
+        std::uint64_t allPicturesBytes = 128 * 1024 * 1024;
+        std::size_t pictures = 2000;
+    };
+
+    // An empty address switches serving off (the default). Throws ArgumentException
+    // for an address that is not http or https, or that has a query or fragment, and
+    // for an address without a usable public key.
+    static void Configure(std::string url, std::string publicKey);
+    struct Settings {
+        std::string url;
+        std::string publicKey;
+    };
+    // CatalogueUrl and CataloguePublicKey of the assets folder's app.json (both
+    // optional); throws SceneLoadException for a file that is not JSON or values that
+    // are not strings.
+    static Settings ReadAppJson(const std::filesystem::path& assetsFolder);
+
+    static bool IsEnabled();
+    static const std::string& Url();
+    static const std::string& PublicKey();
+    static void SetLimits(Limits limits);
+    static const Limits& limits();
+
+    // The Version of the newest good catalogue: the one the list shows, or the one
+    // it shows the next time (0 when it has none).
+    static std::uint64_t KeptVersion();
+    static void SetKeptVersion(std::uint64_t version);
+    // The Version of a parsed catalogue file: 0 when it has none, nullopt when it is
+    // not a whole number.
+    static std::optional<std::uint64_t> VersionOf(const nlohmann::json& catalogue);
+
+    static std::filesystem::path Folder(const std::filesystem::path& dataFolder);
+
+    // The last good served catalogue, checked again (its signature with today's key,
+    // its records, its pictures); nullopt when there is none, with a warning when
+    // one is there but fails. Sets KeptVersion when it is taken.
+    static std::optional<Records> ReadKept(const std::filesystem::path& dataFolder);
+
+    // One update: the records of a newer served catalogue, already kept in the data
+    // folder (KeptVersion is its Version), or nullopt when there is nothing new (not
+    // modified, not newer) or it was refused (with one warning).
+    static Engine::Task<std::optional<Records>> Fetch(std::filesystem::path dataFolder);
+};
+
+}  // namespace Addons

@@ -1,0 +1,88 @@
+// The add-on list's search over 10,000 records: the CPU time of one keystroke (the
+// query folded, every record's folded text scanned, the matches listed) as the user
+// types "castle" letter by letter and erases it again, the cost of folding every
+// record at once, and the share of it that the shown list does in a frame so that
+// the first keystroke finds them folded. Target: a keystroke ≤ 5 ms CPU.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/addons/list/AddonSearchIndex.h"
+
+namespace {
+
+using Localization::LanguageCode;
+using Localization::LocalizedString;
+
+// Records with names and descriptions in five languages, a few words each, Latin
+// and Cyrillic with accents, of the four kinds.
+std::vector<Addons::AddonPageDataPtr> Records(std::size_t count) {
+    static const char* themes[] = {"Castle", "Forest", "Château", "Замок", "Dragão", "Village", "Ocean", "Sky"};
+    static const char* kinds[] = {".mcaddon", ".mcpack", ".mcworld", "_skins.mcpack"};
+    std::vector<Addons::AddonPageDataPtr> records;
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto record = std::make_shared<Addons::AddonPageData>();
+        const std::string theme = themes[i % 8];
+        const std::string n = std::to_string(i);
+        for (LanguageCode language : {LanguageCode::English, LanguageCode::Russian, LanguageCode::Portuguese,
+                                      LanguageCode::Spanish, LanguageCode::Indonesian}) {
+            record->AddonName.push_back({language, theme + " Pack " + n});
+            record->LocalizedDescriptions.push_back(
+                {language, "A " + theme + " with towers, bridges and a secret room number " + n + ". Éclairé."});
+        }
+        record->ModFileName = "addon" + n + kinds[i % 4];
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    Addons::AddonSearchIndex index;
+    index.SetRecords(Records(static_cast<std::size_t>(state.range(0))));
+    index.Matches("", {}, LanguageCode::English);  // folded once, when the search is first used
+    const std::vector<std::string> queries{"c", "ca", "cas", "cast", "castl", "castle", "castl", "cast", "cas", "ca"};
+    std::size_t at = 0;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        shown = index.Matches(queries[at], {}, LanguageCode::English).size();
+        benchmark::DoNotOptimize(shown);
+        at = (at + 1) % queries.size();
+    }
+    state.counters["records"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_SearchKeystrokeWithKind(benchmark::State& state) {
+    Addons::AddonSearchIndex index;
+    index.SetRecords(Records(10000));
+    Addons::AddonSearchIndex::KindSet worlds;
+    worlds.set(static_cast<std::size_t>(Addons::AddonKind::World));
+    index.Matches("", worlds, LanguageCode::Russian);
+    for (auto _ : state) benchmark::DoNotOptimize(index.Matches("замок", worlds, LanguageCode::Russian).size());
+}
+BENCHMARK(BM_SearchKeystrokeWithKind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_SearchFirstUse(benchmark::State& state) {
+    const auto records = Records(10000);
+    for (auto _ : state) {
+        Addons::AddonSearchIndex index;
+        index.SetRecords(records);
+        benchmark::DoNotOptimize(index.Matches("c", {}, LanguageCode::English).size());
+    }
+}
+BENCHMARK(BM_SearchFirstUse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The list's share of folding in one frame while it is shown (400 records).
+void BM_SearchFoldShareOfAFrame(benchmark::State& state) {
+    const auto records = Records(10000);
+    Addons::AddonSearchIndex index;
+    index.Follow(records);
+    for (auto _ : state) {
+        if (index.Prepare(LanguageCode::English, 400)) index.Follow(records);
+    }
+}
+BENCHMARK(BM_SearchFoldShareOfAFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
