@@ -1,14 +1,26 @@
 // A 1 GiB add-on downloaded from addon-serve on the loopback interface, through the
-// AddonLoader and its main loop (frames every millisecond, as a fast display would),
-// against `curl -s -o` from the same server in the same run, followed by `sync` of
-// curl's file: the loader puts its file on the device before it names it, so the
-// comparison is with a copy that is as safe. Each iteration times both; the figures
-// are medians over the iterations:
-//   curl_MBps, loader_MBps, ratio (curl's time / the loader's; the target is at least 1.5),
+// AddonLoader and its main loop (frames every millisecond, as a fast display would; the
+// loader resumes, so the ".part" sidecar is written, and computes the SHA-256), against
+// the two physical limits measured in the same iteration:
+//   transfer alone: `curl -s -o /dev/null` from the same server;
+//   write alone:    `cp` of the served file (already in memory) into the same folder,
+//                   and `cp` followed by `sync` of the copy, which puts it on the device
+//                   as the loader does with its own file before it names it;
+// and against `curl -s -o FILE` followed by `sync` of the file, a download as safe.
+// Every step leaves nothing unwritten behind for the next one (the copies are synced
+// before they are removed). The figures are medians over the iterations, of seconds
+// and of the ratios taken within each iteration:
+//   fetch_s, curl_null_s, curl_file_sync_s, cp_s, cp_sync_s;
+//   vs_limit        = fetch / max(curl -o /dev/null, cp)       (the target is at most 1.15)
+//   vs_durable_limit= fetch / max(curl -o /dev/null, cp + sync)
+//   vs_transfer     = fetch / curl -o /dev/null
+//   vs_curl_file    = (curl -o FILE + sync) / fetch             (the target is at least 1.5)
 //   peak_MB (the peak resident memory of this process during the loader's download;
 //   the target is at most 64), frames and progress_events (one per frame while the
 //   transfer runs is the target).
-// The file is made once in the system's temporary folder and removed at exit.
+// A plain summary of the same figures follows the table. The file is made once in the
+// system's temporary folder ($TMPDIR; 3 GiB free are needed) and removed at exit.
+// bench/download_compare.sh builds, runs it and states the machine's load.
 //
 //   cmake --build build/default --target addon-serve addons_download_bench
 //   build/default/bench/addons_download_bench
@@ -22,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,6 +45,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "app/addons/AddonLoader.h"
 #include "engine/platform/Process.h"
@@ -78,6 +92,7 @@ public:
     }
     const std::string& Url() const { return _url; }
     const fs::path& Scratch() const { return _scratch; }
+    const fs::path& Served() const { return _served; }
 
     ~ServedAddon() {
         if (_server > 0) {
@@ -94,7 +109,10 @@ private:
         fs::create_directories(_root / "served");
         _scratch = _root / "scratch";
         fs::create_directories(_scratch);
-        WriteRandomFile(_root / "served" / "castle.mcaddon", FileSize);
+        _served = _root / "served" / "castle.mcaddon";
+        WriteRandomFile(_served, FileSize);
+        // On the device before the first step, so that its writing disturbs none.
+        Engine::RunProcess({"sync", _served.string()});
 
         const std::string program = (ProgramFolder().parent_path() / "bin" / "addon-serve").string();
         if (!fs::exists(program)) throw std::runtime_error(program + " is missing: build the addon-serve target");
@@ -123,6 +141,7 @@ private:
 
     fs::path _root;
     fs::path _scratch;
+    fs::path _served;
     std::string _url;
     pid_t _server = -1;
 };
@@ -134,67 +153,117 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void BM_DownloadVersusCurl(benchmark::State& state) {
+// The seconds an outside program takes; nullopt when it failed.
+std::optional<double> TimeProgram(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const Engine::ProcessResult result = Engine::RunProcess(args);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (!result.started || result.exitStatus != 0) return std::nullopt;
+    return seconds;
+}
+
+// The loader's download of the served file: seconds, or nullopt when it failed.
+std::optional<double> TimeLoader(ServedAddon& addon, double& peak, double& frames, double& events) {
+    Testing::TestHost host;
+    auto& loader = host.scene().CreateObject("AddonLoader").AddComponent<AddonLoader>();
+    host.RunFrames(1);
+    std::optional<LoadResult> result;
+    long long eventCount = 0;
+    long long frameCount = 0;
+    loader.OnModProgressUpdate.Subscribe([&](float) { ++eventCount; });
+    loader.OnModLoadEnd.Subscribe([&](LoadResult r) { result = r; });
+    loader.IsLoadFromServer = true;
+    loader.ServerPathToMod = addon.Url();
+
+    ResetPeakResident();
+    const auto start = std::chrono::steady_clock::now();
+    loader.AddonLoad();
+    while (!result) {
+        host.RunFrames(1);
+        ++frameCount;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    peak = std::max(peak, static_cast<double>(PeakResident()));
+    const fs::path stored = host.host().paths().persistentDataPath / "castle.mcaddon";
+    std::error_code error;
+    const bool good = *result == LoadResult::Success && fs::file_size(stored, error) == FileSize;
+    fs::remove(stored, error);
+    if (!good) return std::nullopt;
+    frames += static_cast<double>(frameCount);
+    events += static_cast<double>(eventCount);
+    return seconds;
+}
+
+void BM_DownloadVersusLimits(benchmark::State& state) {
     ServedAddon& addon = ServedAddon::Get();
-    std::vector<double> curlSeconds;
-    std::vector<double> loaderSeconds;
-    std::vector<double> ratios;
+    std::vector<double> fetch, curlNull, curlFileSync, cp, cpSync;
+    std::vector<double> vsLimit, vsDurableLimit, vsTransfer, vsCurlFile;
     double peak = 0;
     double frames = 0;
     double events = 0;
+    const fs::path copy = addon.Scratch() / "copy.mcaddon";
     for (auto _ : state) {
-        const fs::path curlCopy = addon.Scratch() / "curl.mcaddon";
-        const auto curlStart = std::chrono::steady_clock::now();
-        const Engine::ProcessResult curl = Engine::RunProcess({"curl", "-s", "-o", curlCopy.string(), addon.Url()});
-        const Engine::ProcessResult synced = Engine::RunProcess({"sync", curlCopy.string()});
-        curlSeconds.push_back(Seconds(std::chrono::steady_clock::now() - curlStart));
-        if (!curl.started || curl.exitStatus != 0 || synced.exitStatus != 0 || fs::file_size(curlCopy) != FileSize) {
-            state.SkipWithError("curl failed");
+        const auto null = TimeProgram({"curl", "-s", "-o", "/dev/null", addon.Url()});
+        const auto curlFile = TimeProgram({"curl", "-s", "-o", copy.string(), addon.Url()});
+        const auto curlSync = TimeProgram({"sync", copy.string()});
+        std::error_code error;
+        const bool curlGood = curlFile && fs::file_size(copy, error) == FileSize;
+        fs::remove(copy, error);
+        const auto copied = TimeProgram({"cp", addon.Served().string(), copy.string()});
+        const auto copySync = TimeProgram({"sync", copy.string()});
+        fs::remove(copy, error);
+        if (!null || !curlGood || !curlSync || !copied || !copySync) {
+            state.SkipWithError("curl, cp or sync failed");
             return;
         }
-        fs::remove(curlCopy);
-
-        Testing::TestHost host;
-        auto& loader = host.scene().CreateObject("AddonLoader").AddComponent<AddonLoader>();
-        host.RunFrames(1);
-        std::optional<LoadResult> result;
-        long long eventCount = 0;
-        long long frameCount = 0;
-        loader.OnModProgressUpdate.Subscribe([&](float) { ++eventCount; });
-        loader.OnModLoadEnd.Subscribe([&](LoadResult r) { result = r; });
-        loader.IsLoadFromServer = true;
-        loader.ServerPathToMod = addon.Url();
-
-        ResetPeakResident();
-        const auto start = std::chrono::steady_clock::now();
-        loader.AddonLoad();
-        while (!result) {
-            host.RunFrames(1);
-            ++frameCount;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        loaderSeconds.push_back(Seconds(std::chrono::steady_clock::now() - start));
-        ratios.push_back(curlSeconds.back() / loaderSeconds.back());
-        peak = std::max(peak, static_cast<double>(PeakResident()));
-        const fs::path stored = host.host().paths().persistentDataPath / "castle.mcaddon";
-        if (*result != LoadResult::Success || fs::file_size(stored) != FileSize) {
+        const auto loaded = TimeLoader(addon, peak, frames, events);
+        if (!loaded) {
             state.SkipWithError("the loader's download failed");
             return;
         }
-        fs::remove(stored);
-        frames += static_cast<double>(frameCount);
-        events += static_cast<double>(eventCount);
+        fetch.push_back(*loaded);
+        curlNull.push_back(*null);
+        curlFileSync.push_back(*curlFile + *curlSync);
+        cp.push_back(*copied);
+        cpSync.push_back(*copied + *copySync);
+        vsLimit.push_back(*loaded / std::max(*null, *copied));
+        vsDurableLimit.push_back(*loaded / std::max(*null, cpSync.back()));
+        vsTransfer.push_back(*loaded / *null);
+        vsCurlFile.push_back(curlFileSync.back() / *loaded);
     }
     // Medians: the machine may be shared, and one disturbed run should not decide.
     const double iterations = static_cast<double>(state.iterations());
-    const double megabytes = static_cast<double>(FileSize) / 1e6;
-    state.counters["curl_MBps"] = megabytes / Median(curlSeconds);
-    state.counters["loader_MBps"] = megabytes / Median(loaderSeconds);
-    state.counters["ratio"] = Median(ratios);
+    state.counters["fetch_s"] = Median(fetch);
+    state.counters["curl_null_s"] = Median(curlNull);
+    state.counters["curl_file_sync_s"] = Median(curlFileSync);
+    state.counters["cp_s"] = Median(cp);
+    state.counters["cp_sync_s"] = Median(cpSync);
+    state.counters["vs_limit"] = Median(vsLimit);
+    state.counters["vs_durable_limit"] = Median(vsDurableLimit);
+    state.counters["vs_transfer"] = Median(vsTransfer);
+    state.counters["vs_curl_file"] = Median(vsCurlFile);
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["frames"] = frames / iterations;
     state.counters["progress_events"] = events / iterations;
+
+    std::string summary = "\n1 GiB over loopback, medians of " + std::to_string(fetch.size()) + " iterations:\n";
+    auto line = [&](const char* what, double seconds) {
+        summary += fmt::format("  {:<34} {:6.2f} s  {:7.0f} MB/s\n", what, seconds,
+                               static_cast<double>(FileSize) / 1e6 / seconds);
+    };
+    line("fetch (loader, SHA-256, synced)", Median(fetch));
+    line("curl -o /dev/null (transfer alone)", Median(curlNull));
+    line("cp (write alone)", Median(cp));
+    line("cp + sync (write alone, durable)", Median(cpSync));
+    line("curl -o FILE + sync", Median(curlFileSync));
+    summary += fmt::format("  fetch / max(curl -o /dev/null, cp)        {:.2f}  (target <= 1.15)\n", Median(vsLimit));
+    summary += fmt::format("  fetch / max(curl -o /dev/null, cp + sync) {:.2f}\n", Median(vsDurableLimit));
+    summary += fmt::format("  fetch / curl -o /dev/null                 {:.2f}\n", Median(vsTransfer));
+    summary += fmt::format("  fetch / cp                                {:.2f}\n", Median(fetch) / Median(cp));
+    summary += fmt::format("  (curl -o FILE + sync) / fetch             {:.2f}  (target >= 1.5)\n", Median(vsCurlFile));
+    std::fputs(summary.c_str(), stderr);
 }
-BENCHMARK(BM_DownloadVersusCurl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadVersusLimits)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

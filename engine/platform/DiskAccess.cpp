@@ -59,6 +59,15 @@ int DiskAccess::Sync(int fd) {
     return result;
 }
 
+int DiskAccess::StartWriteback(int fd, std::uint64_t offset, std::uint64_t length) {
+    int result = 0;
+    do {
+        result =
+            ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str());
 }

@@ -50,6 +50,10 @@ public:
     virtual long long CopyRange(int from, int to, std::size_t size);
     // Puts the file's data on the storage device (fsync); 0, or -1.
     virtual int Sync(int fd);
+    // Asks the device to start writing the range's data now, without waiting for it
+    // (sync_file_range): a long write then reaches its Sync with little left to write.
+    // Only a hint, never a promise of durability; 0, or -1.
+    virtual int StartWriteback(int fd, std::uint64_t offset, std::uint64_t length);
     virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Opens `file` for reading; a file descriptor, or -1 (ENOENT when it does not exist).
     virtual int OpenForReading(const std::filesystem::path& file);

@@ -1,5 +1,7 @@
 #include "engine/platform/FileBlockWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,12 +11,13 @@
 namespace Engine {
 
 FileBlockWriter::FileBlockWriter(DiskAccess& disk, int fd, Sha256* digest, std::size_t blockSize,
-                                 std::size_t blockCount)
+                                 std::size_t blockCount, std::uint64_t writebackStep)
     : _disk(disk),
       _fd(fd),
       _digest(digest),
       _blocks(std::max<std::size_t>(blockCount, 2), std::vector<char>(blockSize)),
-      _users(_blocks.size(), 0) {
+      _users(_blocks.size(), 0),
+      _writebackStep(writebackStep) {
     for (std::size_t i = 0; i < _blocks.size(); ++i) _free.push_back(i);
     _writer = std::thread([this] { RunWriter(); });
     if (_digest) _digester = std::thread([this] { RunDigest(); });
@@ -99,6 +102,12 @@ void FileBlockWriter::RunWriter() {
             job = _toWrite.front();
             _toWrite.pop_front();
         }
+        if (!_position) {
+            // Taken at the first write, not at construction: a transfer may still cut
+            // the file (a resume that starts over) before its first data comes.
+            const off_t at = ::lseek(_fd, 0, SEEK_CUR);
+            _position = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
+        }
         const char* data = _blocks[job.block].data();
         std::size_t left = job.size;
         int error = 0;
@@ -111,6 +120,7 @@ void FileBlockWriter::RunWriter() {
             data += written;
             left -= static_cast<std::size_t>(written);
         }
+        if (error == 0) NoteWritten(job.size);
         {
             std::lock_guard lock(_mutex);
             if (error != 0) _error = error;
@@ -119,6 +129,15 @@ void FileBlockWriter::RunWriter() {
         _changed.notify_all();
         if (error != 0) return;
     }
+}
+
+void FileBlockWriter::NoteWritten(std::size_t size) {
+    *_position += size;
+    _unflushed += size;
+    if (_writebackStep == 0 || _unflushed < _writebackStep) return;
+    // A refusal (a file system without it) only loses the head start.
+    _disk.StartWriteback(_fd, *_position - _unflushed, _unflushed);
+    _unflushed = 0;
 }
 
 void FileBlockWriter::RunDigest() {

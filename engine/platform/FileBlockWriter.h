@@ -9,6 +9,12 @@
 // it, so the SHA-256 of a download costs neither a second read of the file nor time
 // on the receiving or the writing thread. A block is reused once both are done with it.
 //
+// Every `writebackStep` bytes the writer asks the device to start writing what it has
+// just written (DiskAccess::StartWriteback), so the device works while the data still
+// comes, and the caller's final Sync has only the last step left to wait for, not the
+// whole file. It starts the writing early; the caller's Sync remains what makes the
+// data durable.
+//
 //   FileBlockWriter writer(disk, fd, &digest);
 //   while (receiving) if (!writer.Put(data, size)) break;   // false: a write failed or Cancel()
 //   int error = writer.Finish();                            // 0, or the errno of the failed write
@@ -18,8 +24,10 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,7 +40,7 @@ class Sha256;
 class FileBlockWriter {
 public:
     FileBlockWriter(DiskAccess& disk, int fd, Sha256* digest = nullptr, std::size_t blockSize = 256 * 1024,
-                    std::size_t blockCount = 8);
+                    std::size_t blockCount = 8, std::uint64_t writebackStep = 8 * 1024 * 1024);
     // Cancels what is still queued and waits for the threads.
     ~FileBlockWriter();
     FileBlockWriter(const FileBlockWriter&) = delete;
@@ -57,6 +65,7 @@ private:
     void RunDigest();
     void SubmitCurrent();
     void Release(std::size_t block);
+    void NoteWritten(std::size_t size);
 
     DiskAccess& _disk;
     int _fd;
@@ -75,6 +84,11 @@ private:
     bool _finishing = false;
     bool _cancelled = false;
     int _error = 0;
+    // The writer thread's own: where the file ends, and how much of it has not been
+    // handed to the device yet.
+    std::uint64_t _writebackStep;
+    std::optional<std::uint64_t> _position;
+    std::uint64_t _unflushed = 0;
     std::thread _writer;
     std::thread _digester;
 };
