@@ -32,7 +32,8 @@ void ImageLocalization::Start() {
 }
 
 void ImageLocalization::OnDestroy() {
-    if (_subscription != 0 && Engine::Host::HasCurrent()) NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
+    if (_subscription != 0 && Engine::Host::HasCurrent())
+        NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
     _subscription = 0;
 }
 

@@ -12,7 +12,8 @@ bool IsKnownLanguageCode(int value) {
         case LanguageCode::Polish:
         case LanguageCode::Portuguese:
         case LanguageCode::Russian:
-        case LanguageCode::Spanish: return true;
+        case LanguageCode::Spanish:
+            return true;
     }
     return false;
 }

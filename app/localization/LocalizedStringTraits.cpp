@@ -5,7 +5,8 @@
 namespace Localization {
 
 LanguageCode LoadLanguageMember(const nlohmann::json& value, Engine::LoadContext& context) {
-    if (!value.is_object() || !value.contains("Language")) context.Fail("an object {\"Language\": CODE, \"Item\": ...}");
+    if (!value.is_object() || !value.contains("Language"))
+        context.Fail("an object {\"Language\": CODE, \"Item\": ...}");
     Engine::LoadContext::PathScope scope(context, "Language");
     LanguageCode code{};
     Engine::FieldTraits<LanguageCode>::Load(value["Language"], code, context);
@@ -17,7 +18,7 @@ LanguageCode LoadLanguageMember(const nlohmann::json& value, Engine::LoadContext
 namespace Engine {
 
 void FieldTraits<Localization::LanguageCode>::Load(const nlohmann::json& value, Localization::LanguageCode& target,
-                                                  LoadContext& context) {
+                                                   LoadContext& context) {
     if (!value.is_number_integer()) context.Fail("a language code number");
     const long long number = value.get<long long>();
     if (number < 0 || number > 1000 || !Localization::IsKnownLanguageCode(static_cast<int>(number)))
@@ -26,7 +27,7 @@ void FieldTraits<Localization::LanguageCode>::Load(const nlohmann::json& value, 
 }
 
 void FieldTraits<Localization::LocalizedString>::Load(const nlohmann::json& value,
-                                                     Localization::LocalizedString& target, LoadContext& context) {
+                                                      Localization::LocalizedString& target, LoadContext& context) {
     target.Language = Localization::LoadLanguageMember(value, context);
     if (!value.contains("Item")) context.Fail("an object {\"Language\": CODE, \"Item\": TEXT}");
     LoadContext::PathScope scope(context, "Item");
@@ -34,7 +35,7 @@ void FieldTraits<Localization::LocalizedString>::Load(const nlohmann::json& valu
 }
 
 void FieldTraits<Localization::LocalizedSprite>::Load(const nlohmann::json& value,
-                                                     Localization::LocalizedSprite& target, LoadContext& context) {
+                                                      Localization::LocalizedSprite& target, LoadContext& context) {
     target.Language = Localization::LoadLanguageMember(value, context);
     if (!value.contains("Item")) context.Fail("an object {\"Language\": CODE, \"Item\": PICTURE}");
     LoadContext::PathScope scope(context, "Item");

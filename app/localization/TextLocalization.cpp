@@ -29,7 +29,8 @@ void TextLocalization::Start() {
 void TextLocalization::OnDestroy() {
     // A destroyed component must never be called; the host of a test may already
     // be going, so only touch the language when this component subscribed.
-    if (_subscription != 0 && Engine::Host::HasCurrent()) NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
+    if (_subscription != 0 && Engine::Host::HasCurrent())
+        NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
     _subscription = 0;
 }
 

@@ -20,8 +20,7 @@ void RequireObject(const nlohmann::json& value, LoadContext& context, const char
 // An asset given by path is read once per file and shared; one given inline is
 // read where it stands.
 template <class T, class ReadFn>
-std::shared_ptr<const T> LoadAsset(const nlohmann::json& value, LoadContext& context, const char* kind,
-                                   ReadFn read) {
+std::shared_ptr<const T> LoadAsset(const nlohmann::json& value, LoadContext& context, const char* kind, ReadFn read) {
     if (value.is_object()) {
         auto asset = std::make_shared<T>();
         read(value, *asset);
@@ -50,8 +49,7 @@ std::shared_ptr<const T> LoadAsset(const nlohmann::json& value, LoadContext& con
 }  // namespace
 
 void FieldTraits<UI::PositionAnimationParameters>::Load(const nlohmann::json& value,
-                                                        UI::PositionAnimationParameters& target,
-                                                        LoadContext& context) {
+                                                        UI::PositionAnimationParameters& target, LoadContext& context) {
     RequireObject(value, context, "an object of slide parameters");
     LoadMember(value, "animationStartPosition", target.animationStartPosition, context);
     LoadMember(value, "duration", target.duration, context);
@@ -64,8 +62,8 @@ void FieldTraits<UI::PositionAnimationParameters>::Load(const nlohmann::json& va
     }
 }
 
-void FieldTraits<UI::AlphaAnimationParameters>::Load(const nlohmann::json& value,
-                                                     UI::AlphaAnimationParameters& target, LoadContext& context) {
+void FieldTraits<UI::AlphaAnimationParameters>::Load(const nlohmann::json& value, UI::AlphaAnimationParameters& target,
+                                                     LoadContext& context) {
     RequireObject(value, context, "an object of fade parameters");
     LoadMember(value, "animationStartAlpha", target.animationStartAlpha, context);
     LoadMember(value, "duration", target.duration, context);
@@ -78,8 +76,8 @@ void FieldTraits<UI::AlphaAnimationParameters>::Load(const nlohmann::json& value
 }
 
 void FieldTraits<std::shared_ptr<const UI::AnchoredPositionAnimationParameters>>::Load(const nlohmann::json& value,
-                                                                                      Ptr& target,
-                                                                                      LoadContext& context) {
+                                                                                       Ptr& target,
+                                                                                       LoadContext& context) {
     target = LoadAsset<UI::AnchoredPositionAnimationParameters>(
         value, context, "slide animation", [&](const nlohmann::json& json, auto& asset) {
             RequireObject(json, context, "an object with showAnimationParameters and hideAnimationParameters");
@@ -89,7 +87,7 @@ void FieldTraits<std::shared_ptr<const UI::AnchoredPositionAnimationParameters>>
 }
 
 void FieldTraits<std::shared_ptr<const UI::CanvasGroupAnimationParametes>>::Load(const nlohmann::json& value,
-                                                                                Ptr& target, LoadContext& context) {
+                                                                                 Ptr& target, LoadContext& context) {
     target = LoadAsset<UI::CanvasGroupAnimationParametes>(
         value, context, "fade animation", [&](const nlohmann::json& json, auto& asset) {
             RequireObject(json, context, "an object with showAnimationParameters and hideAnimationParameters");

@@ -75,9 +75,7 @@ struct FieldTraits<UI::PositionAnimationParameters> {
 
 template <>
 struct FieldTraits<UI::AlphaAnimationParameters> {
-    static void Copy(const UI::AlphaAnimationParameters& s, UI::AlphaAnimationParameters& d, const CloneMap&) {
-        d = s;
-    }
+    static void Copy(const UI::AlphaAnimationParameters& s, UI::AlphaAnimationParameters& d, const CloneMap&) { d = s; }
     static void Load(const nlohmann::json& value, UI::AlphaAnimationParameters& target, LoadContext& context);
 };
 

@@ -54,11 +54,15 @@ void SimplePageAnimator::StartAnimation(const PositionAnimationParameters& p) {
     if (!rect) return;
     const float duration = GetDuration(p);
     auto x = Engine::Tweens::To<float>([rect] { return rect->anchoredPosition().x; },
-                                       [rect](float v) { rect->SetAnchoredPosition({v, rect->anchoredPosition().y}); },
+                                       [rect](float v) {
+                                           rect->SetAnchoredPosition({v, rect->anchoredPosition().y});
+                                       },
                                        p.AnimationEndPosition().x, duration);
     x->SetEase(p.AnimationXPositionCurve()).SetTarget(rect);
     auto y = Engine::Tweens::To<float>([rect] { return rect->anchoredPosition().y; },
-                                       [rect](float v) { rect->SetAnchoredPosition({rect->anchoredPosition().x, v}); },
+                                       [rect](float v) {
+                                           rect->SetAnchoredPosition({rect->anchoredPosition().x, v});
+                                       },
                                        p.AnimationEndPosition().y, duration);
     y->SetEase(p.AnimationYPositionCurve()).SetTarget(rect);
     nowAnimation().Append(x);

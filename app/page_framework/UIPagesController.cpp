@@ -79,8 +79,8 @@ void UIPagesController::AfterInterAd(UIBasePage& page, std::function<void()> ste
 // in the stack is a fault elsewhere; its entry is dropped before the stack is used,
 // so a pop never acts on a page that is gone.
 void UIPagesController::DropDestroyedPages() {
-    const auto gone = std::remove_if(_pageStack.begin(), _pageStack.end(),
-                                     [](const Engine::Ref<UIBasePage>& page) { return !page; });
+    const auto gone =
+        std::remove_if(_pageStack.begin(), _pageStack.end(), [](const Engine::Ref<UIBasePage>& page) { return !page; });
     if (gone == _pageStack.end()) return;
     Engine::Log::Warning("{} destroyed page(s) left the page stack", std::distance(gone, _pageStack.end()));
     _pageStack.erase(gone, _pageStack.end());

@@ -19,10 +19,10 @@ bool UIOverlaps::OverlapsFully(const Engine::RectTransform& rectTransform1,
     const Box b = WorldBox(rectTransform2);
     const Box parts[5] = {
         a,
-        Box{a.left, a.bottom, a.width, 0},     // bottom edge
-        Box{a.left, a.bottom, 0, a.height},    // left edge
-        Box{a.left, a.top(), a.width, 0},      // top edge
-        Box{a.right(), a.bottom, 0, a.height}, // right edge
+        Box{a.left, a.bottom, a.width, 0},      // bottom edge
+        Box{a.left, a.bottom, 0, a.height},     // left edge
+        Box{a.left, a.top(), a.width, 0},       // top edge
+        Box{a.right(), a.bottom, 0, a.height},  // right edge
     };
     for (const Box& part : parts)
         if (!StrictlyOverlap(part, b)) return false;

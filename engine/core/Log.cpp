@@ -22,10 +22,14 @@ Sinks& AllSinks() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -48,9 +52,8 @@ bool CaptureLogSink::Contains(std::string_view text) const {
 
 bool CaptureLogSink::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(_mutex);
-    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
-        return e.level == level && e.text.find(text) != std::string::npos;
-    });
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const LogEntry& e) { return e.level == level && e.text.find(text) != std::string::npos; });
 }
 
 std::size_t CaptureLogSink::Count(LogLevel level) const {
@@ -74,10 +77,18 @@ void ConsoleLogSink::Write(const LogEntry& entry) {
         return l;
     }();
     switch (entry.level) {
-        case LogLevel::Info: logger->info(entry.text); break;
-        case LogLevel::Warning: logger->warn(entry.text); break;
-        case LogLevel::Error: logger->error(entry.text); break;
-        case LogLevel::Exception: logger->critical(entry.text); break;
+        case LogLevel::Info:
+            logger->info(entry.text);
+            break;
+        case LogLevel::Warning:
+            logger->warn(entry.text);
+            break;
+        case LogLevel::Error:
+            logger->error(entry.text);
+            break;
+        case LogLevel::Exception:
+            logger->critical(entry.text);
+            break;
     }
 }
 
@@ -107,8 +118,7 @@ void Log::Write(LogLevel level, std::string text) {
 }
 
 void Log::Exception(const std::exception& error, std::string_view context) {
-    std::string text = context.empty() ? std::string(error.what())
-                                       : fmt::format("{}: {}", context, error.what());
+    std::string text = context.empty() ? std::string(error.what()) : fmt::format("{}: {}", context, error.what());
     Write(LogLevel::Exception, std::move(text));
 }
 

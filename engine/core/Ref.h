@@ -19,7 +19,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: nullptr reads as an empty reference
+    Ref(std::nullptr_t) {}             // NOLINT: nullptr reads as an empty reference
     Ref(T* target) { Reset(target); }  // NOLINT: implicit from a raw pointer, as in the engine's API
 
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

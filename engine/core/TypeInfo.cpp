@@ -65,10 +65,14 @@ void FieldTraits<Color>::Load(const nlohmann::json& value, Color& target, LoadCo
         for (std::size_t i = at; i < at + 2; ++i) {
             char c = s[i];
             v *= 16;
-            if (c >= '0' && c <= '9') v += c - '0';
-            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-            else context.Fail("a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+            if (c >= '0' && c <= '9')
+                v += c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v += c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v += c - 'A' + 10;
+            else
+                context.Fail("a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
         }
         return static_cast<float>(v) / 255.0f;
     };
@@ -103,11 +107,16 @@ void FieldTraits<ActionList>::Load(const nlohmann::json& value, ActionList& targ
         MethodArg argument;
         if (call.contains("arg")) {
             const auto& a = call["arg"];
-            if (a.is_boolean()) argument = a.get<bool>();
-            else if (a.is_number_integer()) argument = a.get<int>();
-            else if (a.is_number()) argument = a.get<float>();
-            else if (a.is_string()) argument = a.get<std::string>();
-            else context.Fail("an argument that is a boolean, a number or a string");
+            if (a.is_boolean())
+                argument = a.get<bool>();
+            else if (a.is_number_integer())
+                argument = a.get<int>();
+            else if (a.is_number())
+                argument = a.get<float>();
+            else if (a.is_string())
+                argument = a.get<std::string>();
+            else
+                context.Fail("an argument that is a boolean, a number or a string");
         }
         const std::string path = call["target"].get<std::string>();
         const std::string method = call["method"].get<std::string>();

@@ -31,8 +31,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 }
 
 void AnimationCurve::AddKey(Keyframe key) {
-    auto at = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto at =
+        std::upper_bound(_keys.begin(), _keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     _keys.insert(at, key);
     _ease.reset();
 }
@@ -45,8 +45,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (_keys.size() == 1 || time <= _keys.front().time) return _keys.front().value;
     if (time >= _keys.back().time) return _keys.back().value;
     // The segment whose end is the first key after `time`.
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     const float dt = k1.time - k0.time;

@@ -32,7 +32,10 @@ public:
     using Setter = std::function<void(T)>;
 
     Tweener(Getter getter, Setter setter, T endValue, float duration)
-        : _getter(std::move(getter)), _setter(std::move(setter)), _end(endValue), _duration(duration < 0 ? 0 : duration) {}
+        : _getter(std::move(getter)),
+          _setter(std::move(setter)),
+          _end(endValue),
+          _duration(duration < 0 ? 0 : duration) {}
 
     // Starts from this value instead of reading the getter.
     Tweener& From(T startValue) {

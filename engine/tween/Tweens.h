@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/tween/Tweener.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweener.h"
 
 namespace Engine::Tweens {
 

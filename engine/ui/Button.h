@@ -14,10 +14,7 @@
 
 namespace Engine {
 
-class Button : public Selectable,
-               public IPointerClickHandler,
-               public IPointerDownHandler,
-               public IPointerUpHandler {
+class Button : public Selectable, public IPointerClickHandler, public IPointerDownHandler, public IPointerUpHandler {
     ENGINE_COMPONENT(Button)
 
 public:

@@ -20,7 +20,8 @@ std::vector<Canvas*>& EnabledCanvases() {
 // Sibling indices from the scene root down: comparing two of them gives scene order.
 std::vector<int> TreePath(const GameObject& object) {
     std::vector<int> path;
-    for (const GameObject* o = &object; o && o->Parent(); o = o->Parent()) path.push_back(o->Parent()->IndexOfChild(*o));
+    for (const GameObject* o = &object; o && o->Parent(); o = o->Parent())
+        path.push_back(o->Parent()->IndexOfChild(*o));
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -78,7 +79,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
         for (auto& e : entries) e.path = TreePath(e.canvas->gameObject());
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->_sortingOrder != b.canvas->_sortingOrder) return a.canvas->_sortingOrder < b.canvas->_sortingOrder;
+        if (a.canvas->_sortingOrder != b.canvas->_sortingOrder)
+            return a.canvas->_sortingOrder < b.canvas->_sortingOrder;
         return a.path < b.path;
     });
     std::vector<Canvas*> out;

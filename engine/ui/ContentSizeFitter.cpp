@@ -34,8 +34,8 @@ void ContentSizeFitter::Fit(int axis) {
     if (mode == FitMode::Unconstrained) return;
     RectTransform* rt = UiWalk::AsRect(gameObject());
     if (!rt) return;
-    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
-                                                : LayoutUtility::GetPreferredSize(*rt, axis);
+    const float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
@@ -53,7 +53,8 @@ void ContentSizeFitter::OnEnable() {
 void ContentSizeFitter::OnDisable() { UiChangeCounter::Bump(); }
 
 void ContentSizeFitter::OnDestroy() {
-    if (RectTransform* rt = UiWalk::AsRect(gameObject()); rt && rt->uiParts().fitter == this) rt->uiParts().fitter = nullptr;
+    if (RectTransform* rt = UiWalk::AsRect(gameObject()); rt && rt->uiParts().fitter == this)
+        rt->uiParts().fitter = nullptr;
 }
 
 }  // namespace Engine

@@ -52,7 +52,6 @@ inline constexpr std::array<std::pair<std::string_view, ContentSizeFitter::FitMo
 }};
 
 template <>
-struct FieldTraits<ContentSizeFitter::FitMode>
-    : NamedEnumFieldTraits<ContentSizeFitter::FitMode, kFitModeNames> {};
+struct FieldTraits<ContentSizeFitter::FitMode> : NamedEnumFieldTraits<ContentSizeFitter::FitMode, kFitModeNames> {};
 
 }  // namespace Engine

@@ -112,8 +112,9 @@ void Dropdown::Set(int value, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* option =
-        (_value >= 0 && _value < static_cast<int>(_options.size())) ? &_options[static_cast<std::size_t>(_value)] : nullptr;
+    const OptionData* option = (_value >= 0 && _value < static_cast<int>(_options.size()))
+                                   ? &_options[static_cast<std::size_t>(_value)]
+                                   : nullptr;
     if (Text* caption = captionText.Get()) caption->SetText(option ? option->text : std::string());
     if (Image* image = captionImage.Get()) {
         image->SetSprite(option ? option->image : nullptr);

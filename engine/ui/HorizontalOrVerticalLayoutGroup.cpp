@@ -19,11 +19,11 @@ void HorizontalOrVerticalLayoutGroup::Describe(TypeBuilder<HorizontalOrVerticalL
     type.Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::_childForceExpandHeight);
 }
 
-#define AC_GROUP_SETTER(Name, field, Type)                          \
+#define AC_GROUP_SETTER(Name, field, Type)                        \
     void HorizontalOrVerticalLayoutGroup::Set##Name(Type value) { \
-        if (value == field) return;                                \
-        field = value;                                             \
-        SetDirty();                                                \
+        if (value == field) return;                               \
+        field = value;                                            \
+        SetDirty();                                               \
     }
 AC_GROUP_SETTER(Spacing, _spacing, float)
 AC_GROUP_SETTER(ChildControlWidth, _childControlWidth, bool)
@@ -114,7 +114,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         }
     }
     float minMaxLerp = 0;
-    if (totalMin != totalPreferred) minMaxLerp = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
+    if (totalMin != totalPreferred)
+        minMaxLerp = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
     for (RectTransform* child : _rectChildren) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);

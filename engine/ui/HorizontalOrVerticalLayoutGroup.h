@@ -38,8 +38,8 @@ protected:
     bool _childForceExpandHeight = false;
 
 private:
-    void GetChildSizes(RectTransform& child, int axis, bool controlSize, bool forceExpand, float& min,
-                       float& preferred, float& flexible) const;
+    void GetChildSizes(RectTransform& child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
+                       float& flexible) const;
 };
 
 }  // namespace Engine

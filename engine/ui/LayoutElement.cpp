@@ -26,11 +26,11 @@ void LayoutElement::Changed() {
         LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
-#define AC_LAYOUT_SETTER(Name, field, Type) \
+#define AC_LAYOUT_SETTER(Name, field, Type)     \
     void LayoutElement::Set##Name(Type value) { \
-        if (value == field) return;          \
-        field = value;                       \
-        Changed();                           \
+        if (value == field) return;             \
+        field = value;                          \
+        Changed();                              \
     }
 AC_LAYOUT_SETTER(IgnoreLayout, _ignoreLayout, bool)
 AC_LAYOUT_SETTER(MinWidth, _minWidth, float)

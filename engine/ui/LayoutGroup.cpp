@@ -95,7 +95,8 @@ void LayoutGroup::OnDisable() {
 
 void LayoutGroup::OnDestroy() {
     std::erase(Registry(), this);
-    if (RectTransform* rt = rectTransform(); rt && rt->uiParts().layoutGroup == this) rt->uiParts().layoutGroup = nullptr;
+    if (RectTransform* rt = rectTransform(); rt && rt->uiParts().layoutGroup == this)
+        rt->uiParts().layoutGroup = nullptr;
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {

@@ -12,8 +12,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/ILayoutElement.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/ILayoutElement.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace Engine {

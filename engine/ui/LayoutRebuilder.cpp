@@ -75,10 +75,12 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
     ++s_rebuilding;
     try {
         Calculate(root, [](LayoutGroup& g) { g.CalculateLayoutInputHorizontal(); });
-        Control(root, [](ContentSizeFitter& f) { f.SetLayoutHorizontal(); },
-                [](LayoutGroup& g) { g.SetLayoutHorizontal(); });
+        Control(
+            root, [](ContentSizeFitter& f) { f.SetLayoutHorizontal(); },
+            [](LayoutGroup& g) { g.SetLayoutHorizontal(); });
         Calculate(root, [](LayoutGroup& g) { g.CalculateLayoutInputVertical(); });
-        Control(root, [](ContentSizeFitter& f) { f.SetLayoutVertical(); }, [](LayoutGroup& g) { g.SetLayoutVertical(); });
+        Control(
+            root, [](ContentSizeFitter& f) { f.SetLayoutVertical(); }, [](LayoutGroup& g) { g.SetLayoutVertical(); });
     } catch (...) {
         --s_rebuilding;
         throw;

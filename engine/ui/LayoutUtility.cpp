@@ -14,18 +14,24 @@ enum class Kind { Min, Preferred, Flexible };
 
 float Read(const ILayoutElement& e, Kind kind, int axis) {
     switch (kind) {
-        case Kind::Min: return axis == 0 ? e.minWidth() : e.minHeight();
-        case Kind::Preferred: return axis == 0 ? e.preferredWidth() : e.preferredHeight();
-        case Kind::Flexible: return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
+        case Kind::Min:
+            return axis == 0 ? e.minWidth() : e.minHeight();
+        case Kind::Preferred:
+            return axis == 0 ? e.preferredWidth() : e.preferredHeight();
+        case Kind::Flexible:
+            return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
     }
     return 0;
 }
 
 float Read(const LayoutElement& e, Kind kind, int axis) {
     switch (kind) {
-        case Kind::Min: return axis == 0 ? e.minWidth() : e.minHeight();
-        case Kind::Preferred: return axis == 0 ? e.preferredWidth() : e.preferredHeight();
-        case Kind::Flexible: return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
+        case Kind::Min:
+            return axis == 0 ? e.minWidth() : e.minHeight();
+        case Kind::Preferred:
+            return axis == 0 ? e.preferredWidth() : e.preferredHeight();
+        case Kind::Flexible:
+            return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
     }
     return -1;
 }

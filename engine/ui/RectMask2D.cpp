@@ -19,7 +19,8 @@ void RectMask2D::OnEnable() { UiChangeCounter::Bump(); }
 void RectMask2D::OnDisable() { UiChangeCounter::Bump(); }
 
 void RectMask2D::OnDestroy() {
-    if (RectTransform* rt = UiWalk::AsRect(gameObject()); rt && rt->uiParts().mask == this) rt->uiParts().mask = nullptr;
+    if (RectTransform* rt = UiWalk::AsRect(gameObject()); rt && rt->uiParts().mask == this)
+        rt->uiParts().mask = nullptr;
 }
 
 }  // namespace Engine

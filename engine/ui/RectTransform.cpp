@@ -111,7 +111,7 @@ const RectTransform::Cache& RectTransform::Validate() const {
 }
 
 const RectTransform::Cache& RectTransform::ValidateWithParent(RectTransform* parentRect,
-                                                               const void* parentObject) const {
+                                                              const void* parentObject) const {
     const std::uint64_t parentStamp = parentRect ? parentRect->_cache.stamp : 0;
     const auto* parent = static_cast<const GameObject*>(parentObject);
     const std::uint64_t parentId = parent ? parent->InstanceId() : 0;

@@ -153,11 +153,11 @@ private:
         std::uint64_t parentStamp = 0;
         std::uint64_t stamp = 0;
         const void* parentObject = nullptr;   // the parent GameObject
-        std::uint64_t parentId = 0;            // its instance id: addresses may be reused
+        std::uint64_t parentId = 0;           // its instance id: addresses may be reused
         RectTransform* parentRect = nullptr;  // the parent's RectTransform, if any
-        Rect rect;                             // own rectangle relative to the pivot
-        Rect parentRectangle;                  // the parent's rectangle the anchors refer to
-        Vector2 localPivot;                    // pivot position relative to the parent's pivot
+        Rect rect;                            // own rectangle relative to the pivot
+        Rect parentRectangle;                 // the parent's rectangle the anchors refer to
+        Vector2 localPivot;                   // pivot position relative to the parent's pivot
         bool rootCanvas = false;
         bool dirty = true;
     };

@@ -117,16 +117,20 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         mx.x += delta.x;
         const float maxOffset = _viewBounds.max.x - mx.x;
         const float minOffset = _viewBounds.min.x - mn.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         mn.y += delta.y;
         mx.y += delta.y;
         const float maxOffset = _viewBounds.max.y - mx.y;
         const float minOffset = _viewBounds.min.y - mn.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Component.h"
 #include "engine/ui/NamedEnumField.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -51,7 +51,7 @@ public:
     float elasticity = 0.1f;  // seconds the spring-back takes, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
-    Event<Vector2> onValueChanged;     // the normalized position, when the content moved
+    Event<Vector2> onValueChanged;    // the normalized position, when the content moved
 
     Vector2 velocity() const { return _velocity; }
     void SetVelocity(Vector2 value) { _velocity = value; }

@@ -87,11 +87,15 @@ void Slider::UpdateVisuals() {
         Vector2 aMin{0, 0};
         Vector2 aMax{1, 1};
         if (axis == 0) {
-            if (reverse) aMin.x = 1 - n;
-            else aMax.x = n;
+            if (reverse)
+                aMin.x = 1 - n;
+            else
+                aMax.x = n;
         } else {
-            if (reverse) aMin.y = 1 - n;
-            else aMax.y = n;
+            if (reverse)
+                aMin.y = 1 - n;
+            else
+                aMax.y = n;
         }
         fill->SetAnchorMin(aMin);
         fill->SetAnchorMax(aMax);
@@ -100,8 +104,10 @@ void Slider::UpdateVisuals() {
         const float at = reverse ? 1 - n : n;
         Vector2 aMin = handle->anchorMin();
         Vector2 aMax = handle->anchorMax();
-        if (axis == 0) aMin.x = aMax.x = at;
-        else aMin.y = aMax.y = at;
+        if (axis == 0)
+            aMin.x = aMax.x = at;
+        else
+            aMin.y = aMax.y = at;
         handle->SetAnchorMin(aMin);
         handle->SetAnchorMax(aMax);
     }

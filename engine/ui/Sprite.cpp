@@ -5,7 +5,10 @@
 namespace Engine {
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
-    : _texture(std::move(texture)), _rect(rect), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
+    : _texture(std::move(texture)),
+      _rect(rect),
+      _pivot(pivot),
+      _pixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture) {
     const Rect whole{0, 0, texture ? static_cast<float>(texture->width()) : 0.0f,
@@ -38,7 +41,7 @@ std::shared_ptr<Texture> LoadTextureAsset(const std::string& path, LoadContext& 
 }  // namespace
 
 void FieldTraits<std::shared_ptr<Texture>>::Load(const nlohmann::json& value, std::shared_ptr<Texture>& target,
-                                                  LoadContext& context) {
+                                                 LoadContext& context) {
     if (value.is_null()) {
         target = nullptr;
         return;
@@ -48,7 +51,7 @@ void FieldTraits<std::shared_ptr<Texture>>::Load(const nlohmann::json& value, st
 }
 
 void FieldTraits<std::shared_ptr<Sprite>>::Load(const nlohmann::json& value, std::shared_ptr<Sprite>& target,
-                                                 LoadContext& context) {
+                                                LoadContext& context) {
     if (value.is_null()) {
         target = nullptr;
         return;

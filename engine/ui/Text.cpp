@@ -135,7 +135,8 @@ const TextLayout& Text::layout() const {
         if (high < low) high = low;
         int best = low;
         auto fits = [&](int candidate) {
-            const TextLayout trial = BuildTextLayout(Parsed(), SettingsFor(static_cast<float>(candidate), area), measurer);
+            const TextLayout trial =
+                BuildTextLayout(Parsed(), SettingsFor(static_cast<float>(candidate), area), measurer);
             const float eps = 0.001f;
             if (trial.size.y > area.height + eps) return false;
             if (trial.size.x > area.width + eps) return false;

@@ -94,7 +94,8 @@ public:
                     std::size_t cut = at;
                     float width2 = 0;
                     while (cut < wordEnd) {
-                        const std::size_t next = std::min(wordEnd, cut + CodePointLength(static_cast<unsigned char>(_text[cut])));
+                        const std::size_t next =
+                            std::min(wordEnd, cut + CodePointLength(static_cast<unsigned char>(_text[cut])));
                         const float w = Width(at, next);
                         if (w > _max && cut > at) break;
                         cut = next;
@@ -126,8 +127,10 @@ public:
             i = wordBegin;  // lay the word out again on the new line
         }
         (void)lineWidth;
-        if (!lineEmpty) lines.push_back({lineBegin, lineEnd});
-        else if (lines.empty() || lines.back().end < begin) lines.push_back({begin, begin});
+        if (!lineEmpty)
+            lines.push_back({lineBegin, lineEnd});
+        else if (lines.empty() || lines.back().end < begin)
+            lines.push_back({begin, begin});
     }
 
 private:

@@ -30,9 +30,9 @@ struct TextLinkInfo {
 
 struct TextRun {
     std::string text;
-    float x = 0;      // left edge
+    float x = 0;  // left edge
     float width = 0;
-    int link = -1;    // index into links, or -1
+    int link = -1;  // index into links, or -1
 };
 
 struct TextLine {

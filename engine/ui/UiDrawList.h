@@ -29,8 +29,8 @@ class Text;
 
 struct UiDrawItem {
     const Graphic* graphic = nullptr;
-    const Image* image = nullptr;  // set when the graphic is an Image
-    const Text* text = nullptr;    // set when the graphic is a Text
+    const Image* image = nullptr;    // set when the graphic is an Image
+    const Text* text = nullptr;      // set when the graphic is a Text
     const Canvas* canvas = nullptr;  // its root canvas
     Rect worldRect;                  // canvas units
     Vector2 scale{1, 1};             // world scale (text layouts are in local units)

@@ -13,9 +13,9 @@
 
 #include <memory>
 
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
-#include "engine/tween/TweenManager.h"
 
 namespace Engine {
 

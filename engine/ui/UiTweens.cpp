@@ -14,8 +14,8 @@ namespace {
 template <class T, class Target, class Get, class Set>
 std::shared_ptr<Tweener<T>> Make(Target& target, Get get, Set set, T endValue, float duration) {
     Target* p = &target;
-    auto tween = std::make_shared<Tweener<T>>([p, get] { return get(*p); }, [p, set](T v) { set(*p, v); }, endValue,
-                                              duration);
+    auto tween =
+        std::make_shared<Tweener<T>>([p, get] { return get(*p); }, [p, set](T v) { set(*p, v); }, endValue, duration);
     tween->SetTarget(Ref<Object>(p));
     TweenManager::Current().Add(tween);
     return tween;
@@ -26,13 +26,19 @@ std::shared_ptr<Tweener<T>> Make(Target& target, Get get, Set set, T endValue, f
 std::shared_ptr<Tweener<float>> AnchorPosX(RectTransform& rect, float endValue, float duration) {
     return Make<float>(
         rect, [](RectTransform& r) { return r.anchoredPosition().x; },
-        [](RectTransform& r, float v) { r.SetAnchoredPosition({v, r.anchoredPosition().y}); }, endValue, duration);
+        [](RectTransform& r, float v) {
+            r.SetAnchoredPosition({v, r.anchoredPosition().y});
+        },
+        endValue, duration);
 }
 
 std::shared_ptr<Tweener<float>> AnchorPosY(RectTransform& rect, float endValue, float duration) {
     return Make<float>(
         rect, [](RectTransform& r) { return r.anchoredPosition().y; },
-        [](RectTransform& r, float v) { r.SetAnchoredPosition({r.anchoredPosition().x, v}); }, endValue, duration);
+        [](RectTransform& r, float v) {
+            r.SetAnchoredPosition({r.anchoredPosition().x, v});
+        },
+        endValue, duration);
 }
 
 std::shared_ptr<Tweener<Vector2>> AnchorPos(RectTransform& rect, Vector2 endValue, float duration) {

@@ -39,7 +39,8 @@ public:
     // The frame of a child whose parent's cache and frame are current.
     static Frame ChildFrame(const RectTransform& child, RectTransform& parent, const Frame& parentFrame) {
         const RectTransform::Cache& c = child.ValidateWithParent(&parent, &parent.gameObject());
-        if (c.rootCanvas) return Frame{Vector3(c.localPivot.x, c.localPivot.y, child.localPosition.z), child.localScale};
+        if (c.rootCanvas)
+            return Frame{Vector3(c.localPivot.x, c.localPivot.y, child.localPosition.z), child.localScale};
         const Vector2 local = c.localPivot + child._anchoredPosition;
         return Frame{Vector3(parentFrame.position.x + parentFrame.scale.x * local.x,
                              parentFrame.position.y + parentFrame.scale.y * local.y,

@@ -27,7 +27,8 @@ TEST(FileHelpExtensionMethodsTest, SortsByTheNumberInTheFileName) {
 }
 
 TEST(FileHelpExtensionMethodsTest, NameThatIsNotAnIntegerIsAFormatError) {
-    for (const char* bad : {"cover.png", "1.2.png", ".png", "1a.png", " 1.png", "+-1.png", "99999999999999999999.png"}) {
+    for (const char* bad :
+         {"cover.png", "1.2.png", ".png", "1a.png", " 1.png", "+-1.png", "99999999999999999999.png"}) {
         const auto paths = Paths({"1.png", bad});
         try {
             FileHelpExtensionMethods::SortByNumericInFile(paths);

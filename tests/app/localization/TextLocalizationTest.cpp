@@ -70,8 +70,8 @@ TEST_F(TextLocalizationTest, NewListsReplaceOldOnesAndRepeatsAreRefused) {
     localized.SetLocales({{LanguageCode::Russian, "a"}, {LanguageCode::English, "b"}});
     localized.SetLocales({{LanguageCode::English, "c"}});
     EXPECT_EQ(localized.Texts().size(), 1u);
-    EXPECT_THROW(localized.SetLocales({{LanguageCode::English, "a"}, {LanguageCode::Russian, "b"},
-                                       {LanguageCode::English, "c"}}),
+    EXPECT_THROW(localized.SetLocales(
+                     {{LanguageCode::English, "a"}, {LanguageCode::Russian, "b"}, {LanguageCode::English, "c"}}),
                  Engine::ArgumentException);
     EXPECT_EQ(localized.Texts().size(), 2u) << "the entries before the repeat stay";
 }

@@ -39,8 +39,8 @@ TEST_F(UiUtilsRectTransformExtensionsTest, CopySizeAndPositionGivesTheSameWorldC
         Vector2 anchorMin, anchorMax, pivot, position, sizeDelta;
     } cases[] = {
         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {120, 40}},
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-30, -30}},   // stretched
-        {{0, 1}, {1, 1}, {0.2f, 1}, {5, -8}, {-10, 60}},      // a band along the top
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-30, -30}},  // stretched
+        {{0, 1}, {1, 1}, {0.2f, 1}, {5, -8}, {-10, 60}},     // a band along the top
     };
     for (const Case& c : cases) {
         GameObject& from = parent.CreateChild<RectTransform>("From");

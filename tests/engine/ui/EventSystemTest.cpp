@@ -75,7 +75,7 @@ TEST_F(UiEventSystemTest, TopmostIsHighestCanvasThenLastDrawn) {
     GameObject& high = host.CreateCanvas("High", 5);
     Box(low, "LowBox", Rect{0, 0, 100, 100});
     GameObject& back = Box(high, "Back", Rect{0, 0, 100, 100});
-    Box(back, "Child", Rect{0, 0, 50, 50});   // a child is drawn over its parent
+    Box(back, "Child", Rect{0, 0, 50, 50});    // a child is drawn over its parent
     Box(high, "Front", Rect{40, 40, 20, 20});  // a later sibling over both
     EXPECT_EQ(Top({45, 45}), "Front");
     EXPECT_EQ(Top({10, 10}), "Child");

@@ -158,8 +158,8 @@ TEST_F(UiConfigurationTest, TextureHeadersGiveTheSizeAndUnknownFilesAPlaceholder
     EXPECT_EQ(png->width(), 3);
     EXPECT_EQ(png->height(), 7);
     // A JPEG: start of image, an APP0 segment, then a baseline frame of 300 x 200.
-    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B,
-                                  0x08, 0x00, 0xC8, 0x01, 0x2C, 0x01, 0x01, 0x11, 0x00};
+    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00,
+                                  0x0B, 0x08, 0x00, 0xC8, 0x01, 0x2C, 0x01, 0x01, 0x11, 0x00};
     std::ofstream(assets / "b.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg), sizeof jpeg);
     auto jpg = Engine::Texture::Load((assets / "b.jpg").string());
     EXPECT_EQ(jpg->width(), 300);
