@@ -5,26 +5,9 @@
 #include <cstdio>
 
 namespace Engine {
-namespace {
-
-const char* LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
-        case LogLevel::Error:
-            return "error";
-        case LogLevel::Exception:
-            return "exception";
-    }
-    return "info";
-}
-
-}  // namespace
 
 std::string TimedConsoleLogSink::Format(double seconds, const LogEntry& entry) {
-    return fmt::format("[{:9.3f}] {}: {}", seconds, LevelName(entry.level), entry.text);
+    return fmt::format("[{:9.3f}] {}: {}", seconds, ToString(entry.level), entry.text);
 }
 
 void TimedConsoleLogSink::Write(const LogEntry& entry) {
