@@ -20,8 +20,9 @@
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
 #include "app/ui_utils/InAppReview.h"
-#include "engine/automation/Program.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Product.h"
+#include "engine/desktop/Program.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/AppConfig.h"
 #include "sdk/standin/AdsProfile.h"
@@ -45,6 +46,7 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::SetProduct({"addon-catalogue", "Addon Catalogue", "AddonCatalogue/1"});
     // The bundled assets lie next to the program, in the same places in an
     // installation and in the build folder (which links them to the sources).
     const InstallLayout layout = InstallLayout::ForProgram(argv[0]);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
