@@ -49,7 +49,7 @@ constexpr const char* OwnFolder = ".app";
 }  // namespace
 
 std::filesystem::path Program::SettingsFile(const std::filesystem::path& dataFolder) {
-    const auto file = dataFolder / OwnFolder / "settings.json";
+    auto file = dataFolder / OwnFolder / "settings.json";
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // Earlier versions kept the settings beside the fetched files; they are moved once,

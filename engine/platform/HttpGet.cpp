@@ -116,7 +116,12 @@ void HttpGet::Start() {
             session.Configure(url, CurlSettings{timeout, {}});
             CURL* easy = session.easy();
             curl_slist* list = nullptr;
-            for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+            for (const auto& [name, value] : headers) {
+                std::string line = name;
+                line += ": ";
+                line += value;
+                list = curl_slist_append(list, line.c_str());
+            }
             struct FreeList {
                 curl_slist* list;
                 ~FreeList() { curl_slist_free_all(list); }
