@@ -1,6 +1,5 @@
 #include "app/localization/LanguageSpriteDropdown.h"
 
-#include "app/localization/LanguagePickerSteps.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "app/localization/NowLanguage.h"
 #include "engine/core/Exceptions.h"
@@ -37,25 +36,6 @@ void LanguageSpriteDropdown::Awake() {
         }
         dropdown->AddOptions(std::vector<Engine::Dropdown::OptionData>{{std::string(), it->second}});
     }
-}
-
-void LanguageSpriteDropdown::Start() {
-    auto& now = NowLanguage::Instance();
-    LanguageChange(now.GetLanguage());
-    _onLanguageChange = now.ListenOnLanguageChange([this](LanguageCode code) { LanguageChange(code); });
-    if (Engine::Dropdown* dropdown = _dropdown.Get())
-        _onValueChanged = dropdown->onValueChanged.Listen([this](int index) { SetLanguage(index); });
-}
-
-void LanguageSpriteDropdown::OnDestroy() {
-    _onLanguageChange.Reset();
-    _onValueChanged.Reset();
-}
-
-void LanguageSpriteDropdown::SetLanguage(int dropdownIndex) { LanguagePickerSteps::SetLanguage(dropdownIndex); }
-
-void LanguageSpriteDropdown::LanguageChange(LanguageCode language) {
-    if (Engine::Dropdown* dropdown = _dropdown.Get()) LanguagePickerSteps::ShowLanguage(*dropdown, language);
 }
 
 }  // namespace Language

@@ -15,15 +15,12 @@
 #include <map>
 #include <vector>
 
+#include "app/localization/LanguagePicker.h"
 #include "app/localization/LocalizedSprite.h"
-#include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Ref.h"
-#include "engine/ui/Dropdown.h"
 
 namespace Language {
 
-class LanguageSpriteDropdown : public Engine::Component {
+class LanguageSpriteDropdown : public LanguagePicker {
     ENGINE_COMPONENT(LanguageSpriteDropdown)
 public:
     std::vector<Localization::LocalizedSprite> dropdownSprites;
@@ -32,16 +29,6 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    void SetLanguage(int dropdownIndex);
-    void LanguageChange(Localization::LanguageCode language);
-
-    Engine::Ref<Engine::Dropdown> _dropdown;
-    Engine::Subscription _onLanguageChange;
-    Engine::Subscription _onValueChanged;
 };
 
 }  // namespace Language

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "app/localization/LanguagePickerSteps.h"
 #include "app/localization/NowLanguage.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -33,25 +32,6 @@ void LanguageTextDropdown::Awake() {
     std::vector<std::string> names;
     for (LanguageCode code : NowLanguage::Instance().PossibleLanguages()) names.push_back(LanguageName(code));
     dropdown->AddOptions(names);
-}
-
-void LanguageTextDropdown::Start() {
-    auto& now = NowLanguage::Instance();
-    LanguageChange(now.GetLanguage());
-    _onLanguageChange = now.ListenOnLanguageChange([this](LanguageCode code) { LanguageChange(code); });
-    if (Engine::Dropdown* dropdown = _dropdown.Get())
-        _onValueChanged = dropdown->onValueChanged.Listen([this](int index) { SetLanguage(index); });
-}
-
-void LanguageTextDropdown::OnDestroy() {
-    _onLanguageChange.Reset();
-    _onValueChanged.Reset();
-}
-
-void LanguageTextDropdown::SetLanguage(int dropdownIndex) { LanguagePickerSteps::SetLanguage(dropdownIndex); }
-
-void LanguageTextDropdown::LanguageChange(LanguageCode language) {
-    if (Engine::Dropdown* dropdown = _dropdown.Get()) LanguagePickerSteps::ShowLanguage(*dropdown, language);
 }
 
 }  // namespace Language

@@ -10,14 +10,11 @@
 #include <string>
 
 #include "app/localization/LanguageCode.h"
-#include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Ref.h"
-#include "engine/ui/Dropdown.h"
+#include "app/localization/LanguagePicker.h"
 
 namespace Language {
 
-class LanguageTextDropdown : public Engine::Component {
+class LanguageTextDropdown : public LanguagePicker {
     ENGINE_COMPONENT(LanguageTextDropdown)
 public:
     // The name a language is listed under; empty for a code the table lacks.
@@ -27,16 +24,6 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    void SetLanguage(int dropdownIndex);
-    void LanguageChange(Localization::LanguageCode language);
-
-    Engine::Ref<Engine::Dropdown> _dropdown;
-    Engine::Subscription _onLanguageChange;
-    Engine::Subscription _onValueChanged;
 };
 
 }  // namespace Language
