@@ -8,8 +8,9 @@ namespace Engine {
 namespace {
 
 void RunAll(const std::vector<std::function<void()>>& callbacks, const char* what) {
-    // A copy: a callback may add callbacks to the tween it belongs to.
-    const auto copy = callbacks;
+    // A copy: a callback may add callbacks to the tween it belongs to, which changes
+    // `callbacks` under the loop.
+    const auto copy = callbacks;  // NOLINT(performance-unnecessary-copy-initialization): see above
     for (const auto& callback : copy) {
         if (!callback) continue;
         try {
