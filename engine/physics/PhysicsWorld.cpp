@@ -30,7 +30,12 @@ constexpr float kMinHalfExtent = 0.01f;
 
 PhysicsWorld* g_current = nullptr;
 
-Collider* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
+// Box2D keeps a fixture's user data as an integer; MakeBody stores the collider's
+// address in it.
+Collider* ColliderOf(b2Fixture* fixture) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Box2D's user data is an integer, see above
+    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
 
 // x and y need an area in common; depth intervals need only meet, so flat boxes at
 // the same depth overlap.
