@@ -10,7 +10,6 @@
 #include "support/TestHost.h"
 
 using Engine::ParticleSystem;
-using Engine::Vector3;
 
 namespace {
 
