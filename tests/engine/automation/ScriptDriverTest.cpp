@@ -113,7 +113,9 @@ protected:
 };
 
 TEST_F(ScriptDriverTest, TapsGoThroughTheEventSystemAndFailWhenTheyCannotReachTheTarget) {
-    struct Case {
+    // The fields are in the order the table reads; a few bytes of padding in a test
+    // table cost nothing.
+    struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding)
         const char* command;
         bool passes;
         const char* reason;
