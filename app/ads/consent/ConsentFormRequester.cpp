@@ -30,8 +30,9 @@ void ConsentFormRequester::RequestConsent(std::function<void()> consentCallback)
     parameters.tagForUnderAgeOfConsent = false;
     _shared->sdk = Consent::IConsentInformation::Current();
     std::shared_ptr<Shared> shared = _shared;
-    _shared->sdk->RequestConsentInfoUpdate(
-        parameters, [shared](std::optional<Consent::FormError> formError) { OnConsentInfoUpdated(shared, formError); });
+    _shared->sdk->RequestConsentInfoUpdate(parameters, [shared](const std::optional<Consent::FormError>& formError) {
+        OnConsentInfoUpdated(shared, formError);
+    });
 }
 
 void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<Shared>& shared,
@@ -44,7 +45,7 @@ void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<Shared>& s
         return;
     }
     shared->sdk->LoadAndShowConsentFormIfRequired(
-        [shared](std::optional<Consent::FormError> error) { OnConsentFormDissmised(shared, error); });
+        [shared](const std::optional<Consent::FormError>& error) { OnConsentFormDissmised(shared, error); });
 }
 
 void ConsentFormRequester::OnConsentFormDissmised(const std::shared_ptr<Shared>& shared,

@@ -185,6 +185,7 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
     // The second half of the reports races the controller's going.
     std::atomic<bool> secondHalf{false};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 random(static_cast<unsigned>(t + 1));

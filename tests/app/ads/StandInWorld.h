@@ -10,6 +10,7 @@
 // Frames() waits on the report threads after every frame, never on a timer, so
 // what a stand-in reports in one frame has reached the main loop by the next.
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,7 @@ public:
     }
     // Runs frames until `seconds` of clock time have passed.
     void Advance(double seconds) {
-        const int frames = static_cast<int>(seconds / Testing::TestHost::kFrameStep + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds / Testing::TestHost::kFrameStep));
         Frames(frames);
     }
 

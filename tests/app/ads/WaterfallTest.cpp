@@ -33,7 +33,7 @@ TYPED_TEST_SUITE(FullScreenWaterfallTest, Kinds);
 
 TYPED_TEST(FullScreenWaterfallTest, TheFirstUnitWithAnAdReadyShowsIt) {
     struct Case {
-        bool firstLoaded, secondLoaded;
+        bool firstLoaded = false, secondLoaded = false;
         std::vector<std::string> shows;
     };
     const Case cases[] = {

@@ -233,8 +233,8 @@ TEST(NativeAdBoxColliderDisablerTest, ADialogSlidOverTheCallToActionSwitchesItsC
 
     // The first slides down over the button, frame by frame, as a tween moves it.
     auto* rect = first.GetTransform<Engine::RectTransform>();
-    for (float y = 1650; y >= 780; y -= 90) {
-        rect->SetAnchoredPosition({540, y});
+    for (int y = 1650; y >= 780; y -= 90) {
+        rect->SetAnchoredPosition({540, static_cast<float>(y)});
         world.Frames(1);
     }
     EXPECT_FALSE(world.Enabled());
