@@ -26,10 +26,10 @@ struct LanguageHost {
 
 TEST(NowLanguageTest, FirstChoiceComesFromTheSettingThenTheSystemThenEnglish) {
     struct Case {
-        const char* name;
-        Engine::SystemLanguage system;
+        const char* name = "";
+        Engine::SystemLanguage system{};
         std::optional<int> stored;
-        LanguageCode expected;
+        LanguageCode expected{};
     };
     const Case cases[] = {
         {"system Portuguese", Engine::SystemLanguage::Portuguese, std::nullopt, LanguageCode::Portuguese},

@@ -9,7 +9,6 @@
 #include "support/TestHost.h"
 
 using Localization::LanguageCode;
-using Localization::LocalizedString;
 
 namespace {
 
