@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "../../page_framework/PageTestWorld.h"
 #include "app/screens/instructions/LongInstructionPageCreator.h"
 #include "app/screens/instructions/LongInstructionPool.h"
@@ -31,8 +33,7 @@ std::size_t ElementCount(const std::string& page, const std::string& kind) {
 
 Strings ElementNames(const std::string& page, const std::string& kind) {
     Strings names;
-    for (std::size_t i = 0; i < ElementCount(page, kind); ++i)
-        names.push_back(page + "." + kind + "." + std::to_string(i));
+    for (std::size_t i = 0; i < ElementCount(page, kind); ++i) names.push_back(fmt::format("{}.{}.{}", page, kind, i));
     return names;
 }
 
