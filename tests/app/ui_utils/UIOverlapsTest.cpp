@@ -14,10 +14,10 @@ TEST(UiUtilsOverlapsTest, StrictOverlapAndFullyInside) {
     auto& canvas = host.CreateCanvas("Canvas");
     auto& outer = *host.CreateUiObject(canvas, "Outer", Rect{100, 100, 200, 200}).GetTransform<RectTransform>();
     struct Case {
-        const char* what;
+        const char* what = "";
         Rect box;
-        bool overlaps;
-        bool inside;
+        bool overlaps = false;
+        bool inside = false;
     } cases[] = {
         {"sharing only the right edge", {300, 150, 50, 50}, false, false},
         {"sharing only the top edge", {150, 300, 50, 50}, false, false},

@@ -88,6 +88,7 @@ TEST_F(TapParticlesTest, AFinishedEffectGoesToTheBackAndTheLongestIdleIsUsedFirs
     EXPECT_FALSE(first.gameObject().activeSelf());
     EXPECT_EQ(pool->FreeCount(), 5);
     // The four never used come before the one just returned.
+    order.reserve(5);
     for (int i = 0; i < 5; ++i) order.push_back(&pool->GetFreeParticle());
     EXPECT_EQ(order.back(), &first);
 }
