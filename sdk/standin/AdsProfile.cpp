@@ -32,7 +32,7 @@ public:
                 if (key == k) known = true;
                 names += names.empty() ? fmt::format("\"{}\"", k) : fmt::format(", \"{}\"", k);
             }
-            if (!known) Fail(path + "/" + key, "one of the keys " + names);
+            if (!known) Fail(fmt::format("{}/{}", path, key), "one of the keys " + names);
         }
     }
 

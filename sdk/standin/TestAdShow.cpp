@@ -32,8 +32,8 @@ public:
 TestAdShow::TestAdShow(Engine::Host& host, ShowKind kind, int showMs, bool rewarded, Handlers handlers)
     : _host(host), _kind(kind), _showMs(showMs), _rewarded(rewarded), _handlers(std::move(handlers)) {}
 
-std::shared_ptr<TestAdShow> TestAdShow::Start(Engine::Host& host, std::string title, const FormatProfile& profile,
-                                              bool rewarded, Handlers handlers) {
+std::shared_ptr<TestAdShow> TestAdShow::Start(Engine::Host& host, const std::string& title,
+                                              const FormatProfile& profile, bool rewarded, Handlers handlers) {
     std::shared_ptr<TestAdShow> show(new TestAdShow(host, profile.show, profile.showMs, rewarded, std::move(handlers)));
     show->_start = host.clock().Now();
     std::weak_ptr<TestAdShow> weak = show;

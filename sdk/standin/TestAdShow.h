@@ -33,7 +33,7 @@ public:
         std::function<void(bool rewardEarned, bool skipped)> onEnd;
     };
 
-    static std::shared_ptr<TestAdShow> Start(Engine::Host& host, std::string title, const FormatProfile& profile,
+    static std::shared_ptr<TestAdShow> Start(Engine::Host& host, const std::string& title, const FormatProfile& profile,
                                              bool rewarded, Handlers handlers);
 
     // What the "Close ad" button does.
