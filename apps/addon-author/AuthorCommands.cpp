@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -24,6 +23,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
 
@@ -271,14 +271,11 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
         throw AuthorError(keyFile.string() + ": " + e.what());
     }
     const fs::path target = file.string() + ".sig";
-    const fs::path part = target.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << signature << '\n';
-        out.flush();
-        if (!out) throw AuthorError(part.string() + ": cannot be written");
+    try {
+        Engine::WriteFileAtomically(target, signature + '\n');
+    } catch (const Engine::Exception& e) {
+        throw AuthorError(e.what());
     }
-    fs::rename(part, target);
     std::cout << target.string() << '\n';
     return 0;
 }
