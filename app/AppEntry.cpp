@@ -18,9 +18,9 @@
 #include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/LogAction.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "sdk/network_a/IAppStateNotifier.h"
 #include "sdk/standin/ReportThread.h"
 

@@ -14,7 +14,7 @@
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/scene/SceneLoader.h"
 
 #ifndef AC_SOURCE_DIR

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoadException.h"
 #include "engine/scene/SceneLoader.h"

@@ -2,9 +2,9 @@
 
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Addons {
 

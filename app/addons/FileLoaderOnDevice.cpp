@@ -7,8 +7,8 @@
 
 #include "app/addons/AddonFileName.h"
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 #include "engine/platform/Sha256.h"
 #include "sdk/analytics/ErrorReporting.h"
 

@@ -6,10 +6,10 @@
 #include "app/ads/settings/AdSettingsFieldTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
+#include "engine/host/Host.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace Ads {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 
 namespace Ads {
 namespace {

@@ -4,8 +4,8 @@
 #include "app/localization/NowLanguage.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Language {
 

@@ -11,7 +11,7 @@
 namespace Localization {
 
 struct LocalizedString {
-    LanguageCode Language;
+    LanguageCode Language{};
     std::string Item;
 
     friend bool operator==(const LocalizedString&, const LocalizedString&) = default;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 
 namespace Language {
 namespace {

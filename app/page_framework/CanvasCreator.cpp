@@ -1,8 +1,8 @@
 #include "app/page_framework/CanvasCreator.h"
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace UI {
 

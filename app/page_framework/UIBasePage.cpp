@@ -4,8 +4,8 @@
 #include "app/page_framework/CanvasForPage.h"
 #include "app/page_framework/UIPagesController.h"
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace UI {
 

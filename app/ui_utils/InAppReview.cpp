@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 #include "engine/platform/Application.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 

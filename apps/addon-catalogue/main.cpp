@@ -15,16 +15,11 @@
 #include <utility>
 
 #include "InstallLayout.h"
+#include "ProcessServices.h"
 #include "app/AppEntry.h"
-#include "app/addons/android/DesktopSubstitutes.h"
-#include "app/addons/catalogue/Catalogue.h"
-#include "app/addons/catalogue/ServedCatalogue.h"
-#include "app/ui_utils/InAppReview.h"
-#include "engine/automation/Program.h"
 #include "engine/core/Exceptions.h"
+#include "engine/desktop/Program.h"
 #include "engine/platform/Paths.h"
-#include "engine/scene/AppConfig.h"
-#include "sdk/standin/AdsProfile.h"
 
 namespace {
 
@@ -45,6 +40,7 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ProcessServices::SetProduct();
     // The bundled assets lie next to the program, in the same places in an
     // installation and in the build folder (which links them to the sources).
     const InstallLayout layout = InstallLayout::ForProgram(argv[0]);
@@ -124,39 +120,24 @@ int main(int argc, char** argv) {
     } else if (bundledAssets) {
         options.packagedAssets = layout.packagedAssets;
     }
-    try {
-        if (!catalogue.empty()) Addons::Catalogue::SetCatalogueFile(catalogue);
-        // The served catalogue's two keys of app.json belong to the application.
-        Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
-        Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
-        const auto served = Addons::ServedCatalogue::ReadAppJson(options.assets);
-        if (catalogueUrl.empty()) catalogueUrl = served.url;
-        if (cataloguePublicKey.empty()) cataloguePublicKey = served.publicKey;
-        Addons::ServedCatalogue::Configure(catalogueUrl, cataloguePublicKey);
-        if (!storeHost.empty()) InAppReview::SetStoreHost(storeHost);
-        // The desktop has no ad or consent SDK: their stand-ins follow this profile.
-        const std::filesystem::path bundledProfile = options.assets / "ads" / "profile.json";
-        std::error_code ec;
-        if (!adsProfile.empty()) {
-            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(adsProfile));
-        } else if (std::filesystem::is_regular_file(bundledProfile, ec)) {
-            StandIns::AdsProfile::SetCurrent(StandIns::AdsProfile::Load(bundledProfile));
-        }
-        // Network A's stand-in draws its native ads with the pictures of the assets.
-        StandIns::AdsProfile profile = StandIns::AdsProfile::Current();
-        profile.networkA.nativePictures = options.assets / "ads" / "native";
-        StandIns::AdsProfile::SetCurrent(std::move(profile));
-    } catch (const Engine::Exception& e) {
-        std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
-        return 2;
-    }
     const std::map<std::string, Engine::LogLevel> levels = {{"info", Engine::LogLevel::Info},
                                                             {"warning", Engine::LogLevel::Warning},
                                                             {"error", Engine::LogLevel::Error},
                                                             {"exception", Engine::LogLevel::Exception}};
     options.logLevel = levels.at(level);
-    // The desktop has no Java side: files go to the desktop's opener, native alerts
-    // to the application's alert overlay and the log.
-    auto alert = DesktopSubstitutes::Install(options.opener);
+    const ProcessChoices choices{.assets = options.assets,
+                                 .catalogue = catalogue,
+                                 .catalogueUrl = catalogueUrl,
+                                 .cataloguePublicKey = cataloguePublicKey,
+                                 .storeHost = storeHost,
+                                 .adsProfile = adsProfile,
+                                 .opener = options.opener};
+    std::optional<ProcessServices> services;
+    try {
+        services = ProcessServices::Wire(choices);
+    } catch (const Engine::Exception& e) {
+        std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
+        return 2;
+    }
     return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded, App::OnApplicationState});
 }

@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "app/AppEntry.h"
-#include "engine/automation/Program.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
+#include "engine/desktop/Program.h"
+#include "engine/host/Host.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestHost.h"

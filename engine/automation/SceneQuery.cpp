@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"

@@ -9,8 +9,8 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Input.h"
 

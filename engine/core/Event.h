@@ -158,7 +158,7 @@ private:
     // indices stay valid for nested raises too.
     static void RaiseBelow(const std::shared_ptr<StateData>& shared, SubscriptionId limit, Args&... args) {
         // Keeps the list alive when a handler destroys the event.
-        std::shared_ptr<StateData> keep = shared;
+        std::shared_ptr<StateData> keep = shared;  // NOLINT(performance-unnecessary-copy-initialization)
         StateData& state = *keep;
         const std::size_t end = state.entries.size();
         if (end == 0) return;

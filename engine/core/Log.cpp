@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Product.h"
+
 namespace Engine {
 namespace {
 
@@ -72,7 +74,7 @@ ConsoleLogSink::ConsoleLogSink(LogLevel minimum) : _minimum(minimum) {}
 void ConsoleLogSink::Write(const LogEntry& entry) {
     if (entry.level < _minimum) return;
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = spdlog::stderr_color_mt("addon-catalogue");
+        auto l = spdlog::stderr_color_mt(Product().name);
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         return l;
     }();

@@ -140,10 +140,10 @@ public:
     // Runs the task until it first waits. With an owner, the task is dropped (its
     // frames destroyed, never resumed) once the owner no longer exists.
     template <class T>
-    void Start(Task<T> task, Ref<Object> owner = {}) {
+    void Start(Task<T> task, const Ref<Object>& owner = {}) {
         auto handle = task.Release();
         if (!handle) return;
-        StartRoot(handle, &handle.promise(), std::move(owner));
+        StartRoot(handle, &handle.promise(), owner);
     }
 
     // Called as a frame begins: waits that start during frame N end in N+1 at the earliest.
@@ -170,9 +170,9 @@ private:
     using RootId = std::uint64_t;
     struct Root {
         std::coroutine_handle<> handle;
-        detail::PromiseBase* promise;
+        detail::PromiseBase* promise = nullptr;
         Ref<Object> owner;
-        bool hasOwner;
+        bool hasOwner = false;
         int running = 0;       // resumptions of it under way (a task may start another)
         bool dropped = false;  // its owner went while it ran
     };

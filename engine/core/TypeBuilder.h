@@ -40,10 +40,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v
         if constexpr (std::is_same_v<T, bool>) {
             if (!value.is_boolean()) context.Fail("a boolean");
             target = value.get<bool>();
-        } else if constexpr (std::is_enum_v<T>) {
-            if (!value.is_number_integer()) context.Fail("an integer");
-            target = static_cast<T>(value.get<long long>());
-        } else if constexpr (std::is_integral_v<T>) {
+        } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
             if (!value.is_number_integer()) context.Fail("an integer");
             target = static_cast<T>(value.get<long long>());
         } else {

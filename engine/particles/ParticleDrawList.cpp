@@ -1,8 +1,8 @@
 #include "engine/particles/ParticleDrawList.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Ref.h"
+#include "engine/host/Host.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Camera.h"
 

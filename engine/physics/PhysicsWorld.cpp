@@ -9,10 +9,10 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/host/Host.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ICollisionHandler.h"
 #include "engine/physics/Physics.h"

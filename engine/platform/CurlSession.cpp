@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Product.h"
 
 namespace Engine {
 namespace {
@@ -55,7 +56,8 @@ void CurlSession::Configure(const std::string& url, const CurlSettings& settings
     // threaded resolver's thread is left to end by itself instead of being joined
     // (without this, libcurl joins it, which takes as long as the lookup's timeouts).
     curl_easy_setopt(_easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(_easy, CURLOPT_USERAGENT, "AddonCatalogue/1");
+    if (const std::string& agent = Product().userAgent; !agent.empty())
+        curl_easy_setopt(_easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
 }
 

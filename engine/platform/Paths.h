@@ -12,7 +12,7 @@ struct Paths {
     std::filesystem::path persistentDataPath;
     std::filesystem::path packagedAssetsPath;
 
-    // $XDG_DATA_HOME/addon-catalogue, or ~/.local/share/addon-catalogue.
+    // $XDG_DATA_HOME/NAME, or ~/.local/share/NAME, NAME being the product's name.
     static std::filesystem::path DefaultPersistentDataPath();
 };
 

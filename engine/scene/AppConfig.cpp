@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TypeBuilder.h"
@@ -26,7 +27,7 @@ public:
     }
 
     std::string AssetPath(const nlohmann::json& json, const std::string& key) const {
-        const std::string path = String(json, key);
+        std::string path = String(json, key);
         if (auto reason = CheckRelativePath(path))
             throw SceneLoadException(_file + ": /" + key + ": \"" + path + "\": " + *reason);
         return path;
@@ -98,7 +99,7 @@ AppConfig AppConfig::FromJson(const nlohmann::json& json, const std::string& fil
                                                 "referenceResolution", "backgroundColor", "fps"};
     for (const auto& [key, value] : json.items()) {
         if (ApplicationKeys().contains(key)) continue;
-        if (!known.contains(key)) throw SceneLoadException(fileName + ": /" + key + ": unknown key");
+        if (!known.contains(key)) throw SceneLoadException(fmt::format("{}: /{}: unknown key", fileName, key));
         if (key == "identifier") {
             config.identifier = read.String(value, key);
         } else if (key == "title") {

@@ -27,8 +27,8 @@
 namespace Engine {
 
 struct AppConfig {
-    std::string identifier = "com.example.addoncatalogue";
-    std::string title = "Addon Catalogue";
+    std::string identifier = "com.example.engine";
+    std::string title;  // empty: the product's display name
     std::string scene = "scene.json";
     std::optional<std::string> font;  // asset path
     int windowWidth = 540;

@@ -35,7 +35,10 @@ inline constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kTextAnc
 
 // 0 left, 0.5 centre, 1 right; 0 bottom, 0.5 middle, 1 top.
 inline float HorizontalFraction(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
-inline float VerticalFraction(TextAnchor a) { return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+// The anchors go by rows of three, so the row is the whole quotient.
+inline float VerticalFraction(TextAnchor a) {
+    return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f;  // NOLINT(bugprone-integer-division)
+}
 
 template <>
 struct FieldTraits<TextAnchor> : NamedEnumFieldTraits<TextAnchor, kTextAnchorNames> {};

@@ -1,6 +1,6 @@
 #include "engine/ui/UiRuntime.h"
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/ui/FixedTextMeasurer.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"

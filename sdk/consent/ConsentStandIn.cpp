@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 #include "engine/platform/AtomicFile.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"

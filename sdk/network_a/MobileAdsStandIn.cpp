@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
+#include "engine/host/Host.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Input.h"

@@ -1,6 +1,6 @@
 #include "sdk/network_b/VantorAdsStandIn.h"
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Host.h"
 #include "engine/core/Task.h"
+#include "engine/host/Host.h"
 
 namespace StandIns {
 

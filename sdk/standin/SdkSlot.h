@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 
 namespace StandIns {
 

@@ -1,6 +1,6 @@
 #include "sdk/standin/StandInScreen.h"
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Host.h"
 #include "engine/core/Task.h"
+#include "engine/host/Host.h"
 #include "sdk/standin/StandInScreen.h"
 
 namespace StandIns {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/KeyCode.h"
 #include "engine/ui/UiRuntime.h"

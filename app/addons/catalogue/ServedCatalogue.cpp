@@ -4,12 +4,12 @@
 
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/catalogue/CatalogueException.h"
-#include "app/addons/catalogue/CatalogueHttpGet.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/HttpGet.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
@@ -216,11 +216,11 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         } catch (const Engine::Exception&) {
         }
     }
-    CatalogueHttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
+    Engine::HttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
     catalogueGet.Start();
     auto catalogueDone = [&catalogueGet] { return catalogueGet.IsDone(); };
     co_await Engine::WaitUntil(catalogueDone);
-    const CatalogueHttpGet::Response& answer = catalogueGet.response();
+    const Engine::HttpGet::Response& answer = catalogueGet.response();
     if (!answer.completed) {
         Refuse("the catalogue did not come: " + answer.error);
         co_return std::nullopt;
@@ -234,11 +234,11 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         co_return std::nullopt;
     }
 
-    CatalogueHttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
+    Engine::HttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
     signatureGet.Start();
     auto signatureDone = [&signatureGet] { return signatureGet.IsDone(); };
     co_await Engine::WaitUntil(signatureDone);
-    const CatalogueHttpGet::Response& signature = signatureGet.response();
+    const Engine::HttpGet::Response& signature = signatureGet.response();
     if (!signature.completed || signature.status != 200) {
         Refuse("no signature: " +
                (signature.completed ? "HTTP status " + std::to_string(signature.status) : signature.error));
@@ -287,11 +287,11 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     std::uint64_t allBytes = 0;
     const std::string base = BaseOf(state.url);
     for (const std::string& picture : *pictures) {
-        CatalogueHttpGet get(base + EncodePath(picture), {}, state.limits.pictureBytes);
+        Engine::HttpGet get(base + EncodePath(picture), {}, state.limits.pictureBytes);
         get.Start();
         auto done = [&get] { return get.IsDone(); };
         co_await Engine::WaitUntil(done);
-        const CatalogueHttpGet::Response& r = get.response();
+        const Engine::HttpGet::Response& r = get.response();
         if (!r.completed || r.status != 200) {
             Refuse("picture \"" + picture +
                    "\" did not come: " + (r.completed ? "HTTP status " + std::to_string(r.status) : r.error));

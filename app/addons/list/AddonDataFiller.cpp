@@ -2,9 +2,9 @@
 
 #include "app/addons/catalogue/CatalogueFieldTraits.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Addons {
 

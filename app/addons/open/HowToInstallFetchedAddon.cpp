@@ -11,9 +11,9 @@
 #include "app/page_framework/BasePool.h"
 #include "app/screens/instructions/ShortInstructionFiller.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Addons {
 

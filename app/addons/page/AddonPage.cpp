@@ -9,9 +9,9 @@
 #include "app/screens/dialogs/MessageBox.h"
 #include "app/ui_utils/InAppReview.h"
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Addons {
 

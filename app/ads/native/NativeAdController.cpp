@@ -5,8 +5,8 @@
 #include "app/ads/MainThreadCheck.h"
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/ads/network_a/AdmobController.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 
 namespace Admob {
 

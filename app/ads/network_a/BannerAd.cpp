@@ -2,9 +2,9 @@
 
 #include "app/ads/MainThreadCheck.h"
 #include "app/ads/network_a/FullScreenAdUnit.h"  // IsOwnerInitialized
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
+#include "engine/host/Host.h"
 
 namespace Admob {
 namespace {

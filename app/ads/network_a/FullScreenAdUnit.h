@@ -18,9 +18,9 @@
 #include "app/ads/AdsResult.h"
 #include "app/ads/MainThreadCheck.h"
 #include "app/ads/network_a/RequestRetryDelayer.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
+#include "engine/host/Host.h"
 #include "sdk/network_a/IMobileAds.h"
 
 namespace Admob {

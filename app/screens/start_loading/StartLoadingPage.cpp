@@ -1,8 +1,8 @@
 #include "app/screens/start_loading/StartLoadingPage.h"
 
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace UI::UIStates {
 

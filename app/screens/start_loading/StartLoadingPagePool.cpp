@@ -1,7 +1,7 @@
 #include "app/screens/start_loading/StartLoadingPagePool.h"
 
-#include "engine/core/Host.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace UI::UIStates {
 

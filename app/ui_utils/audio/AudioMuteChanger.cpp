@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 
 namespace Audio {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 
 namespace Particles {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Host.h"
 #include "engine/core/MainLoop.h"
+#include "engine/host/Host.h"
 #include "support/TestHost.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Host.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -211,6 +211,7 @@ TEST(MainThreadQueueTest, FourPostingThreadsLoseNothing) {
     long long ran = 0;
     constexpr int kPerThread = 20000;
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < kPerThread; ++i) queue.Post([&ran] { ++ran; });
@@ -251,6 +252,7 @@ TEST(MainThreadQueueTest, ConcurrentPostersKeepEachOrderThatTheyCanSee) {
     std::atomic<int> turn{0};
     std::vector<int> order;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {

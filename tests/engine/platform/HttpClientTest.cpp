@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 #include "engine/platform/HttpClient.h"
 #include "support/FaultServer.h"
 #include "support/TestHost.h"

@@ -19,7 +19,7 @@ TEST(AppConfigTest, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_NEAR(config.backgroundColor.b, 0x30 / 255.0f, 1e-6);
     EXPECT_EQ(config.fps, 30);
     EXPECT_EQ(config.referenceResolution, Vector2(1080, 1920));
-    EXPECT_EQ(config.title, "Addon Catalogue");
+    EXPECT_EQ(config.title, "");
 
     Testing::TemporaryFolder empty;
     EXPECT_EQ(AppConfig::Load(empty.path()).scene, "scene.json");  // no app.json: the defaults

@@ -1,7 +1,8 @@
-#include "engine/core/Host.h"
+#include "engine/host/Host.h"
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Product.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -19,8 +20,7 @@ Host::Host(HostServices services)
     if (current) throw InvalidOperationException("a host is already running in this process");
     if (!_clock) _clock = std::make_unique<SteadyClock>();
     if (!_settings) _settings = std::make_unique<MemorySettingsStore>();
-    if (!_application)
-        _application = std::make_unique<Application>("addon.catalogue", SystemLanguage::Unknown, nullptr);
+    if (!_application) _application = std::make_unique<Application>(Product().name, SystemLanguage::Unknown, nullptr);
     Time::Reset();
     _tasks = std::make_unique<TaskScheduler>(*_clock);
     _scene = std::make_unique<Scene>();

@@ -1,15 +1,14 @@
 #pragma once
-// One GET of a small resource of the served catalogue (the catalogue, its signature,
-// a picture) into memory, on a worker thread, with a hard cap on its size: a body
-// longer than the cap (announced or not) ends the transfer as a failure before more
-// than the cap is kept. It runs through the engine's CurlSession, so the usual rules
-// hold: http and https only, certificates checked, connect and stall timeouts.
-// The main thread polls it:
+// One GET of a small resource (a document, its signature, a picture) into memory, on
+// a worker thread, with a hard cap on its size: a body longer than the cap (announced
+// or not) ends the transfer as a failure before more than the cap is kept. It runs through the engine's CurlSession, so
+// the usual rules hold: http and https only, certificates checked, connect and stall timeouts. The main thread polls
+// it:
 //
-//   CatalogueHttpGet get(url, {{"If-None-Match", etag}}, 4 * 1024 * 1024);
+//   HttpGet get(url, {{"If-None-Match", etag}}, 4 * 1024 * 1024);
 //   get.Start();
 //   co_await WaitUntil(done);            // done = [&get] { return get.IsDone(); }
-//   const CatalogueHttpGet::Response& r = get.response();   // status, ETag, body or error
+//   const HttpGet::Response& r = get.response();   // status, ETag, body or error
 //
 // Destroying it aborts a running transfer and waits for the worker.
 
@@ -22,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-namespace Addons {
+namespace Engine {
 
-class CatalogueHttpGet {
+class HttpGet {
 public:
     struct Response {
         // False when no complete answer came (connection, stall, abort, the cap).
@@ -35,11 +34,11 @@ public:
         std::string error;
     };
 
-    CatalogueHttpGet(std::string url, std::vector<std::pair<std::string, std::string>> headers, std::uint64_t maxBytes,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    ~CatalogueHttpGet();
-    CatalogueHttpGet(const CatalogueHttpGet&) = delete;
-    CatalogueHttpGet& operator=(const CatalogueHttpGet&) = delete;
+    HttpGet(std::string url, std::vector<std::pair<std::string, std::string>> headers, std::uint64_t maxBytes,
+            std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    ~HttpGet();
+    HttpGet(const HttpGet&) = delete;
+    HttpGet& operator=(const HttpGet&) = delete;
 
     void Start();
     void Abort();
@@ -64,4 +63,4 @@ private:
     std::thread _worker;
 };
 
-}  // namespace Addons
+}  // namespace Engine

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/automation/Program.h"
 #include "engine/automation/StopSignals.h"
+#include "engine/desktop/Program.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
 #include "support/TestHost.h"

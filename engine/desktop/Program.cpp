@@ -1,4 +1,4 @@
-#include "engine/automation/Program.h"
+#include "engine/desktop/Program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +17,9 @@
 #include "engine/automation/ScriptDriver.h"
 #include "engine/automation/StopSignals.h"
 #include "engine/automation/TimedConsoleLogSink.h"
-#include "engine/core/Host.h"
+#include "engine/core/Product.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
@@ -48,7 +49,7 @@ constexpr const char* OwnFolder = ".app";
 }  // namespace
 
 std::filesystem::path Program::SettingsFile(const std::filesystem::path& dataFolder) {
-    const auto file = dataFolder / OwnFolder / "settings.json";
+    auto file = dataFolder / OwnFolder / "settings.json";
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // Earlier versions kept the settings beside the fetched files; they are moved once,
@@ -215,7 +216,8 @@ void Program::StartVideo() {
                            "\"); run with --headless to use the program without one");
     }
     const auto [width, height] = _options.size.value_or(std::make_pair(_config.windowWidth, _config.windowHeight));
-    _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const std::string& title = _config.title.empty() ? Product().displayName : _config.title;
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw ProgramError(std::string("cannot open the window: ") + SDL_GetError());
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -386,9 +388,9 @@ int Program::Main(const ProgramOptions& options, const ProgramHooks& hooks) {
     } catch (const ScriptException& e) {
         std::cerr << e.what() << std::endl;
     } catch (const ProgramError& e) {
-        std::cerr << "addon-catalogue: " << e.what() << std::endl;
+        std::cerr << Product().name << ": " << e.what() << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "addon-catalogue: " << e.what() << std::endl;
+        std::cerr << Product().name << ": " << e.what() << std::endl;
     }
     return 2;
 }

@@ -1,4 +1,4 @@
-#include "app/addons/catalogue/CatalogueHttpGet.h"
+#include "engine/platform/HttpGet.h"
 
 #include <cctype>
 #include <mutex>
@@ -6,19 +6,19 @@
 
 #include "engine/platform/CurlSession.h"
 
-namespace Addons {
+namespace Engine {
 
 // The running session, reachable by Abort from the main thread.
-struct CatalogueHttpGet::Session {
+struct HttpGet::Session {
     std::mutex mutex;
-    Engine::CurlSession* running = nullptr;
+    CurlSession* running = nullptr;
 };
 
 namespace {
 
 struct Transfer {
-    Engine::CurlSession* session = nullptr;
-    CatalogueHttpGet::Response* response = nullptr;
+    CurlSession* session = nullptr;
+    HttpGet::Response* response = nullptr;
     std::uint64_t maxBytes = 0;
     bool tooLarge = false;
 
@@ -75,32 +75,32 @@ struct Transfer {
 
 }  // namespace
 
-CatalogueHttpGet::CatalogueHttpGet(std::string url, std::vector<std::pair<std::string, std::string>> headers,
-                                   std::uint64_t maxBytes, std::chrono::milliseconds timeout)
+HttpGet::HttpGet(std::string url, std::vector<std::pair<std::string, std::string>> headers, std::uint64_t maxBytes,
+                 std::chrono::milliseconds timeout)
     : _url(std::move(url)),
       _headers(std::move(headers)),
       _maxBytes(maxBytes),
       _timeout(timeout),
       _session(std::make_shared<Session>()) {}
 
-CatalogueHttpGet::~CatalogueHttpGet() {
+HttpGet::~HttpGet() {
     Abort();
     if (_worker.joinable()) _worker.join();
 }
 
-void CatalogueHttpGet::Abort() {
+void HttpGet::Abort() {
     _shared->abort.store(true, std::memory_order_release);
     std::lock_guard lock(_session->mutex);
     if (_session->running) _session->running->Abort();
 }
 
-void CatalogueHttpGet::Start() {
+void HttpGet::Start() {
     if (_worker.joinable() || IsDone()) return;
     _worker = std::thread([url = _url, headers = _headers, maxBytes = _maxBytes, timeout = _timeout, shared = _shared,
                            sessionSlot = _session] {
         Response response;
         try {
-            Engine::CurlSession session;
+            CurlSession session;
             {
                 std::lock_guard lock(sessionSlot->mutex);
                 sessionSlot->running = &session;
@@ -113,10 +113,15 @@ void CatalogueHttpGet::Start() {
                     slot.running = nullptr;
                 }
             } unregister{*sessionSlot};
-            session.Configure(url, Engine::CurlSettings{timeout, {}});
+            session.Configure(url, CurlSettings{timeout, {}});
             CURL* easy = session.easy();
             curl_slist* list = nullptr;
-            for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+            for (const auto& [name, value] : headers) {
+                std::string line = name;
+                line += ": ";
+                line += value;
+                list = curl_slist_append(list, line.c_str());
+            }
             struct FreeList {
                 curl_slist* list;
                 ~FreeList() { curl_slist_free_all(list); }
@@ -128,13 +133,13 @@ void CatalogueHttpGet::Start() {
             curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-            const Engine::CurlSession::Outcome outcome = session.Run(timeout);
+            const CurlSession::Outcome outcome = session.Run(timeout);
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
             if (transfer.tooLarge) {
                 response.error = "larger than " + std::to_string(maxBytes) + " bytes";
-            } else if (outcome.end == Engine::CurlSession::End::Aborted) {
+            } else if (outcome.end == CurlSession::End::Aborted) {
                 response.error = "aborted";
-            } else if (outcome.end == Engine::CurlSession::End::Stalled) {
+            } else if (outcome.end == CurlSession::End::Stalled) {
                 response.error = "no data for " + std::to_string(timeout.count()) + " ms";
             } else if (outcome.code != CURLE_OK) {
                 response.error = outcome.error;
@@ -150,4 +155,4 @@ void CatalogueHttpGet::Start() {
     });
 }
 
-}  // namespace Addons
+}  // namespace Engine

@@ -1,0 +1,2 @@
+#pragma once
+#error "Only engine/physics talks to Box2D: use Engine::BoxCollider, Engine::Rigidbody and Engine::Physics."
