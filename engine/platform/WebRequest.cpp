@@ -5,8 +5,11 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/core/Exceptions.h"
 #include "engine/platform/CurlSession.h"
+#include "engine/platform/Sha256.h"
 #include "engine/platform/Url.h"
 #include "engine/platform/WebRequestParts.h"
 
@@ -62,7 +65,8 @@ WebRequest::WebRequest(std::string source, std::filesystem::path target, WebRequ
         _localSource = _source;
     }
     if (!_options.disk) _options.disk = DiskAccess::System();
-    _options.bufferSize = std::clamp<std::size_t>(_options.bufferSize, 16 * 1024, 8 * 1024 * 1024);
+    _options.bufferSize =
+        std::clamp<std::size_t>(_options.bufferSize, std::size_t{16} * 1024, std::size_t{8} * 1024 * 1024);
 }
 
 WebRequest::~WebRequest() {
@@ -117,6 +121,20 @@ std::optional<std::uint64_t> WebRequest::ExpectedBytes() const {
     const std::int64_t expected = _shared->expected.load(std::memory_order_relaxed);
     if (expected < 0) return std::nullopt;
     return static_cast<std::uint64_t>(expected);
+}
+
+std::optional<WebRequest::Completion> WebRequest::CheckDigest(Sha256* digest, const char* data) {
+    if (!digest) return std::nullopt;
+    std::string actual = digest->FinishHex();
+    if (!_options.expectedSha256.empty() && actual != Sha256::Normalized(_options.expectedSha256)) {
+        Completion damaged{WebRequestResult::DataProcessingError,
+                           fmt::format("the {} data is damaged: its SHA-256 is {}, expected {}", data, actual,
+                                       Sha256::Normalized(_options.expectedSha256))};
+        damaged.digestMismatch = true;
+        return damaged;
+    }
+    _shared->sha256 = std::move(actual);
+    return std::nullopt;
 }
 
 void WebRequest::Finish(Completion& completion) {

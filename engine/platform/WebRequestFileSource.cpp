@@ -72,7 +72,7 @@ WebRequest::Completion WebRequest::RunFile() {
         _shared->received.store(size, std::memory_order_relaxed);
     } else {
         // Copy in steps, so that progress moves and an abort is heard between them.
-        const std::size_t step = std::max<std::size_t>(_options.bufferSize * 8, 8 * 1024 * 1024);
+        const std::size_t step = std::max<std::size_t>(_options.bufferSize * 8, std::size_t{8} * 1024 * 1024);
         bool inKernel = !digest;
         std::vector<char> buffer;
         for (;;) {
@@ -110,17 +110,7 @@ WebRequest::Completion WebRequest::RunFile() {
             _shared->received.fetch_add(static_cast<std::uint64_t>(moved), std::memory_order_relaxed);
         }
     }
-    if (digest) {
-        std::string actual = digest->FinishHex();
-        if (!_options.expectedSha256.empty() && actual != Engine::Sha256::Normalized(_options.expectedSha256)) {
-            Completion damaged{WebRequestResult::DataProcessingError,
-                               fmt::format("the copied data is damaged: its SHA-256 is {}, expected {}", actual,
-                                           Engine::Sha256::Normalized(_options.expectedSha256))};
-            damaged.digestMismatch = true;
-            return damaged;
-        }
-        _shared->sha256 = std::move(actual);
-    }
+    if (auto damaged = CheckDigest(digest ? &*digest : nullptr, "copied")) return *damaged;
     if (!part.Commit()) {
         const int error = errno;
         return part.FailedFile() == _target ? fail(error, _target.string())

@@ -50,7 +50,7 @@ std::optional<ResumeRecord> ReadResumeRecord(const std::filesystem::path& file) 
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 64 * 1024) return std::nullopt;
+    if (text.size() > std::size_t{64} * 1024) return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     ResumeRecord record;
@@ -430,17 +430,7 @@ WebRequest::Completion WebRequest::RunWeb() {
     }
 
     RemoveQuietly(recordPath);
-    if (digest) {
-        std::string actual = digest->FinishHex();
-        if (!_options.expectedSha256.empty() && actual != Engine::Sha256::Normalized(_options.expectedSha256)) {
-            Completion damaged{WebRequestResult::DataProcessingError,
-                               fmt::format("the downloaded data is damaged: its SHA-256 is {}, expected {}", actual,
-                                           Engine::Sha256::Normalized(_options.expectedSha256))};
-            damaged.digestMismatch = true;
-            return damaged;
-        }
-        _shared->sha256 = std::move(actual);
-    }
+    if (auto damaged = CheckDigest(digest ? &*digest : nullptr, "downloaded")) return *damaged;
     if (!part.Commit()) {
         const int error = errno;
         return Completion{WebRequestResult::DataProcessingError, part.FailedFile().string() + ": " + ErrnoText(error),
