@@ -15,26 +15,15 @@
 
 #include "engine/core/Exceptions.h"
 #include "support/FaultyDisk.h"
+#include "support/FolderContents.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::FolderNames;
+using Testing::ReadText;
 
 // A folder with "target.json" holding "old".
 struct Fixture {
