@@ -20,7 +20,7 @@ namespace {
 
 using Engine::FileDescriptor;
 
-constexpr std::size_t chunkSize = 16 * 1024 * 1024;
+constexpr std::size_t chunkSize = std::size_t{16} * 1024 * 1024;
 
 // Copies inside the kernel as far as it can. It stops early, without an error, when the
 // kernel cannot copy between these two files (the caller's buffered copy takes over);

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 // Work is cut into pieces of this size, so a few large files keep every thread busy
 // to the end; each thread reads through a buffer of bufferSize.
 constexpr std::uint64_t pieceSize = 16ull * 1024 * 1024;
-constexpr std::size_t bufferSize = 1024 * 1024;
+constexpr std::size_t bufferSize = std::size_t{1024} * 1024;
 constexpr unsigned maxThreads = 4;
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size, std::uint64_t offset, const std::string& what) {

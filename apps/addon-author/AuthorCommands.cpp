@@ -154,6 +154,7 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
     // Two pictures with one number (1.png and 1.jpg, or 01.png and 1.png) would leave
     // their order to chance, so their numbers must be unique.
     std::vector<std::string> numbers;
+    numbers.reserve(sorted.size());
     for (const auto& picture : sorted) numbers.push_back(std::to_string(std::stoll(picture.stem().string())));
     if (!FileHelpExtensionMethods::IsFileNamesUnique(numbers)) {
         const auto same = std::adjacent_find(numbers.begin(), numbers.end());
@@ -206,7 +207,7 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
 namespace {
 
 // A private key file is a few hundred bytes; anything much larger is not one.
-constexpr std::uintmax_t kKeyFileBytes = 64 * 1024;
+constexpr std::uintmax_t kKeyFileBytes = std::uintmax_t{64} * 1024;
 
 std::string ReadWhole(const fs::path& file, std::uintmax_t cap) {
     try {

@@ -69,7 +69,7 @@ void AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& target, Dis
     }
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target, DiskAccess& disk)
+AtomicFile::AtomicFile(const std::filesystem::path& target, DiskAccess& disk)
     : AtomicFile(target, TemporaryPathFor(target), disk) {
     if (const int error = TryOpen(Start::Empty); error != 0)
         ThrowForErrno(error, "cannot create " + _temporary.string());

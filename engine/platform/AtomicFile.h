@@ -43,7 +43,7 @@ public:
 
     // Creates a temporary of a unique name beside `target`; throws the I/O family
     // ("cannot create <temporary>: <reason>").
-    explicit AtomicFile(std::filesystem::path target, DiskAccess& disk = *DiskAccess::System());
+    explicit AtomicFile(const std::filesystem::path& target, DiskAccess& disk = *DiskAccess::System());
     // A temporary of the caller's name; nothing is created before TryOpen.
     AtomicFile(std::filesystem::path target, std::filesystem::path temporary, DiskAccess& disk);
     // Without a commit: closes and removes the temporary, unless KeepTemporary() was called.

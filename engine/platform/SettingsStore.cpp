@@ -86,7 +86,8 @@ std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
 }
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr<DiskAccess> disk)
-    : _file(std::move(file)), _disk(disk ? std::move(disk) : DiskAccess::System()) {
+    : _file(std::move(file)), _disk(std::move(disk)) {
+    if (!_disk) _disk = DiskAccess::System();
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
     AtomicFile::RemoveStaleTemporaries(_file, *_disk);

@@ -49,7 +49,8 @@ void Modulate(SDL_Surface* surface, std::uint32_t color) {
     for (int c = 0; c < 4; ++c)
         for (Uint32 v = 0; v < 256; ++v) table[c][v] = static_cast<Uint8>(v * channels[c] / 255);
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             const Uint32 pixel = row[x];
             Uint32 out = 0;
@@ -106,8 +107,10 @@ SDL_Texture* SdlRenderer::Derived(SDL_Surface* source, std::uint64_t serial, con
             made = false;
         } else {
             for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<Uint8*>(work->pixels) + y * work->pitch,
-                            static_cast<const Uint8*>(source->pixels) + (rect.y + y) * source->pitch + rect.x * 4,
+                std::memcpy(static_cast<Uint8*>(work->pixels) + static_cast<std::ptrdiff_t>(y) * work->pitch,
+                            static_cast<const Uint8*>(source->pixels) +
+                                static_cast<std::ptrdiff_t>(rect.y + y) * source->pitch +
+                                static_cast<std::ptrdiff_t>(rect.x) * 4,
                             static_cast<std::size_t>(width) * 4);
         }
     } else {

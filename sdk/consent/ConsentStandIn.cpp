@@ -70,7 +70,7 @@ void ConsentStandIn::LoadAndShowConsentFormIfRequired(Completion onDismissed) {
 void ConsentStandIn::ShowForm(Completion onDismissed) {
     std::weak_ptr<ConsentStandIn> weak = weak_from_this();
     auto answered = std::make_shared<bool>(false);
-    auto answer = [weak, onDismissed, answered](bool consent) {
+    auto answer = [weak, onDismissed = std::move(onDismissed), answered](bool consent) {
         auto sdk = weak.lock();
         if (!sdk || *answered) return;
         *answered = true;
