@@ -248,7 +248,7 @@ TEST(SettingsStoreTest, OnlyTheTemporariesOfDeadWritersAreRemoved) {
     if (dead == 0) _exit(0);
     waitpid(dead, nullptr, 0);
     auto temporary = [&](const std::string& writer) {
-        const std::string name = ".settings.json." + writer + "-0-123.tmp";
+        std::string name = ".settings.json." + writer + "-0-123.tmp";
         std::ofstream(folder.path() / name) << "{}";
         return name;
     };
