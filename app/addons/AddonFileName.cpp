@@ -1,24 +1,10 @@
 #include "app/addons/AddonFileName.h"
 
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool HasScheme(std::string_view text) {
-    const auto marker = text.find("://");
-    if (marker == std::string_view::npos || marker == 0) return false;
-    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-    return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(marker), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-}
-
-}  // namespace
+#include "engine/platform/Url.h"
 
 std::string AddonFileName::LastPathSegment(std::string_view address) {
     std::string_view path = address;
-    if (HasScheme(address)) {
+    if (Engine::Url::HasScheme(address)) {
         std::string_view rest = address.substr(address.find("://") + 3);
         const auto authorityEnd = rest.find_first_of("/?#");
         if (authorityEnd == std::string_view::npos || rest[authorityEnd] != '/') return {};

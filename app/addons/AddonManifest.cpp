@@ -1,33 +1,19 @@
 #include "app/addons/AddonManifest.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "app/addons/AddonFileName.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
 
 namespace {
 
 using nlohmann::json;
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -99,22 +85,13 @@ void AddonManifest::Save() const {
     }
     const std::string text = json{{"files", files}}.dump(2) + "\n";
     const std::filesystem::path file = _folder / FileName;
-    const std::filesystem::path temporary = _folder / (std::string(FileName) + ".new");
     std::error_code ignored;
     std::filesystem::create_directories(_folder, ignored);
-    // Temporary file, flushed, renamed over the manifest, folder flushed: a crash leaves
-    // the old manifest or the new one.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    bool written = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    if (fd >= 0) written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        Engine::Log::Warning("AddonManifest: cannot write {}: {}", file.string(), std::strerror(errno));
-        std::filesystem::remove(temporary, ignored);
-        return;
-    }
-    if (const int folder = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    // A crash leaves the old manifest or the new one.
+    try {
+        Engine::WriteFileAtomically(file, text);
+    } catch (const Engine::Exception& e) {
+        Engine::Log::Warning("AddonManifest: cannot write {}: {}", file.string(), e.what());
     }
 }
 

@@ -11,16 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
-#include "app/authoring/FileTools.h"
+#include "app/authoring/ZipRecords.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileDescriptor.h"
 
 namespace Assets::Scripts::EditorScripts {
@@ -28,20 +27,16 @@ namespace Assets::Scripts::EditorScripts {
 namespace {
 
 using Engine::FileDescriptor;
+using ZipRecords::Layout;
+using ZipRecords::Record;
 
 namespace fs = std::filesystem;
 
 // Work is cut into pieces of this size, so a few large files keep every thread busy
 // to the end; each thread reads through a buffer of bufferSize.
 constexpr std::uint64_t pieceSize = 16ull * 1024 * 1024;
-constexpr std::size_t bufferSize = 1024 * 1024;
+constexpr std::size_t bufferSize = std::size_t{1024} * 1024;
 constexpr unsigned maxThreads = 4;
-
-constexpr std::uint32_t classicLimit = 0xFFFFFFFFu;
-constexpr std::uint16_t utf8NameFlag = 1u << 11;
-constexpr std::uint16_t versionClassic = 20;
-constexpr std::uint16_t versionZip64 = 45;
-constexpr std::uint16_t madeByUnix = 3u << 8;
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size, std::uint64_t offset, const std::string& what) {
     while (size > 0) {
@@ -56,137 +51,6 @@ void WriteAll(int fd, const unsigned char* data, std::size_t size, std::uint64_t
     }
 }
 
-// Little-endian record fields, as the format has them.
-class Record {
-public:
-    Record& U16(std::uint64_t value) { return Put(value, 2); }
-    Record& U32(std::uint64_t value) { return Put(value, 4); }
-    Record& U64(std::uint64_t value) { return Put(value, 8); }
-    Record& Bytes(const std::string& bytes) {
-        _bytes.insert(_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    const std::vector<unsigned char>& bytes() const { return _bytes; }
-    std::size_t size() const { return _bytes.size(); }
-
-private:
-    Record& Put(std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i) _bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-        return *this;
-    }
-    std::vector<unsigned char> _bytes;
-};
-
-struct Layout {
-    const StoredZipWriter::Entry* entry = nullptr;
-    std::uint64_t size = 0;
-    std::uint16_t dosTime = 0, dosDate = 0;
-    std::uint16_t flags = 0;
-    std::uint64_t headerOffset = 0;
-    std::uint64_t dataOffset = 0;
-    std::uint32_t crc = 0;
-
-    bool SizeNeeds64() const { return size >= classicLimit; }
-    bool OffsetNeeds64() const { return headerOffset >= classicLimit; }
-    std::uint16_t Version() const { return SizeNeeds64() || OffsetNeeds64() ? versionZip64 : versionClassic; }
-    std::size_t LocalHeaderSize() const { return 30 + entry->name.size() + (SizeNeeds64() ? 20 : 0); }
-};
-
-void DosTime(std::time_t modified, Layout& layout) {
-    std::tm local{};
-    if (::localtime_r(&modified, &local) == nullptr || local.tm_year < 80) {
-        layout.dosDate = (1u << 5) | 1u;  // 1980-01-01, the earliest the format holds.
-        layout.dosTime = 0;
-        return;
-    }
-    layout.dosDate =
-        static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    layout.dosTime = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-}
-
-Record LocalHeader(const Layout& layout) {
-    Record record;
-    record.U32(0x04034b50).U16(layout.Version()).U16(layout.flags).U16(0).U16(layout.dosTime).U16(layout.dosDate);
-    record.U32(layout.crc);
-    const std::uint64_t size32 = layout.SizeNeeds64() ? classicLimit : layout.size;
-    record.U32(size32).U32(size32).U16(layout.entry->name.size()).U16(layout.SizeNeeds64() ? 20 : 0);
-    record.Bytes(layout.entry->name);
-    if (layout.SizeNeeds64()) record.U16(0x0001).U16(16).U64(layout.size).U64(layout.size);
-    return record;
-}
-
-void AppendCentralHeader(Record& record, const Layout& layout) {
-    const bool size64 = layout.SizeNeeds64(), offset64 = layout.OffsetNeeds64();
-    const auto extra =
-        static_cast<std::uint16_t>((size64 || offset64) ? 4 + (size64 ? 16 : 0) + (offset64 ? 8 : 0) : 0);
-    const std::uint64_t size32 = size64 ? classicLimit : layout.size;
-    record.U32(0x02014b50).U16(madeByUnix | versionZip64).U16(layout.Version()).U16(layout.flags).U16(0);
-    record.U16(layout.dosTime).U16(layout.dosDate).U32(layout.crc).U32(size32).U32(size32);
-    record.U16(layout.entry->name.size()).U16(extra).U16(0).U16(0).U16(0).U32((S_IFREG | 0644u) << 16);
-    record.U32(offset64 ? classicLimit : layout.headerOffset).Bytes(layout.entry->name);
-    if (extra > 0) {
-        record.U16(0x0001).U16(extra - 4);
-        if (size64) record.U64(layout.size).U64(layout.size);
-        if (offset64) record.U64(layout.headerOffset);
-    }
-}
-
-void AppendEnd(Record& record, std::uint64_t entries, std::uint64_t directoryOffset, std::uint64_t directorySize) {
-    const bool needs64 = entries >= 0xFFFF || directoryOffset >= classicLimit || directorySize >= classicLimit;
-    if (needs64) {
-        const std::uint64_t zip64EndOffset = directoryOffset + directorySize;
-        record.U32(0x06064b50).U64(44).U16(madeByUnix | versionZip64).U16(versionZip64).U32(0).U32(0);
-        record.U64(entries).U64(entries).U64(directorySize).U64(directoryOffset);
-        record.U32(0x07064b50).U32(0).U64(zip64EndOffset).U32(1);
-    }
-    const std::uint64_t entries16 = needs64 ? 0xFFFF : entries;
-    record.U32(0x06054b50).U16(0).U16(0).U16(entries16).U16(entries16);
-    record.U32(needs64 ? classicLimit : directorySize).U32(needs64 ? classicLimit : directoryOffset).U16(0);
-}
-
-// The temporary file beside the archive; removed unless it was published.
-class TemporaryArchive {
-public:
-    explicit TemporaryArchive(const fs::path& final) : _final(final) {
-        std::random_device random;
-        std::uniform_int_distribution<int> pick(0, 35);
-        static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = _final.string() + ".";
-            for (int i = 0; i < 6; ++i) name += alphabet[pick(random)];
-            name += ".part";
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                _fd = std::make_unique<FileDescriptor>(fd);
-                _temporary = std::move(name);
-                return;
-            }
-            if (errno != EEXIST) Engine::ThrowForErrno(errno, _final.string());
-        }
-        throw Engine::IOException(_final.string() + ": no free temporary name beside the archive");
-    }
-    TemporaryArchive(const TemporaryArchive&) = delete;
-    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
-    ~TemporaryArchive() {
-        _fd.reset();
-        if (!_temporary.empty()) ::unlink(_temporary.c_str());
-    }
-
-    int fd() const { return _fd->get(); }
-    const fs::path& final() const { return _final; }
-
-    void Publish() {
-        if (_fd->Close() != 0) Engine::ThrowForErrno(errno, _final.string());
-        FileTools::MoveWithoutReplacing(_temporary, _final);
-        _temporary.clear();
-    }
-
-private:
-    fs::path _final;
-    std::string _temporary;
-    std::unique_ptr<FileDescriptor> _fd;
-};
-
 struct Piece {
     std::size_t entry;
     std::uint64_t offset;  // In the entry's file.
@@ -199,7 +63,7 @@ struct Piece {
 // progress meanwhile.
 class PieceCopier {
 public:
-    PieceCopier(std::vector<Layout>& layouts, std::vector<Piece>& pieces, const TemporaryArchive& output)
+    PieceCopier(std::vector<Layout>& layouts, std::vector<Piece>& pieces, const Engine::AtomicFile& output)
         : _layouts(layouts), _pieces(pieces), _output(output) {}
 
     void Run(const StoredZipWriter::Progress& onProgress, std::uint64_t totalBytes) {
@@ -268,7 +132,7 @@ private:
             if (n == 0) throw Engine::IOException(file.string() + ": the file shrank while it was being packed");
             crc = libdeflate_crc32(crc, buffer, static_cast<std::size_t>(n));
             WriteAll(_output.fd(), buffer, static_cast<std::size_t>(n), layout.dataOffset + piece.offset + done,
-                     _output.final().string());
+                     _output.target().string());
             done += static_cast<std::uint64_t>(n);
             _written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
         }
@@ -277,7 +141,7 @@ private:
 
     std::vector<Layout>& _layouts;
     std::vector<Piece>& _pieces;
-    const TemporaryArchive& _output;
+    const Engine::AtomicFile& _output;
     std::atomic<std::size_t> _next{0};
     std::atomic<bool> _stop{false};
     std::atomic<std::uint64_t> _written{0};
@@ -304,9 +168,9 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
         Layout& layout = layouts[i];
         layout.entry = &entry;
         layout.size = static_cast<std::uint64_t>(info.st_size);
-        DosTime(info.st_mtime, layout);
+        ZipRecords::DosTime(info.st_mtime, layout);
         const bool ascii = std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return (c & 0x80) == 0; });
-        layout.flags = ascii ? 0 : utf8NameFlag;
+        layout.flags = ascii ? 0 : ZipRecords::utf8NameFlag;
         layout.headerOffset = offset;
         layout.dataOffset = offset + layout.LocalHeaderSize();
         offset = layout.dataOffset + layout.size;
@@ -316,7 +180,8 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
     }
     const std::uint64_t directoryOffset = offset;
 
-    TemporaryArchive output(archive);
+    // Beside the archive, and removed unless it is published.
+    Engine::AtomicFile output(archive);
     PieceCopier(layouts, pieces, output).Run(onProgress, totalBytes);
 
     // The pieces' checksums joined in order give each entry's.
@@ -326,18 +191,18 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
             crc = static_cast<std::uint32_t>(
                 crc32_combine64(crc, pieces[p].crc, static_cast<z_off64_t>(pieces[p].length)));
         layouts[i].crc = crc;
-        const Record header = LocalHeader(layouts[i]);
+        const Record header = ZipRecords::LocalHeader(layouts[i]);
         WriteAll(output.fd(), header.bytes().data(), header.size(), layouts[i].headerOffset, archive.string());
     }
     Record directory;
-    for (const Layout& layout : layouts) AppendCentralHeader(directory, layout);
+    for (const Layout& layout : layouts) ZipRecords::AppendCentralHeader(directory, layout);
     const std::uint64_t directorySize = directory.size();
-    AppendEnd(directory, layouts.size(), directoryOffset, directorySize);
+    ZipRecords::AppendEnd(directory, layouts.size(), directoryOffset, directorySize);
     WriteAll(output.fd(), directory.bytes().data(), directory.size(), directoryOffset, archive.string());
     // The last report comes before the archive is published, so a caller that raises
     // from it leaves no archive either.
     if (onProgress) onProgress(totalBytes, totalBytes);
-    output.Publish();
+    output.CommitWithoutReplacing();
 }
 
 }  // namespace Assets::Scripts::EditorScripts

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -24,6 +23,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
 
@@ -154,6 +154,7 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
     // Two pictures with one number (1.png and 1.jpg, or 01.png and 1.png) would leave
     // their order to chance, so their numbers must be unique.
     std::vector<std::string> numbers;
+    numbers.reserve(sorted.size());
     for (const auto& picture : sorted) numbers.push_back(std::to_string(std::stoll(picture.stem().string())));
     if (!FileHelpExtensionMethods::IsFileNamesUnique(numbers)) {
         const auto same = std::adjacent_find(numbers.begin(), numbers.end());
@@ -206,7 +207,7 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
 namespace {
 
 // A private key file is a few hundred bytes; anything much larger is not one.
-constexpr std::uintmax_t kKeyFileBytes = 64 * 1024;
+constexpr std::uintmax_t kKeyFileBytes = std::uintmax_t{64} * 1024;
 
 std::string ReadWhole(const fs::path& file, std::uintmax_t cap) {
     try {
@@ -271,14 +272,11 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
         throw AuthorError(keyFile.string() + ": " + e.what());
     }
     const fs::path target = file.string() + ".sig";
-    const fs::path part = target.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << signature << '\n';
-        out.flush();
-        if (!out) throw AuthorError(part.string() + ": cannot be written");
+    try {
+        Engine::WriteFileAtomically(target, signature + '\n');
+    } catch (const Engine::Exception& e) {
+        throw AuthorError(e.what());
     }
-    fs::rename(part, target);
     std::cout << target.string() << '\n';
     return 0;
 }

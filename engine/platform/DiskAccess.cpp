@@ -72,6 +72,14 @@ int DiskAccess::Rename(const std::filesystem::path& from, const std::filesystem:
     return std::rename(from.c_str(), to.c_str());
 }
 
+int DiskAccess::RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 int DiskAccess::OpenForReading(const std::filesystem::path& file) {
     int fd = -1;
     do {

@@ -1,5 +1,5 @@
 #pragma once
-// The file operations a transfer or a settings write makes, behind one seam: opening
+// The file operations a transfer or an atomic file write makes, behind one seam: opening
 // the temporary file, writing and copying into it, flushing it to the device,
 // renaming it over the final name (and flushing the folder), and asking how much room
 // the folder has; reading a whole file for the settings store. WebRequest and
@@ -55,6 +55,10 @@ public:
     // Only a hint, never a promise of durability; 0, or -1.
     virtual int StartWriteback(int fd, std::uint64_t offset, std::uint64_t length);
     virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Renames `from` to `to` only when `to` does not exist (EEXIST otherwise). File
+    // systems without the no-replace rename get a hard link, which fails on an
+    // existing name too, and the old name is dropped. 0, or -1.
+    virtual int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
     // Opens `file` for reading; a file descriptor, or -1 (ENOENT when it does not exist).
     virtual int OpenForReading(const std::filesystem::path& file);
     // Reads up to `size` bytes; the count read (0 at the end), or -1.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/CurlSession.h"
+#include "engine/platform/Url.h"
 
 namespace Engine {
 
@@ -23,16 +24,6 @@ struct HttpClient::Shared {
 };
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -68,7 +59,7 @@ struct HeadTransfer {
 
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (EqualsNoCase(key, name)) return value;
+        if (Url::EqualsNoCase(key, name)) return value;
     }
     return std::nullopt;
 }

@@ -4,20 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileDescriptor.h"
 #include "engine/platform/RegularFile.h"
 
@@ -30,51 +26,6 @@ std::optional<int> MemorySettingsStore::Find(const std::string& key) const {
 }
 
 namespace {
-
-// A name no other writer uses: the process id keeps forked processes apart (they
-// inherit the generator's state), the counter keeps the writes of one process apart.
-std::string RandomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static std::atomic<unsigned> counter{0};
-    return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(generator() % 1000000);
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// The process that wrote a temporary: its name is ".<file>.<pid>-<counter>-<random>.tmp".
-std::optional<pid_t> WriterOf(std::string_view rest) {
-    const auto dash = rest.find('-');
-    if (dash == std::string_view::npos) return std::nullopt;
-    long long pid = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
-    if (error != std::errc() || end != rest.data() + dash || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return std::nullopt;
-    return static_cast<pid_t>(pid);
-}
-
-// Temporary files of writers that died before their rename. A temporary of a live
-// process (this one, or another store on the same file) is its write in progress
-// and is left alone, as is a name that does not say who wrote it.
-void RemoveStaleTemporaries(const std::filesystem::path& file, DiskAccess& disk) {
-    std::error_code ec;
-    const std::string prefix = "." + file.filename().string() + ".";
-    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-        const auto writer = WriterOf(std::string_view(name).substr(prefix.size()));
-        if (!writer || *writer == ::getpid()) continue;
-        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;  // alive (EPERM: alive, not ours)
-        if (disk.Remove(entry.path()) != 0) {
-            const int error = errno;
-            if (error != ENOENT) {
-                Log::Warning("cannot remove the stale settings temporary {}: {}", entry.path().string(),
-                             std::strerror(error));
-            }
-        }
-    }
-}
 
 // The whole file; nullopt when it does not exist. Throws the I/O family when it
 // exists and cannot be read.
@@ -111,54 +62,6 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, DiskAcce
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents, DiskAccess& disk) {
-    const std::filesystem::path folder = FolderOf(file);
-    const std::filesystem::path temporary = folder / ("." + file.filename().string() + "." + RandomSuffix() + ".tmp");
-    FileDescriptor fd(disk.OpenForWriting(temporary));
-    if (fd.get() < 0) {
-        const int error = errno;
-        ThrowForErrno(error, "cannot create " + temporary.string());
-    }
-    // Removes the temporary and reports the failure of `what`.
-    auto fail = [&](int error, const std::string& what) {
-        ::close(fd.release());
-        disk.Remove(temporary);
-        ThrowForErrno(error, what);
-    };
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        const long long written = disk.Write(fd.get(), data, left);
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            fail(error, "cannot write " + temporary.string());
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (disk.Sync(fd.get()) != 0) {
-        const int error = errno;
-        fail(error, "cannot flush " + temporary.string());
-    }
-    if (::close(fd.release()) != 0) {
-        const int error = errno;
-        disk.Remove(temporary);
-        ThrowForErrno(error, "cannot close " + temporary.string());
-    }
-    if (disk.Rename(temporary, file) != 0) {
-        const int error = errno;
-        disk.Remove(temporary);
-        ThrowForErrno(error, "cannot replace " + file.string());
-    }
-    // The new file is in place; a folder that cannot be flushed only weakens what a
-    // power cut leaves, so it is reported and the write stands.
-    if (disk.SyncFolder(folder) != 0) {
-        const int error = errno;
-        Log::Warning("cannot flush the folder {} after writing {}: {}", folder.string(), file.string(),
-                     std::strerror(error));
-    }
-}
-
 std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
     nlohmann::json json;
     try {
@@ -183,10 +86,11 @@ std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
 }
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr<DiskAccess> disk)
-    : _file(std::move(file)), _disk(disk ? std::move(disk) : DiskAccess::System()) {
+    : _file(std::move(file)), _disk(std::move(disk)) {
+    if (!_disk) _disk = DiskAccess::System();
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
-    RemoveStaleTemporaries(_file, *_disk);
+    AtomicFile::RemoveStaleTemporaries(_file, *_disk);
     try {
         const std::optional<std::string> text = ReadWhole(_file, *_disk);
         if (!text) return;  // no settings yet
@@ -208,7 +112,7 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path file, std::shared_ptr
 }
 
 void FileSettingsStore::MoveAside(const std::exception& reason) {
-    const auto aside = _file.string() + ".corrupt-" + RandomSuffix();
+    const auto aside = _file.string() + ".corrupt-" + UniqueFileSuffix();
     const int renamed = _disk->Rename(_file, aside);
     const int error = errno;
     if (renamed == 0) {

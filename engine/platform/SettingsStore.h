@@ -74,10 +74,4 @@ private:
     bool _persistent = true;
 };
 
-// Writes a whole file atomically: temporary file in the same folder, flush,
-// rename over the target, flush of the folder, all through `disk`. Throws the I/O
-// family on failure and leaves no temporary behind.
-void WriteFileAtomically(const std::filesystem::path& file, const std::string& contents,
-                         DiskAccess& disk = *DiskAccess::System());
-
 }  // namespace Engine

@@ -58,6 +58,7 @@
 namespace Engine {
 
 class CurlSession;
+class Sha256;
 
 enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
@@ -167,6 +168,10 @@ private:
     };
     Completion RunWeb();
     Completion RunFile();
+    // The verdict on the complete data's digest, when one was computed: a completion
+    // with DigestMismatch when it is not the expected one (`data` says what the data
+    // is, "downloaded" or "copied"); nothing otherwise, and Digest() then tells it.
+    std::optional<Completion> CheckDigest(Sha256* digest, const char* data);
     void Finish(Completion& completion);
 
     std::string _source;

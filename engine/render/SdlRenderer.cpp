@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
+#include <memory>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,6 +11,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/SdlPixels.h"
 #include "engine/render/TtfFontCache.h"
 #include "engine/ui/Image.h"
@@ -48,7 +49,8 @@ void Modulate(SDL_Surface* surface, std::uint32_t color) {
     for (int c = 0; c < 4; ++c)
         for (Uint32 v = 0; v < 256; ++v) table[c][v] = static_cast<Uint8>(v * channels[c] / 255);
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             const Uint32 pixel = row[x];
             Uint32 out = 0;
@@ -105,8 +107,10 @@ SDL_Texture* SdlRenderer::Derived(SDL_Surface* source, std::uint64_t serial, con
             made = false;
         } else {
             for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<Uint8*>(work->pixels) + y * work->pitch,
-                            static_cast<const Uint8*>(source->pixels) + (rect.y + y) * source->pitch + rect.x * 4,
+                std::memcpy(static_cast<Uint8*>(work->pixels) + static_cast<std::ptrdiff_t>(y) * work->pitch,
+                            static_cast<const Uint8*>(source->pixels) +
+                                static_cast<std::ptrdiff_t>(rect.y + y) * source->pitch +
+                                static_cast<std::ptrdiff_t>(rect.x) * 4,
                             static_cast<std::size_t>(width) * 4);
         }
     } else {
@@ -422,34 +426,56 @@ void SdlRenderer::DropUnusedTextures() {
     }
 }
 
+namespace {
+
+// An SDL stream that only writes, into an AtomicFile: SDL_image's PNG writer goes
+// through it. Closing it frees it; the file stays the caller's.
+SDL_RWops* StreamInto(AtomicFile& file) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &file;
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the stream cannot seek"); };
+    stream->read = [](SDL_RWops*, void*, std::size_t, std::size_t) -> std::size_t {
+        SDL_SetError("the stream cannot read");
+        return 0;
+    };
+    stream->write = [](SDL_RWops* self, const void* data, std::size_t size, std::size_t count) -> std::size_t {
+        auto& target = *static_cast<AtomicFile*>(self->hidden.unknown.data1);
+        if (const int error = target.TryWrite(data, size * count); error != 0) {
+            SDL_SetError("%s: %s", target.temporary().c_str(), std::strerror(error));
+            return 0;
+        }
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+}  // namespace
+
 void SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     Render();
     const int width = _viewport.pixelWidth;
     const int height = _viewport.pixelHeight;
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
     if (!shot) throw IOException(std::string("cannot make a screenshot: ") + SDL_GetError());
     const int read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
     SDL_RenderPresent(_renderer);
-    if (read != 0) {
-        SDL_FreeSurface(shot);
-        throw IOException(std::string("cannot read the picture back: ") + SDL_GetError());
-    }
-    // Written next to its place and renamed, so a reader never sees half a file.
-    std::filesystem::path temporary = file;
-    temporary += ".partial";
-    const int saved = IMG_SavePNG(shot, temporary.string().c_str());
-    SDL_FreeSurface(shot);
-    if (saved != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    if (read != 0) throw IOException(std::string("cannot read the picture back: ") + SDL_GetError());
+    // Written whole beside its place and renamed, so a reader never sees half a file.
+    AtomicFile atomic(file);
+    SDL_RWops* stream = StreamInto(atomic);
+    // The stream is closed by the writer, also when it fails.
+    if (!stream || IMG_SavePNG_RW(shot.get(), stream, 1) != 0) {
         throw IOException("cannot write " + file.string() + ": " + IMG_GetError());
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw IOException("cannot write " + file.string() + ": " + ec.message());
-    }
+    atomic.Commit();
 }
 
 }  // namespace Engine

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
+#include "engine/platform/AtomicFile.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"
@@ -80,20 +82,12 @@ void ConsentStandIn::ShowForm(Completion onDismissed) {
 void ConsentStandIn::Answer(bool consent, Completion onDismissed) {
     StandIns::StandInScreen::Remove(_form);
     _form = {};
-    // Written whole under a temporary name and renamed, so that a cut leaves the
-    // earlier answer or none, never half a file.
-    std::error_code ec;
-    const auto temporary = std::filesystem::path(_answerFile).concat(".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"consent", consent}}.dump() << '\n';
-        out.flush();
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) std::filesystem::rename(temporary, _answerFile, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        Engine::Log::Warning("consent stand-in: the answer could not be stored in {}", _answerFile.string());
+    // Written whole, so that a cut leaves the earlier answer or none, never half a file.
+    try {
+        Engine::WriteFileAtomically(_answerFile, nlohmann::json{{"consent", consent}}.dump() + '\n');
+    } catch (const Engine::Exception& e) {
+        Engine::Log::Warning("consent stand-in: the answer could not be stored in {} ({})", _answerFile.string(),
+                             e.what());
     }
     Report(std::move(onDismissed), std::nullopt);
 }

@@ -88,6 +88,10 @@ int FaultyDisk::SyncFolder(const std::filesystem::path& folder) {
         std::lock_guard lock(_mutex);
         _journal.emplace_back("sync folder");
     }
+    if (folderSyncError != 0) {
+        errno = folderSyncError;
+        return -1;
+    }
     return DiskAccess::SyncFolder(folder);
 }
 
@@ -101,6 +105,18 @@ int FaultyDisk::Rename(const std::filesystem::path& from, const std::filesystem:
         return -1;
     }
     return DiskAccess::Rename(from, to);
+}
+
+int FaultyDisk::RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    {
+        std::lock_guard lock(_mutex);
+        _journal.emplace_back("rename");
+    }
+    if (renameError != 0) {
+        errno = renameError;
+        return -1;
+    }
+    return DiskAccess::RenameWithoutReplacing(from, to);
 }
 
 std::optional<std::uint64_t> FaultyDisk::AvailableBytes(const std::filesystem::path& folder) {

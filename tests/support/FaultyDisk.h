@@ -1,9 +1,9 @@
 #pragma once
-// A disk seam for transfer tests (tests run as root, so permission bits refuse
-// nothing): it can refuse to create the file, fail writes with an errno once a number
-// of bytes is written, report little free space, and hold a write until the test
-// releases it. Everything else goes to the real file system. Set the fields before the
-// transfer starts.
+// A disk seam for transfer and file-write tests (tests run as root, so permission bits
+// refuse nothing): it can refuse to create the file, fail writes with an errno once a
+// number of bytes is written, fail a flush or a rename, report little free space, and
+// hold a write until the test releases it. Everything else goes to the real file
+// system. Set the fields before the transfer starts.
 //
 //   auto disk = std::make_shared<Testing::FaultyDisk>();
 //   disk->writeError = ENOSPC;
@@ -27,6 +27,7 @@ public:
     int openError = 0;
     int renameError = 0;
     int syncError = 0;
+    int folderSyncError = 0;
     int writeError = 0;
     std::uint64_t writeLimit = 0;
     std::optional<std::uint64_t> availableBytes;
@@ -45,6 +46,7 @@ public:
     long long CopyRange(int from, int to, std::size_t size) override;
     int Sync(int fd) override;
     int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) override;
     int SyncFolder(const std::filesystem::path& folder) override;
     std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& folder) override;
 

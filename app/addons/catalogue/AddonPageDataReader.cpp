@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/platform/Sha256.h"
+#include "engine/platform/Url.h"
 #include "engine/ui/Sprite.h"
 
 namespace Addons {
@@ -99,19 +99,6 @@ bool IsShownSize(std::string_view size) {
     return digits(whole) && (separator == std::string_view::npos || digits(fraction));
 }
 
-// Schemes are case-insensitive ("HTTPS://host/x" is an https address), as the transfer
-// that fetches the address reads them.
-bool IsWebAddress(const std::string& address) {
-    auto startsWith = [&address](std::string_view scheme) {
-        if (address.size() < scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 }  // namespace
 
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
@@ -191,7 +178,8 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     }
     if (data->IsLoadFromServer) {
         LoadContext::PathScope scope(context, "ServerPathToMod");
-        if (!IsWebAddress(data->ServerPathToMod)) context.Fail("an http:// or https:// address");
+        // Schemes are compared without regard to case, as the transfer reads them.
+        if (!Engine::Url::IsWebAddress(data->ServerPathToMod)) context.Fail("an http:// or https:// address");
         if (!AddonFileName::IsSafe(AddonFileName::LastPathSegment(data->ServerPathToMod)))
             context.Fail("an address whose path ends in one file name (such as https://host/castle.mcaddon)");
     }

@@ -1,8 +1,6 @@
 #include "app/addons/catalogue/ServedCatalogue.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/catalogue/CatalogueException.h"
@@ -10,6 +8,7 @@
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/HttpGet.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
@@ -50,17 +49,10 @@ std::string ReadKeptFile(const fs::path& folder, const char* name, std::uint64_t
     }
 }
 
-// Written under a temporary name and renamed, so a crash never leaves half a file.
-void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
+// A file of the staged folder, whole or not at all.
+void WriteStagedFile(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
-    const fs::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw Engine::IOException("cannot write " + part.string());
-    }
-    fs::rename(part, file);
+    Engine::WriteFileAtomically(file, bytes);
 }
 
 // The picture paths a catalogue names, as the records' fields hold them.
@@ -313,7 +305,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
             co_return std::nullopt;
         }
         try {
-            WriteFileAtomically(Engine::ResolveInside(staging, picture), r.body);
+            WriteStagedFile(Engine::ResolveInside(staging, picture), r.body);
         } catch (const std::exception& e) {
             Refuse("picture \"" + picture + "\" could not be stored: " + e.what());
             fs::remove_all(staging, ignored);
@@ -323,9 +315,9 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
 
     Records records;
     try {
-        WriteFileAtomically(staging / kCatalogueFile, answer.body);
-        WriteFileAtomically(staging / kSignatureFile, signature.body);
-        WriteFileAtomically(staging / kEtagFile, answer.etag);
+        WriteStagedFile(staging / kCatalogueFile, answer.body);
+        WriteStagedFile(staging / kSignatureFile, signature.body);
+        WriteStagedFile(staging / kEtagFile, answer.etag);
         std::uint64_t parsedVersion = 0;
         records = ReadFolder(staging, "served catalogue", parsedVersion);
         // Everything checked: the staged folder becomes the kept one. Until the

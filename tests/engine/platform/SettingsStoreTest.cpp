@@ -15,6 +15,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/FolderContents.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -55,20 +56,8 @@ private:
     }
 };
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::FolderNames;
+using Testing::ReadText;
 
 TEST(SettingsStoreTest, ValuesSurviveAReopen) {
     Testing::TemporaryFolder folder;
@@ -259,7 +248,7 @@ TEST(SettingsStoreTest, OnlyTheTemporariesOfDeadWritersAreRemoved) {
     if (dead == 0) _exit(0);
     waitpid(dead, nullptr, 0);
     auto temporary = [&](const std::string& writer) {
-        const std::string name = ".settings.json." + writer + "-0-123.tmp";
+        std::string name = ".settings.json." + writer + "-0-123.tmp";
         std::ofstream(folder.path() / name) << "{}";
         return name;
     };
