@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/CurlSession.h"
+#include "engine/platform/CurlSessionSlot.h"
 #include "engine/platform/Url.h"
 
 namespace Engine {
@@ -16,8 +17,7 @@ namespace Engine {
 struct HttpClient::Shared {
     std::atomic<bool> done{false};
     std::atomic<bool> abort{false};
-    std::mutex sessionMutex;
-    CurlSession* session = nullptr;
+    CurlSessionSlot session;
     // Written by the worker before `done` is set.
     std::optional<HttpResponse> response;
     std::string error;
@@ -94,11 +94,7 @@ void HttpClient::SendHead(std::string url) {
         std::string error;
         try {
             CurlSession session;
-            {
-                std::lock_guard lock(shared->sessionMutex);
-                shared->session = &session;
-                if (shared->abort.load(std::memory_order_acquire)) session.Abort();
-            }
+            const auto held = shared->session.Hold(session, shared->abort);
             HeadTransfer transfer;
             transfer.session = &session;
             session.Configure(url, CurlSettings{options.connectTimeout, options.caBundle});
@@ -109,10 +105,6 @@ void HttpClient::SendHead(std::string url) {
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HeadTransfer::OnData);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
             const CurlSession::Outcome outcome = session.Run(options.stallTimeout);
-            {
-                std::lock_guard lock(shared->sessionMutex);
-                shared->session = nullptr;
-            }
             if (outcome.end == CurlSession::End::Aborted) {
                 error = "Request aborted";
             } else if (outcome.end == CurlSession::End::Stalled) {
@@ -124,8 +116,6 @@ void HttpClient::SendHead(std::string url) {
                 response = std::move(transfer.response);
             }
         } catch (const std::exception& e) {
-            std::lock_guard lock(shared->sessionMutex);
-            shared->session = nullptr;
             error = e.what();
         }
         if (error.empty()) {
@@ -152,8 +142,7 @@ HttpResponse HttpClient::TakeResponse() {
 void HttpClient::Abort() {
     if (!_shared) return;
     _shared->abort.store(true, std::memory_order_release);
-    std::lock_guard lock(_shared->sessionMutex);
-    if (_shared->session) _shared->session->Abort();
+    _shared->session.AbortRunning();
 }
 
 Task<HttpResponse> HttpClient::Head(std::string url) {

@@ -5,14 +5,9 @@
 #include <string_view>
 
 #include "engine/platform/CurlSession.h"
+#include "engine/platform/CurlSessionSlot.h"
 
 namespace Engine {
-
-// The running session, reachable by Abort from the main thread.
-struct HttpGet::Session {
-    std::mutex mutex;
-    CurlSession* running = nullptr;
-};
 
 namespace {
 
@@ -81,7 +76,7 @@ HttpGet::HttpGet(std::string url, std::vector<std::pair<std::string, std::string
       _headers(std::move(headers)),
       _maxBytes(maxBytes),
       _timeout(timeout),
-      _session(std::make_shared<Session>()) {}
+      _session(std::make_shared<CurlSessionSlot>()) {}
 
 HttpGet::~HttpGet() {
     Abort();
@@ -90,8 +85,7 @@ HttpGet::~HttpGet() {
 
 void HttpGet::Abort() {
     _shared->abort.store(true, std::memory_order_release);
-    std::lock_guard lock(_session->mutex);
-    if (_session->running) _session->running->Abort();
+    _session->AbortRunning();
 }
 
 void HttpGet::Start() {
@@ -101,18 +95,7 @@ void HttpGet::Start() {
         Response response;
         try {
             CurlSession session;
-            {
-                std::lock_guard lock(sessionSlot->mutex);
-                sessionSlot->running = &session;
-                if (shared->abort.load(std::memory_order_acquire)) session.Abort();
-            }
-            struct Unregister {
-                Session& slot;
-                ~Unregister() {
-                    std::lock_guard lock(slot.mutex);
-                    slot.running = nullptr;
-                }
-            } unregister{*sessionSlot};
+            const auto held = sessionSlot->Hold(session, shared->abort);
             session.Configure(url, CurlSettings{timeout, {}});
             CURL* easy = session.easy();
             curl_slist* list = nullptr;

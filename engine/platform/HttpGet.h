@@ -1,9 +1,9 @@
 #pragma once
 // One GET of a small resource (a document, its signature, a picture) into memory, on
 // a worker thread, with a hard cap on its size: a body longer than the cap (announced
-// or not) ends the transfer as a failure before more than the cap is kept. It runs through the engine's CurlSession, so
-// the usual rules hold: http and https only, certificates checked, connect and stall timeouts. The main thread polls
-// it:
+// or not) ends the transfer as a failure before more than the cap is kept. It runs
+// through the engine's CurlSession, so the usual rules hold: http and https only,
+// certificates checked, connect and stall timeouts. The main thread polls it:
 //
 //   HttpGet get(url, {{"If-None-Match", etag}}, 4 * 1024 * 1024);
 //   get.Start();
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace Engine {
+
+class CurlSessionSlot;
 
 class HttpGet {
 public:
@@ -52,14 +54,13 @@ private:
         std::atomic<bool> abort{false};
         Response response;
     };
-    struct Session;
 
     std::string _url;
     std::vector<std::pair<std::string, std::string>> _headers;
     std::uint64_t _maxBytes;
     std::chrono::milliseconds _timeout;
     std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
-    std::shared_ptr<Session> _session;
+    std::shared_ptr<CurlSessionSlot> _session;  // the worker's running session, for Abort
     std::thread _worker;
 };
 

@@ -105,8 +105,7 @@ void WebRequest::KeepPartialFiles(bool keep) {
 
 void WebRequest::Abort() {
     _shared->abort.store(true, std::memory_order_release);
-    std::lock_guard lock(_sessionMutex);
-    if (_session) _session->Abort();
+    _session.AbortRunning();
 }
 
 float WebRequest::DownloadProgress() const {

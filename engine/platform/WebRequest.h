@@ -53,11 +53,11 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/CurlSessionSlot.h"
 #include "engine/platform/DiskAccess.h"
 
 namespace Engine {
 
-class CurlSession;
 class Sha256;
 
 enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
@@ -180,8 +180,7 @@ private:
     std::filesystem::path _target;
     WebRequestOptions _options;
     std::shared_ptr<Shared> _shared;
-    std::mutex _sessionMutex;
-    CurlSession* _session = nullptr;  // the worker's running session, for Abort
+    CurlSessionSlot _session;  // the worker's running session, for Abort
     std::thread _worker;
     bool _sent = false;
 };

@@ -308,18 +308,7 @@ WebRequest::Completion WebRequest::RunWeb() {
                                 std::memory_order_relaxed);
 
         CurlSession session;
-        {
-            std::lock_guard lock(_sessionMutex);
-            _session = &session;
-            if (_shared->abort.load(std::memory_order_acquire)) session.Abort();
-        }
-        struct Unregister {
-            WebRequest& request;
-            ~Unregister() {
-                std::lock_guard lock(request._sessionMutex);
-                request._session = nullptr;
-            }
-        } unregister{*this};
+        const auto held = _session.Hold(session, _shared->abort);
 
         FileBlockWriter writer(disk, part.fd(), digest ? &*digest : nullptr);
         WebTransfer transfer;
