@@ -21,6 +21,8 @@ void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type)
 }
 
 void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
+    // The earlier record's pixels go before anything else, whatever comes.
+    ReleasePicture();
     _addonPageData = std::move(value);
     if (!_addonPageData) return;
     const AddonPageData& record = *_addonPageData;
@@ -29,7 +31,6 @@ void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
         modNameText->SetTextToActualLanguage();
     }
     if (fileSize) fileSize->SetText(record.FileSize + " mb");
-    ReleasePicture();
     if (isActiveAndEnabled()) ShowPicture();
     if (badge) badge->Show(record);
     if (onCardClickButton) {
