@@ -72,6 +72,81 @@ TEST(DrawCullingTest, AScrolledListEntersOnlyTheRowsInView) {
     EXPECT_EQ(Engine::UiDrawList::VisitedByLastCollect(), before + 1);
 }
 
+// Each kind of change brings a child of an off-screen parent onto the screen, after a
+// culled walk that cached the parent's bounds: the next walk must draw it.
+TEST(DrawCullingTest, EveryChangeThatBringsAChildOnScreenDropsTheBoundsAbove) {
+    struct Case {
+        const char* name;
+        void (*change)(Testing::TestHost& host, GameObject& parent, GameObject& child);
+    };
+    const Case cases[] = {
+        {"child moved",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(c).SetAnchoredPosition({-250, 50});
+         }},
+        {"child scaled",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(c).SetLocalScale({30, 1, 1});
+         }},
+        {"child's scale written",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(c).localScale = {30, 1, 1};
+             RectOf(c).MarkChanged();
+         }},
+        {"child resized",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(c).SetSizeDelta({600, 10});
+         }},
+        {"child's pivot",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(c).SetPivot({15, 0.5f});
+         }},
+        {"grandchild moved",
+         [](Testing::TestHost&, GameObject&, GameObject& c) {
+             RectOf(*c.Find("Grandchild")).SetAnchoredPosition({-290, 0});
+         }},
+        {"parent stretched",
+         [](Testing::TestHost&, GameObject& p, GameObject&) {
+             RectOf(p).SetSizeDelta({800, 100});
+         }},
+        {"child activated", [](Testing::TestHost&, GameObject&, GameObject& c) { c.SetActive(true); }},
+        {"child made",
+         [](Testing::TestHost& host, GameObject& p, GameObject&) {
+             host.CreateUiObject(p, "Child", Rect{-260, 0, 100, 100}).AddComponent<Engine::Image>();
+         }},
+        {"child moved in",
+         [](Testing::TestHost& host, GameObject& p, GameObject&) {
+             GameObject& other = host.CreateUiObject(*p.Parent(), "Child", Rect{500, 500, 10, 10});
+             other.AddComponent<Engine::Image>();
+             host.RunFrames(1);
+             Engine::UiDrawList::Collect();
+             RectOf(other).SetParent(&RectOf(p), false);
+             RectOf(other).SetAnchoredPosition({-250, 50});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TestHost host;
+        host.SetScreen(100, 100);
+        GameObject& canvas = host.CreateCanvas("Canvas");
+        // The parent lies right of the screen; its child sits inside it.
+        GameObject& parent = host.CreateUiObject(canvas, "Parent", Rect{300, 0, 100, 100});
+        GameObject& child = host.CreateUiObject(parent, "Child", Rect{40, 40, 20, 20});
+        child.AddComponent<Engine::Image>();
+        host.CreateUiObject(child, "Grandchild", Rect{0, 0, 20, 20}).AddComponent<Engine::Image>();
+        if (std::string(c.name) == "child activated") {
+            RectOf(child).SetAnchoredPosition({-250, 50});
+            child.SetActive(false);
+        }
+        host.RunFrames(1);
+        ASSERT_TRUE(Collect(true).empty());
+        c.change(host, parent, child);
+        const auto full = Collect(false);
+        EXPECT_FALSE(full.empty());
+        EXPECT_EQ(Collect(true), full) << Describe(full);
+    }
+}
+
 // Random changes to a tree, each followed by the culled walk and the full one: they
 // must agree, so no cached bounds outlive the change that should have dropped them.
 TEST(DrawCullingTest, CachedBoundsFollowEveryKindOfChange) {
@@ -105,13 +180,18 @@ TEST(DrawCullingTest, CachedBoundsFollowEveryKindOfChange) {
 
     const char* kinds[] = {"move",     "resize",  "stretch", "pivot",  "scale",  "active",
                            "reparent", "destroy", "create",  "screen", "opt-out"};
-    for (int step = 0; step < 600; ++step) {
+    // Reparenting and the screen drop every cache at once, which would hide a stale
+    // one: they come seldom.
+    const std::vector<int> weights{15, 12, 10, 8, 15, 12, 2, 5, 10, 1, 9};
+    std::discrete_distribution<std::size_t> kindOf(weights.begin(), weights.end());
+    int drawnAndCulled = 0;
+    for (int step = 0; step < 1500; ++step) {
         auto all = live();
         ASSERT_FALSE(all.empty());
         GameObject& o = *all[pick(all.size())];
         RectTransform& rt = RectOf(o);
         const std::string name = o.name();
-        const std::size_t kind = pick(std::size(kinds));
+        const std::size_t kind = kindOf(random);
         switch (kind) {
             case 0:
                 rt.SetAnchoredPosition({uniform(-400, 600), uniform(-400, 600)});
@@ -140,7 +220,7 @@ TEST(DrawCullingTest, CachedBoundsFollowEveryKindOfChange) {
                 break;
             }
             case 7:
-                if (all.size() > 10) {
+                if (all.size() > 10 && o.Children().size() < 3) {  // the tree stays of some size
                     host.scene().Destroy(o);
                     host.scene().FlushDestroyed();
                 }
@@ -156,8 +236,11 @@ TEST(DrawCullingTest, CachedBoundsFollowEveryKindOfChange) {
                 break;
         }
         const auto full = Collect(false);
+        const std::size_t walked = Engine::UiDrawList::VisitedByLastCollect();
         ASSERT_EQ(Collect(true), full) << "step " << step << " after " << kinds[kind] << " of " << name;
+        drawnAndCulled += !full.empty() && Engine::UiDrawList::VisitedByLastCollect() < walked;
     }
+    EXPECT_GT(drawnAndCulled, 300) << "the steps drew something and culled something";
 }
 
 }  // namespace
