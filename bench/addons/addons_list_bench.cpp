@@ -8,6 +8,9 @@
 //   filter_ms           a keystroke of the search (the cards of the matches placed)
 //   exit_ms             every object of the scene destroyed, as at the end of the program
 //   rss_MiB, budget_MiB resident memory once the list is built, and 40 MiB + 2 KiB a record
+//   native_frame_ms     the same scrolling frame in the list with native-ad cards, which
+//                       has a card for every record (up to 1,000 records): what the
+//                       draw walk's culling of off-screen cards saves
 // Targets: built ≤ 50 ms, frame ≤ 4 ms, exit ≤ 100 ms, rss ≤ budget, read ≤ 10 µs.
 #include <benchmark/benchmark.h>
 
@@ -157,6 +160,28 @@ Figures MeasureList(const fs::path& file, std::size_t count) {
     return figures;
 }
 
+Figures MeasureNativeList(const fs::path& file) {
+    Addons::Catalogue::SetCatalogueFile(file);
+    auto scene = std::make_unique<AddonPagesTesting::AddonScene>();
+    auto& filler = *scene->host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
+    filler.ShowFilledPage();
+    scene->host.RunFrames(1);
+    scene->host.Advance(0.6);
+    auto& page = scene->Top<Addons::AddonsListPage>();
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    std::vector<double> frames;
+    std::vector<Engine::UiDrawItem> items;
+    for (int frame = 0; frame < 120; ++frame) {
+        const double at = CpuMs();
+        content.SetAnchoredPosition({content.anchoredPosition().x, content.anchoredPosition().y + 40});
+        scene->host.RunFrames(1);
+        Engine::UiDrawList::Collect(items);
+        frames.push_back(CpuMs() - at);
+    }
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+    return {{"native_frame_ms", frames[frames.size() / 2]}};
+}
+
 void BM_AddonList(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     Testing::TemporaryFolder folder;
@@ -164,6 +189,8 @@ void BM_AddonList(benchmark::State& state) {
     for (auto _ : state) {
         Figures figures = InChild([&] { return MeasureReading(file, count); });
         for (auto& [name, value] : InChild([&] { return MeasureList(file, count); })) figures[name] = value;
+        if (count <= 1000)
+            for (auto& [name, value] : InChild([&] { return MeasureNativeList(file); })) figures[name] = value;
         if (figures.count("exit_ms") == 0) state.SkipWithError("the measuring process failed");
         for (const auto& [name, value] : figures) state.counters[name] = value;
     }

@@ -24,14 +24,61 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& type) {
 
 void RectTransform::InvalidateAll() { ++s_globalEpoch; }
 
+void RectTransform::MarkBoundsDirty(RectTransform* from) {
+    // A dirty object's parents are dirty already: the climb stops at the first one.
+    for (RectTransform* r = from; r && !r->_bounds.dirty; r = r->_boundsParent) r->_bounds.dirty = true;
+}
+
+void RectTransform::SetCullsSubtree(bool value) {
+    if (value == _cullsSubtree) return;
+    _cullsSubtree = value;
+    _bounds.dirty = true;
+    MarkBoundsDirty(_boundsParent);
+    UiChangeCounter::Bump();
+}
+
+const RectTransform::Bounds& RectTransform::SubtreeBounds() const {
+    if (!_bounds.dirty && _bounds.stamp == _cache.stamp && _bounds.globalEpoch == s_globalEpoch) return _bounds;
+    Rect all = _cache.rect;
+    bool unbounded = !_cullsSubtree;
+    auto* self = const_cast<RectTransform*>(this);
+    for (const auto& child : gameObject().Children()) {
+        if (unbounded) break;
+        if (!child->activeInHierarchy()) continue;
+        RectTransform* crt = UiWalk::AsRect(*child);
+        if (!crt) continue;
+        const Cache& c = crt->ValidateWithParent(self, &gameObject());
+        const Bounds& below = crt->SubtreeBounds();
+        // A canvas of its own is placed on the screen, not in this rectangle.
+        if (c.rootCanvas || below.unbounded) {
+            unbounded = true;
+            break;
+        }
+        const Vector2 at = c.localPivot + crt->_anchoredPosition;
+        const UiWalk::Frame placed{Vector3(at.x, at.y, 0), crt->localScale};
+        all = UiWalk::Union(all, UiWalk::WorldRect(placed, below.local));
+    }
+    _bounds.local = all;
+    _bounds.unbounded = unbounded;
+    _bounds.stamp = _cache.stamp;
+    _bounds.globalEpoch = s_globalEpoch;
+    _bounds.dirty = false;
+    return _bounds;
+}
+
 void RectTransform::Changed(bool sizeChanged) {
     if (sizeChanged) _cache.dirty = true;
+    // A move changes where this subtree lies in its parent, not the subtree itself.
+    if (sizeChanged) _bounds.dirty = true;
+    MarkBoundsDirty(_boundsParent);
     UiChangeCounter::Bump();
     if (sizeChanged && !LayoutRebuilder::IsRebuilding()) LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 void RectTransform::MarkChanged() {
     _cache.dirty = true;
+    _bounds.dirty = true;
+    MarkBoundsDirty(_boundsParent);
     InvalidateAll();
     UiChangeCounter::Bump();
     LayoutRebuilder::MarkLayoutForRebuild(*this);
@@ -71,6 +118,7 @@ void RectTransform::SetPivot(Vector2 value) {
 void RectTransform::SetLocalScale(Vector3 value) {
     if (value == localScale) return;
     localScale = value;
+    MarkBoundsDirty(_boundsParent);
     UiChangeCounter::Bump();
 }
 
@@ -313,12 +361,20 @@ void RectTransform::Awake() { _cache.dirty = true; }
 
 void RectTransform::OnEnable() {
     _cache.dirty = true;
+    // This subtree joins the parent's bounds.
+    _boundsParent = parentRectTransform();
+    _bounds.dirty = true;
+    MarkBoundsDirty(_boundsParent);
     UiChangeCounter::Bump();
     LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 void RectTransform::OnDisable() {
     UiChangeCounter::Bump();
+    // Disabling runs while the parent still exists (a destroyed tree hears it
+    // before anything is freed, a detached one before it leaves).
+    MarkBoundsDirty(_boundsParent);
+    _boundsParent = nullptr;
     // The parent's layout closes the gap. While an object is being detached its
     // parent is already gone; the detaching call marks the old parent itself.
     if (RectTransform* p = parentRectTransform()) LayoutRebuilder::MarkLayoutForRebuild(*p);

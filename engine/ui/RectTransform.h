@@ -136,6 +136,17 @@ public:
     // Grows whenever something changes every cache at once (the screen, canvases).
     static void InvalidateAll();
 
+    // The draw walk skips a subtree whose bounds (the union of the rectangles of the
+    // object and of every active RectTransform below it) lie wholly outside the
+    // screen or the mask above it: a graphic is drawn only where its rectangle
+    // meets the clip, so nothing of such a subtree would be drawn. Bounds are cached
+    // with the rectangles: a setter marks the object (a move marks only its parent)
+    // and the objects above it, so a still tree is never measured again. Turning
+    // culling off for an object makes the walk always enter it (and the objects
+    // above it), for whatever reads the walk beyond the rectangles.
+    bool cullsSubtree() const { return _cullsSubtree; }
+    void SetCullsSubtree(bool value);
+
     static void Describe(TypeBuilder<RectTransform>& type);
 
 protected:
@@ -162,6 +173,19 @@ private:
         bool dirty = true;
     };
 
+    struct Bounds {
+        Rect local;  // relative to the pivot, in local (unscaled) units
+        std::uint64_t stamp = 0;
+        std::uint64_t globalEpoch = 0;
+        bool dirty = true;
+        bool unbounded = false;  // something below cannot be culled
+    };
+
+    // The subtree's bounds; the own cache must be current.
+    const Bounds& SubtreeBounds() const;
+    // Marks `from` and the objects above it: their bounds are measured again when next asked.
+    static void MarkBoundsDirty(RectTransform* from);
+
     // Brings the cache up to date, validating the parents first.
     const Cache& Validate() const;
     // Brings the cache up to date when the parent's cache is known to be current.
@@ -176,6 +200,11 @@ private:
     Vector2 _pivot{0.5f, 0.5f};
     UiParts _parts;
     mutable Cache _cache;
+    mutable Bounds _bounds;
+    // The parent's RectTransform while this one is enabled (null otherwise): the
+    // objects whose bounds hold this one's.
+    RectTransform* _boundsParent = nullptr;
+    bool _cullsSubtree = true;
     static inline std::uint64_t s_globalEpoch = 1;
     static inline std::uint64_t s_nextStamp = 1;
 };

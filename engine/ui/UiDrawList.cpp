@@ -12,11 +12,15 @@
 namespace Engine {
 namespace {
 
+bool s_culling = true;
+std::size_t s_visited = 0;
+
 struct DrawWalk {
     const Canvas* canvas;
     std::vector<UiDrawItem>* out;
 
     void Visit(RectTransform& rt, const UiWalk::Frame& frame, float alpha, const Rect& clip) {
+        ++s_visited;
         const RectTransform::UiParts& parts = rt.uiParts();
         if (parts.canvasGroup && parts.canvasGroup->isActiveAndEnabled()) alpha *= parts.canvasGroup->alpha();
         if (alpha <= 0) return;  // nothing below shows
@@ -47,15 +51,23 @@ struct DrawWalk {
             if (!child->activeInHierarchy()) continue;
             RectTransform* crt = UiWalk::AsRect(*child);
             if (!crt) continue;
-            Visit(*crt, UiWalk::ChildFrame(*crt, rt, frame), alpha, childClip);
+            const UiWalk::Frame childFrame = UiWalk::ChildFrame(*crt, rt, frame);
+            // Nothing of a subtree wholly outside the clip would be drawn.
+            if (s_culling && !UiWalk::MayShowIn(*crt, childFrame, childClip)) continue;
+            Visit(*crt, childFrame, alpha, childClip);
         }
     }
 };
 
 }  // namespace
 
+void UiDrawList::SetCulling(bool on) { s_culling = on; }
+
+std::size_t UiDrawList::VisitedByLastCollect() { return s_visited; }
+
 void UiDrawList::Collect(std::vector<UiDrawItem>& out) {
     out.clear();
+    s_visited = 0;
     const Rect screen{0, 0, Screen::width(), Screen::height()};
     for (Canvas* canvas : Canvas::RootCanvases()) {
         RectTransform* rt = canvas->rectTransform();

@@ -13,9 +13,12 @@
 // order), and in each canvas its tree in child order, an object before its
 // children. Left out: inactive objects, disabled graphics, graphics under a group
 // of alpha 0 or with a colour of alpha 0, graphics wholly outside their clip.
+// Subtrees wholly outside their clip are not entered at all (see
+// RectTransform::cullsSubtree), which leaves the list as it would be without that.
 // color.a already holds the CanvasGroup alpha product. clip is the intersection of
 // the RectMask2D rectangles above (and the screen); the renderer clips to it.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -48,6 +51,12 @@ public:
     }
     // Texts that Collect would draw, with what they show (markup removed).
     static std::vector<const Text*> VisibleTexts();
+
+    // Whether Collect skips the subtrees wholly outside their clip (on by default;
+    // off walks every object, for comparing).
+    static void SetCulling(bool on);
+    // The objects the last Collect entered.
+    static std::size_t VisitedByLastCollect();
 };
 
 }  // namespace Engine

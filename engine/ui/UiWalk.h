@@ -4,6 +4,7 @@
 // walk costs one cache check per object instead of a climb to the root for each.
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -67,6 +68,30 @@ public:
         const float x1 = std::min(a.xMax(), b.xMax());
         const float y1 = std::min(a.yMax(), b.yMax());
         return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+
+    static Rect Union(const Rect& a, const Rect& b) {
+        const float x0 = std::min(a.xMin(), b.xMin());
+        const float y0 = std::min(a.yMin(), b.yMin());
+        const float x1 = std::max(a.xMax(), b.xMax());
+        const float y1 = std::max(a.yMax(), b.yMax());
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // Whether anything of the subtree of `rt` (whose cache is current, placed at
+    // `frame`) may show inside `clip`. Bounds are widened by the float rounding of
+    // a walk down a deep tree far from the origin, so an object that shows is never
+    // left out; what this lets through is still tested object by object.
+    static bool MayShowIn(const RectTransform& rt, const Frame& frame, const Rect& clip) {
+        const RectTransform::Bounds& b = rt.SubtreeBounds();
+        if (b.unbounded) return true;
+        const Rect world = WorldRect(frame, b.local);
+        const float reach = std::max(std::max(std::abs(world.xMin()), std::abs(world.xMax())),
+                                     std::max(std::abs(world.yMin()), std::abs(world.yMax())));
+        const float pad = 1.0f + reach * 1e-5f;
+        const Rect widened{world.x - pad, world.y - pad, world.width + 2 * pad, world.height + 2 * pad};
+        const Rect overlap = Intersect(widened, clip);
+        return overlap.width > 0 && overlap.height > 0;
     }
 
     static Frame FrameOfValidated(const RectTransform& rt) {

@@ -77,6 +77,26 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
     return sprite;
 }
 
+// The card's picture as a path is read for its size only: its card loads the pixels
+// while it shows them (a catalogue of many records holds no picture's pixels). A
+// sprite of a texture's part ({"texture": ...}) is read whole.
+Engine::SpritePtr ReadCardPicture(const json& value, LoadContext& context) {
+    if (!value.is_string()) return ReadPicture(value, context);
+    const std::string path = value.get<std::string>();
+    if (path.empty()) context.Fail("the path of a picture");
+    auto asset = context.GetOrLoadAsset("picture-size:" + path, [&]() -> std::shared_ptr<void> {
+        std::string problem;
+        try {
+            return Engine::Sprite::Create(Engine::Texture::LoadHeaderOnly(context.AssetFile(path)));
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+        context.Fail("a picture that can be read (" + problem + ")");
+        return nullptr;  // not reached: Fail throws
+    });
+    return std::static_pointer_cast<Engine::Sprite>(asset);
+}
+
 std::string ReadString(const json& value, const char* field, LoadContext& context) {
     LoadContext::PathScope scope(context, field);
     std::string text;
@@ -119,7 +139,7 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     {
         const json& value = Required(record, "ModMainImage", "the path of a picture", context);
         LoadContext::PathScope scope(context, "ModMainImage");
-        data->ModMainImage = ReadPicture(value, context);
+        data->ModMainImage = ReadCardPicture(value, context);
     }
     data->LocalizedDescriptions = ReadTexts(
         Required(record, "LocalizedDescriptions", "a list of descriptions", context), "LocalizedDescriptions", context);

@@ -4,6 +4,14 @@
 // page of its record. Cards are reused for other records, so setting the record also replaces the card's tap listener:
 // a reused card never opens the page of an earlier record.
 //
+// The record's picture gives the card its shape at once (its size, read from the
+// file's header) and its pixels from the frame after, through TextureCache: the card
+// holds them only while it is active with that record. A card that is parked, hidden
+// with its page or given another record lets them go (a picture nobody else shows
+// is freed), and a load still waiting when that happens is dropped, so a picture
+// never lands on a card that has moved on. The picture stays hidden until its pixels
+// are there; a picture made in code (no file) is shown as it is.
+//
 //   card.SetAddonPageData(record);     // fills the card
 //   card.ShowAddonPageWithAddonData(); // what a tap does
 
@@ -13,6 +21,7 @@
 #include "app/localization/TextLocalization.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -34,10 +43,27 @@ public:
     // Takes an add-on page from its pool, fills it with the card's record and pushes it.
     void ShowAddonPageWithAddonData();
 
+    // Whether the card holds the pixels of its record's picture (false while they load).
+    bool IsPictureLoaded() const { return _pictureLoaded; }
+
     static void Describe(Engine::TypeBuilder<AddonsListCardData>& type);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    // Gives the picture its shape and starts loading its pixels.
+    void ShowPicture();
+    // Lets the pixels go and drops a load still waiting.
+    void ReleasePicture();
+    Engine::Task<> LoadPicture(std::uint64_t ticket);
+    void SetPictureVisible(bool visible);
+
     AddonPageDataPtr _addonPageData;
+    // Grows with every picture shown or let go; a load that finds another number stops.
+    std::uint64_t _pictureTicket = 0;
+    bool _pictureLoaded = false;
 };
 
 }  // namespace Addons

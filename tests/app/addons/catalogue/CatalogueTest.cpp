@@ -115,7 +115,9 @@ TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
     EXPECT_EQ(data.AddonName.size(), 2u);
     EXPECT_EQ(data.AddonName[1].Item, "Замок");
     EXPECT_EQ(data.Images.size(), 2u);
-    EXPECT_EQ(data.ModMainImage, data.Images[0]) << "one picture file is loaded once";
+    // The card's picture is read for its size; its card loads the pixels while it shows them.
+    EXPECT_EQ(data.ModMainImage->texture()->source(), data.Images[0]->texture()->source());
+    EXPECT_EQ(data.ModMainImage->rect(), data.Images[0]->rect());
     EXPECT_EQ(data.SupportedVersions, "");
     EXPECT_EQ(data.RewardAdType, Addons::RewardAdType::RewardAd);
     EXPECT_EQ(data.ModFileName, "castle.mcaddon");

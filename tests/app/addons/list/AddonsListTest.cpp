@@ -6,9 +6,11 @@
 #include "app/addons/page/AddonPage.h"
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/localization/NowLanguage.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextureCache.h"
 
 using namespace AddonPagesTesting;
 using Addons::AddonsListCardData;
@@ -258,6 +260,112 @@ TEST(AddonsListTest, AFilledNativeCardShowsInItsPlaceAndHidesWithTheList) {
     scene.Tap("Add-ons");
     EXPECT_EQ(ShownEntries(page), (Strings{"A", "B", "C", "native", "D"})) << "and back with it, with its ad";
     EXPECT_TRUE(native.IsFilled());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the pictures loaded while it lives (the headless loader underneath).
+class LoadCounter {
+public:
+    LoadCounter() {
+        Engine::Texture::SetLoader([this](const std::string& file) {
+            loads.push_back(fs::path(file).filename().string());
+            return Engine::Texture::LoadHeaderOnly(file);
+        });
+    }
+    ~LoadCounter() { Engine::Texture::SetLoader({}); }
+    LoadCounter(const LoadCounter&) = delete;
+    LoadCounter& operator=(const LoadCounter&) = delete;
+    Strings loads;
+};
+
+std::string PictureOf(const AddonsListCardData& card) {
+    const auto& sprite = card.image->GetComponent<Engine::Image>()->sprite();
+    return sprite ? fs::path(sprite->texture()->source()).filename().string() : "";
+}
+
+// Record i shows picture i % 5 + 1, except records 0..9, which show 5.png alone.
+AddonScene PictureScene() {
+    std::vector<json> records;
+    for (int i = 0; i < 1000; ++i) {
+        json record = Record("Record " + std::to_string(i), 1, 0, "", "r.mcaddon");
+        record["ModMainImage"] = "addons/castle/" + std::to_string(i < 10 ? 5 : i % 4 + 1) + ".png";
+        records.push_back(std::move(record));
+    }
+    return AddonScene(Catalogue(records));
+}
+
+TEST(AddonsListTest, CardPicturesLoadInViewAndAreLetGoOutOfIt) {
+    LoadCounter counter;
+    AddonScene scene = PictureScene();
+    // 5.png is a card picture alone (the add-on pages show 1.png).
+    auto fives = [&] { return std::count(counter.loads.begin(), counter.loads.end(), "5.png"); };
+    EXPECT_EQ(fives(), 0) << "reading the catalogue loads no card picture's pixels";
+    scene.host.scene().FindTemplate("AddonsListPage")->GetComponent<AddonsListPage>()->nativeAdCardTemplate = {};
+    scene.Tap("Add-ons");
+    scene.host.RunFrames(1);
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    for (const AddonsListCardData* card : Cards(page)) {
+        EXPECT_TRUE(card->IsPictureLoaded());
+        EXPECT_EQ(PictureOf(*card), "5.png");
+        EXPECT_TRUE(card->image->GetComponent<Engine::Image>()->enabled());
+    }
+    EXPECT_EQ(fives(), 1) << "one load for every card that shows it";
+    EXPECT_EQ(Engine::TextureCache::HeldCount(), 1u);
+
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    const float pitch = 300 + 24;
+    auto scrollTo = [&](float record) {
+        page.addonsScrollRect->StopMovement();
+        content.SetAnchoredPosition({content.anchoredPosition().x, 24 + record * pitch});
+    };
+    // Scrolled away and back before the pixels came: each card ends with its own record's picture.
+    scrollTo(500);
+    scene.host.RunFrames(1);  // the window moves; the loads wait for the next frame
+    for (const AddonsListCardData* card : Cards(page)) EXPECT_FALSE(card->IsPictureLoaded());
+    scrollTo(600);
+    scene.host.RunFrames(1);
+    scrollTo(300);
+    scene.host.RunFrames(3);
+    for (const AddonsListCardData* card : Cards(page)) {
+        SCOPED_TRACE(card->modNameText->GetComponent<Engine::Text>()->text());
+        EXPECT_TRUE(card->IsPictureLoaded());
+        EXPECT_EQ(PictureOf(*card), fs::path(card->GetAddonPageData()->ModMainImage->texture()->source()).filename());
+    }
+    EXPECT_EQ(fives(), 1) << "5.png was let go at 500";
+    EXPECT_LE(Engine::TextureCache::HeldCount(), 4u);
+
+    // Leaving the list lets every picture go.
+    scene.TapNamed("backButton");
+    scene.host.RunFrames(60);
+    EXPECT_EQ(Engine::TextureCache::HeldCount(), 0u);
+}
+
+TEST(AddonsListTest, APageDestroyedWhilePicturesLoadEndsTheirLoads) {
+    LoadCounter counter;
+    AddonScene scene = PictureScene();
+    scene.host.scene().FindTemplate("AddonsListPage")->GetComponent<AddonsListPage>()->nativeAdCardTemplate = {};
+    scene.Tap("Add-ons");
+    scene.host.RunFrames(1);
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    auto fives = [&] { return std::count(counter.loads.begin(), counter.loads.end(), "5.png"); };
+    ASSERT_EQ(fives(), 1);
+    // Away (5.png is let go) and back: the cards of records 0.. wait for 5.png again.
+    for (const float y : {24.0f + 500 * 324, 0.0f}) {
+        page.addonsScrollRect->StopMovement();
+        content.SetAnchoredPosition({content.anchoredPosition().x, y});
+        scene.host.RunFrames(1);
+    }
+    ASSERT_EQ(page.FirstCardIndex(), 0u);
+    ASSERT_FALSE(Cards(page)[0]->IsPictureLoaded()) << "the loads are waiting";
+    scene.host.scene().Destroy(page.gameObject());
+    scene.host.scene().FlushDestroyed();
+    scene.host.RunFrames(3);
+    EXPECT_EQ(fives(), 1) << "no load ran for the destroyed cards";
+    EXPECT_EQ(Engine::TextureCache::HeldCount(), 0u);
 }
 
 }  // namespace
