@@ -2,9 +2,9 @@
 
 #include "app/addons/page/AddonPage.h"
 #include "app/page_framework/BasePool.h"
-#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextureCache.h"
 
