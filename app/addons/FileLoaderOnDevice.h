@@ -87,10 +87,10 @@ public:
     // does nothing, so a later fetch that fails is never taken for an abort.
     void AbortRequest();
 
-    Settings& settings() { return _settings; }
-    const Settings& settings() const { return _settings; }
+    Settings& LoaderSettings() { return _settings; }
+    const Settings& LoaderSettings() const { return _settings; }
     // The request of the latest transfer, kept after it ends; nullptr before the first.
-    const Engine::WebRequest* webRequest() const { return _webRequest.get(); }
+    const Engine::WebRequest* RunningRequest() const { return _webRequest.get(); }
 
 private:
     // One try of the transfer: its result, whether another try may help, and what to

@@ -39,7 +39,7 @@ void BM_FrameOver3000Components(benchmark::State& state) {
     }
     host.RunFrames(2);
     for (auto _ : state) host.RunFrames(1);
-    state.counters["components"] = static_cast<double>(host.scene().LiveComponentCount());
+    state.counters["components"] = static_cast<double>(host.scene().liveComponentCount());
 }
 BENCHMARK(BM_FrameOver3000Components)->Unit(benchmark::kMicrosecond);
 

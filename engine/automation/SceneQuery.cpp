@@ -22,7 +22,7 @@ namespace Engine {
 namespace {
 
 bool IsInside(const GameObject& object, const GameObject& ancestor) {
-    for (const GameObject* o = &object; o; o = o->Parent())
+    for (const GameObject* o = &object; o; o = o->parent())
         if (o == &ancestor) return true;
     return false;
 }
@@ -30,8 +30,8 @@ bool IsInside(const GameObject& object, const GameObject& ancestor) {
 // The object a tap on `object` is handled by: the event system hands pointer
 // events up the tree to the first object with a press or click handler.
 GameObject& HandlerOf(GameObject& object) {
-    for (GameObject* o = &object; o && !o->IsSceneRoot(); o = o->Parent()) {
-        for (const auto& component : o->Components()) {
+    for (GameObject* o = &object; o && !o->IsSceneRoot(); o = o->parent()) {
+        for (const auto& component : o->components()) {
             if (!component->enabled()) continue;
             if (dynamic_cast<IPointerClickHandler*>(component.get()) ||
                 dynamic_cast<IPointerDownHandler*>(component.get()))
@@ -48,7 +48,7 @@ std::optional<Vector2> CentreOf(const GameObject& object) {
 }
 
 void CollectNamed(GameObject& object, const std::string& name, std::vector<GameObject*>& out, bool& inactive) {
-    for (const auto& child : object.Children()) {
+    for (const auto& child : object.children()) {
         if (child->IsDestroyPending()) continue;
         if (child->name() == name) {
             if (child->activeInHierarchy()) {
@@ -128,7 +128,7 @@ TapTarget SceneQuery::ActiveObjectNamed(const std::string& name) {
         std::unordered_map<const GameObject*, std::size_t> drawn;
         const auto items = UiDrawList::Collect();
         for (std::size_t i = 0; i < items.size(); ++i) {
-            for (const GameObject* o = &items[i].graphic->gameObject(); o; o = o->Parent()) drawn[o] = i + 1;
+            for (const GameObject* o = &items[i].graphic->gameObject(); o; o = o->parent()) drawn[o] = i + 1;
         }
         std::size_t bestIndex = 0;
         for (GameObject* c : candidates) {

@@ -38,7 +38,7 @@ public:
     // Binds a method of the target's type by name; KeyNotFoundException if it has none.
     void AddPersistentCall(Component* target, const std::string& method, MethodArg argument = {});
     std::size_t PersistentCallCount() const { return _persistent.size(); }
-    const std::vector<PersistentCall>& PersistentCalls() const { return _persistent; }
+    const std::vector<PersistentCall>& persistentCalls() const { return _persistent; }
     void ClearPersistentCalls() { _persistent.clear(); }
 
     // An exception that escapes a listener is logged, and the later listeners still run.

@@ -4,7 +4,7 @@
 // calls that break their contract and for failures of the platform.
 //
 //   throw Engine::ArgumentOutOfRangeException("index", "must be below the page count");
-//   catch (const Engine::IOException& e) { if (e.Kind() == Engine::IOErrorKind::DiskFull) ... }
+//   catch (const Engine::IOException& e) { if (e.kind() == Engine::IOErrorKind::DiskFull) ... }
 
 #include <stdexcept>
 #include <string>
@@ -27,7 +27,7 @@ class ArgumentOutOfRangeException : public ArgumentException {
 public:
     ArgumentOutOfRangeException(std::string paramName, const std::string& message)
         : ArgumentException(paramName + ": " + message), _paramName(std::move(paramName)) {}
-    const std::string& ParamName() const noexcept { return _paramName; }
+    const std::string& paramName() const noexcept { return _paramName; }
 
 private:
     std::string _paramName;
@@ -71,7 +71,7 @@ class IOException : public Exception {
 public:
     explicit IOException(const std::string& message, IOErrorKind kind = IOErrorKind::Generic)
         : Exception(message), _kind(kind) {}
-    IOErrorKind Kind() const noexcept { return _kind; }
+    IOErrorKind kind() const noexcept { return _kind; }
 
 private:
     IOErrorKind _kind;

@@ -15,7 +15,7 @@ GameObject::~GameObject() {
     // Refs into the tree read as gone before any of it is freed, and the tasks of
     // its objects are dropped while what they point to still exists. A child finds
     // itself dead already: only the root of what is freed does this.
-    if (Life()->alive) {
+    if (life()->alive) {
         MarkTreeDead();
         TaskScheduler::DropTasksOfDeadOwners();
     }

@@ -66,9 +66,9 @@ public:
     }
 
     Scene* scene() const noexcept { return _scene; }
-    GameObject* Parent() const noexcept { return _parent; }
-    const std::vector<std::unique_ptr<GameObject>>& Children() const noexcept { return _children; }
-    const std::vector<std::unique_ptr<Component>>& Components() const noexcept { return _components; }
+    GameObject* parent() const noexcept { return _parent; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const noexcept { return _children; }
+    const std::vector<std::unique_ptr<Component>>& components() const noexcept { return _components; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

@@ -22,8 +22,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     // A number unique for the life of the process, handy in logs.
-    std::uint64_t InstanceId() const noexcept { return _instanceId; }
-    const std::shared_ptr<LifeState>& Life() const noexcept { return _life; }
+    std::uint64_t instanceId() const noexcept { return _instanceId; }
+    const std::shared_ptr<LifeState>& life() const noexcept { return _life; }
 
     // True between Destroy() and the end of the frame that carries it out.
     bool IsDestroyPending() const noexcept { return _destroyPending; }

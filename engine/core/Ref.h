@@ -30,7 +30,7 @@ public:
     void Reset(T* target = nullptr) {
         _target = target;
         if (target) {
-            _life = static_cast<const Object*>(target)->Life();
+            _life = static_cast<const Object*>(target)->life();
         } else {
             _life.reset();
         }
@@ -44,7 +44,7 @@ public:
 
     // The pointer as it was set, even if the target is gone. Only for identity
     // (remapping references while copying a tree); never dereference it.
-    T* RawTarget() const noexcept { return _target; }
+    T* rawTarget() const noexcept { return _target; }
     bool IsSet() const noexcept { return _target != nullptr; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }

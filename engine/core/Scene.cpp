@@ -96,7 +96,7 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
     copy->SetActive(original.activeSelf());
     copy->SetLayer(original.layer());
     map.Add(&original, copy.get());
-    for (const auto& component : original.Components()) {
+    for (const auto& component : original.components()) {
         if (component->IsDestroyPending()) continue;
         const TypeInfo& info = component->GetTypeInfo();
         if (!info.create) throw InvalidOperationException("component type " + info.name + " cannot be copied");
@@ -106,7 +106,7 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneMap& map,
         map.Add(component.get(), &ref);
         pairs.emplace_back(component.get(), &ref);
     }
-    for (const auto& child : original.Children()) {
+    for (const auto& child : original.children()) {
         if (child->IsDestroyPending()) continue;
         copy->AttachChild(CopyTree(*child, map, pairs), -1);
     }

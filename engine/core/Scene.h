@@ -72,7 +72,7 @@ public:
     void RunLateUpdate();
     void FlushDestroyed();
 
-    std::size_t LiveComponentCount() const { return _liveComponents; }
+    std::size_t liveComponentCount() const { return _liveComponents; }
 
 private:
     friend class GameObject;

@@ -15,15 +15,15 @@ void Transform::Describe(TypeBuilder<Transform>& type) {
 }
 
 Transform* Transform::parent() const {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     if (!p || p->IsSceneRoot()) return nullptr;
     return &p->transform();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().Children().size()); }
+int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
 
 Transform& Transform::GetChild(int index) const {
-    const auto& children = gameObject().Children();
+    const auto& children = gameObject().children();
     if (index < 0 || index >= static_cast<int>(children.size()))
         throw IndexOutOfRangeException("child index " + std::to_string(index) + " is outside 0.." +
                                        std::to_string(static_cast<int>(children.size()) - 1));
@@ -34,12 +34,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject& self = gameObject();
     GameObject* target = newParent ? &newParent->gameObject() : (self.scene() ? &self.scene()->Root() : nullptr);
     if (!target) throw InvalidOperationException("an object outside a scene needs a parent");
-    if (target == self.Parent()) return;
-    for (GameObject* p = target; p; p = p->Parent())
+    if (target == self.parent()) return;
+    for (GameObject* p = target; p; p = p->parent())
         if (p == &self) throw ArgumentException("cannot make an object a child of itself or of its descendant");
     const Vector3 world = position();
     const Vector3 worldScale = lossyScale();
-    GameObject* oldParent = self.Parent();
+    GameObject* oldParent = self.parent();
     // Within one scene the components keep their place in the update order.
     std::unique_ptr<GameObject> owned = oldParent->Detach(self, target->scene() != self.scene());
     target->AttachChild(std::move(owned), -1);
@@ -53,21 +53,21 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     return p ? p->IndexOfChild(gameObject()) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     if (!p) return;
     p->MoveChild(gameObject(), index);
     OnHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     if (!p) return;
-    SetSiblingIndex(static_cast<int>(p->Children().size()) - 1);
+    SetSiblingIndex(static_cast<int>(p->children().size()) - 1);
 }
 
 Vector3 Transform::position() const {

@@ -131,7 +131,7 @@ void FieldTraits<ActionList>::Load(const nlohmann::json& value, ActionList& targ
                 typeName = method.substr(0, dot);
                 methodName = method.substr(dot + 1);
             }
-            for (const auto& component : object->Components()) {
+            for (const auto& component : object->components()) {
                 const TypeInfo& info = component->GetTypeInfo();
                 if (!typeName.empty() && info.name != typeName) continue;
                 if (info.FindMethod(methodName)) {

@@ -183,7 +183,7 @@ void ParticleSystem::ReportStopped() {
     // and stop once this component is gone.
     Ref<ParticleSystem> self(this);
     std::vector<Ref<Component>> handlers;
-    for (const auto& c : gameObject().Components())
+    for (const auto& c : gameObject().components())
         if (dynamic_cast<IParticleSystemStoppedHandler*>(c.get())) handlers.emplace_back(c.get());
     for (auto& handler : handlers) {
         if (Component* c = handler.Get()) dynamic_cast<IParticleSystemStoppedHandler*>(c)->OnParticleSystemStopped();

@@ -7,7 +7,7 @@
 namespace Engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (const GameObject* o = &gameObject(); o; o = o->Parent()) {
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
         if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->enabled()) return body;
     }
     return nullptr;

@@ -55,7 +55,7 @@ bool MoveTogether(const Collider& a, const Collider& b) {
 // A component of a tree that is being destroyed hears nothing more.
 bool IsBeingDestroyed(const Component& component) {
     if (component.IsDestroyPending()) return true;
-    for (const GameObject* o = &component.gameObject(); o; o = o->Parent()) {
+    for (const GameObject* o = &component.gameObject(); o; o = o->parent()) {
         if (o->IsDestroyPending()) return true;
     }
     return false;
@@ -72,7 +72,7 @@ public:
     void BeginContact(b2Contact* contact) override {
         Collider* a = ColliderOf(contact->GetFixtureA());
         Collider* b = ColliderOf(contact->GetFixtureB());
-        if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
+        if (a->instanceId() > b->instanceId()) std::swap(a, b);
         _world._planeOverlaps[KeyOf(*a, *b)] = {a, b};
     }
 
@@ -107,7 +107,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
-    return std::minmax(a.InstanceId(), b.InstanceId());
+    return std::minmax(a.instanceId(), b.instanceId());
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -287,7 +287,7 @@ void PhysicsWorld::DeliverEnter(const PairKey& key) {
         if (!collider || !other) return;
         // Handlers may add or remove components, so the list is copied first.
         std::vector<Ref<Component>> receivers;
-        for (const auto& c : collider->gameObject().Components()) {
+        for (const auto& c : collider->gameObject().components()) {
             if (dynamic_cast<ICollisionHandler*>(c.get())) receivers.emplace_back(c.get());
         }
         for (const Ref<Component>& ref : receivers) {
@@ -374,7 +374,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Camera* camera, Vector2 s
     std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
         if (x.entryZ != y.entryZ) return x.entryZ < y.entryZ;
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder > y.sortingOrder;  // drawn above
-        return x.collider->InstanceId() > y.collider->InstanceId();                    // made later
+        return x.collider->instanceId() > y.collider->instanceId();                    // made later
     });
     std::vector<RaycastHit> hits;
     hits.reserve(found.size());

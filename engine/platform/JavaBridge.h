@@ -39,10 +39,10 @@ class JavaException : public Exception {
 public:
     JavaException(std::string javaClassName, std::string javaMessage, std::string javaStackTrace);
     // "java.lang.IllegalStateException"
-    const std::string& JavaClassName() const noexcept { return _javaClassName; }
-    const std::string& JavaMessage() const noexcept { return _javaMessage; }
+    const std::string& javaClassName() const noexcept { return _javaClassName; }
+    const std::string& javaMessage() const noexcept { return _javaMessage; }
     // Throwable.printStackTrace() of the exception.
-    const std::string& JavaStackTrace() const noexcept { return _javaStackTrace; }
+    const std::string& javaStackTrace() const noexcept { return _javaStackTrace; }
 
 private:
     std::string _javaClassName;

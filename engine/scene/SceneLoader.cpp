@@ -438,7 +438,7 @@ void SceneLoader::ApplyObject(const nlohmann::json& json, GameObject& object, bo
             }
             Component* component = nullptr;
             if (merging) {
-                for (const auto& existing : object.Components()) {
+                for (const auto& existing : object.components()) {
                     if (&existing->GetTypeInfo() == info) {
                         component = existing.get();
                         break;
@@ -465,7 +465,7 @@ void SceneLoader::ApplyObject(const nlohmann::json& json, GameObject& object, bo
             if (merging && entry.is_object() && !entry.contains("template") && entry.contains("name") &&
                 entry["name"].is_string()) {
                 const std::string name = entry["name"].get<std::string>();
-                for (const auto& child : object.Children()) {
+                for (const auto& child : object.children()) {
                     if (child->name() == name) {
                         existing = child.get();
                         break;

@@ -62,7 +62,7 @@ public:
     bool IsNested() const { return _owner != nullptr; }
 
     float Duration() const { return DurationValue(); }
-    float Elapsed() const { return _elapsed; }
+    float elapsed() const { return _elapsed; }
     const Ref<Object>& target() const { return _target; }
 
     // Advances by seconds (the manager's call; tests may drive a tween directly).

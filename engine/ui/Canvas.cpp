@@ -20,8 +20,8 @@ std::vector<Canvas*>& EnabledCanvases() {
 // Sibling indices from the scene root down: comparing two of them gives scene order.
 std::vector<int> TreePath(const GameObject& object) {
     std::vector<int> path;
-    for (const GameObject* o = &object; o && o->Parent(); o = o->Parent())
-        path.push_back(o->Parent()->IndexOfChild(*o));
+    for (const GameObject* o = &object; o && o->parent(); o = o->parent())
+        path.push_back(o->parent()->IndexOfChild(*o));
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -50,7 +50,7 @@ bool Canvas::isRootCanvas() const {
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
-    for (const GameObject* o = gameObject().Parent(); o && !o->IsSceneRoot(); o = o->Parent()) {
+    for (const GameObject* o = gameObject().parent(); o && !o->IsSceneRoot(); o = o->parent()) {
         if (const RectTransform* rt = UiWalk::AsRect(*o); rt && rt->uiParts().canvas) root = rt->uiParts().canvas;
     }
     return root;
@@ -58,7 +58,7 @@ Canvas* Canvas::rootCanvas() const {
 
 Canvas* Canvas::RootCanvasOf(const GameObject& object) {
     Canvas* root = nullptr;
-    for (const GameObject* o = &object; o && !o->IsSceneRoot(); o = o->Parent()) {
+    for (const GameObject* o = &object; o && !o->IsSceneRoot(); o = o->parent()) {
         if (const RectTransform* rt = UiWalk::AsRect(*o); rt && rt->uiParts().canvas) root = rt->uiParts().canvas;
     }
     return root;

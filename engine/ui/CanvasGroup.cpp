@@ -14,7 +14,7 @@ namespace {
 // search on other objects.
 template <class F>
 void ForEachGroupUp(const GameObject& object, F&& f) {
-    for (const GameObject* o = &object; o && !o->IsSceneRoot(); o = o->Parent()) {
+    for (const GameObject* o = &object; o && !o->IsSceneRoot(); o = o->parent()) {
         if (const RectTransform* rt = UiWalk::AsRect(*o)) {
             if (const CanvasGroup* g = rt->uiParts().canvasGroup; g && g->isActiveAndEnabled()) {
                 if (!f(*g)) return;

@@ -39,7 +39,7 @@ ENGINE_DEFINE_COMPONENT(DropdownItem)
 // when `object` is not inside `root`.
 std::optional<std::string> RelativePath(const GameObject& root, const GameObject& object) {
     std::string path;
-    for (const GameObject* o = &object; o; o = o->Parent()) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
         if (o == &root) return path;
         path = path.empty() ? o->name() : o->name() + "/" + path;
     }
@@ -141,7 +141,7 @@ void Dropdown::Show() {
     // One row per option, copied from the row template next to it.
     if (RectTransform* rowTemplate = itemTemplate.Get()) {
         GameObject& templateObject = rowTemplate->gameObject();
-        GameObject* rowParent = templateObject.Parent();
+        GameObject* rowParent = templateObject.parent();
         const auto textPath = itemText ? RelativePath(templateObject, itemText->gameObject()) : std::nullopt;
         const auto imagePath = itemImage ? RelativePath(templateObject, itemImage->gameObject()) : std::nullopt;
         for (std::size_t i = 0; i < _options.size(); ++i) {
@@ -183,7 +183,7 @@ void Dropdown::Show() {
         item.owner = this;
         item.index = -1;
         _blocker = &blocker;
-        _listHomeParent = list->gameObject().Parent();
+        _listHomeParent = list->gameObject().parent();
         _listHomeIndex = list->GetSiblingIndex();
         list->SetParent(rootRect, true);
         list->SetAsLastSibling();
@@ -212,7 +212,7 @@ void Dropdown::Hide() {
     if (RectTransform* list = listTemplate.Get()) {
         list->gameObject().SetActive(false);
         GameObject* home = _listHomeParent.Get();
-        if (home && !home->IsDestroyPending() && list->gameObject().Parent() != home) {
+        if (home && !home->IsDestroyPending() && list->gameObject().parent() != home) {
             list->SetParent(&home->transform(), true);
             list->SetSiblingIndex(_listHomeIndex);
         }

@@ -30,7 +30,7 @@ struct RaycastWalk {
             return;  // nothing under a group that lets the pointer through can be hit
         const Rect world = UiWalk::WorldRect(frame, UiWalk::CachedRect(rt));
         if (parts.mask && parts.mask->isActiveAndEnabled() && !world.Contains(point)) return;
-        const auto& children = rt.gameObject().Children();
+        const auto& children = rt.gameObject().children();
         for (std::size_t i = children.size(); i-- > 0 && !done;) {
             GameObject& child = *children[i];
             if (!child.activeInHierarchy()) continue;
@@ -64,8 +64,8 @@ void RaycastInto(Vector2 point, bool all, std::vector<RaycastResult>& out) {
 // The first object from `start` up that has an enabled component implementing H.
 template <class H>
 GameObject* FindHandler(GameObject* start) {
-    for (GameObject* o = start; o && !o->IsSceneRoot(); o = o->Parent()) {
-        for (const auto& c : o->Components()) {
+    for (GameObject* o = start; o && !o->IsSceneRoot(); o = o->parent()) {
+        for (const auto& c : o->components()) {
             if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroyPending()) return o;
         }
     }
@@ -79,7 +79,7 @@ bool Send(GameObject* target, F&& call) {
     Ref<GameObject> keep(target);
     // Components may be added or removed by a handler; work on a snapshot.
     std::vector<Ref<Component>> components;
-    for (const auto& c : target->Components()) components.emplace_back(c.get());
+    for (const auto& c : target->components()) components.emplace_back(c.get());
     bool any = false;
     for (auto& ref : components) {
         Component* c = ref.Get();

@@ -101,7 +101,7 @@ void LayoutGroup::OnDestroy() {
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     _rectChildren.clear();
-    for (const auto& child : gameObject().Children()) {
+    for (const auto& child : gameObject().children()) {
         RectTransform* rt = UiWalk::AsRect(*child);
         if (!rt || child->IsDestroyPending() || !LayoutUtility::TakesPartInLayout(*rt)) continue;
         _rectChildren.push_back(rt);

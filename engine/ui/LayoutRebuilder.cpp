@@ -38,7 +38,7 @@ bool IsLayoutElement(const RectTransform& rt) {
 template <class F>
 void Calculate(RectTransform& rt, F&& action) {
     if (!rt.gameObject().activeInHierarchy() || !IsLayoutElement(rt)) return;
-    for (const auto& child : rt.gameObject().Children()) {
+    for (const auto& child : rt.gameObject().children()) {
         if (RectTransform* c = UiWalk::AsRect(*child)) Calculate(*c, action);
     }
     if (LayoutGroup* g = EnabledGroup(rt)) action(*g);
@@ -54,7 +54,7 @@ void Control(RectTransform& rt, FitterAction&& fit, GroupAction&& place) {
     if (!f && !g) return;
     if (f) fit(*f);
     if (g) place(*g);
-    for (const auto& child : rt.gameObject().Children()) {
+    for (const auto& child : rt.gameObject().children()) {
         if (RectTransform* c = UiWalk::AsRect(*child)) Control(*c, fit, place);
     }
 }

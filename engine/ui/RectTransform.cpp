@@ -42,7 +42,7 @@ const RectTransform::Bounds& RectTransform::SubtreeBounds() const {
     Rect all = _cache.rect;
     bool unbounded = !_cullsSubtree;
     auto* self = const_cast<RectTransform*>(this);
-    for (const auto& child : gameObject().Children()) {
+    for (const auto& child : gameObject().children()) {
         if (unbounded) break;
         if (!child->activeInHierarchy()) continue;
         RectTransform* crt = UiWalk::AsRect(*child);
@@ -141,17 +141,17 @@ void RectTransform::SetOffsetMax(Vector2 value) {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     if (!p || p->IsSceneRoot()) return nullptr;
-    if (p == _cache.parentObject && p->InstanceId() == _cache.parentId) return _cache.parentRect;
+    if (p == _cache.parentObject && p->instanceId() == _cache.parentId) return _cache.parentRect;
     return p->GetTransform<RectTransform>();
 }
 
 const RectTransform::Cache& RectTransform::Validate() const {
-    GameObject* p = gameObject().Parent();
+    GameObject* p = gameObject().parent();
     RectTransform* parentRect = nullptr;
     if (p && !p->IsSceneRoot()) {
-        const bool known = p == _cache.parentObject && p->InstanceId() == _cache.parentId;
+        const bool known = p == _cache.parentObject && p->instanceId() == _cache.parentId;
         parentRect = known ? _cache.parentRect : p->GetTransform<RectTransform>();
         if (parentRect) parentRect->Validate();
     }
@@ -162,7 +162,7 @@ const RectTransform::Cache& RectTransform::ValidateWithParent(RectTransform* par
                                                               const void* parentObject) const {
     const std::uint64_t parentStamp = parentRect ? parentRect->_cache.stamp : 0;
     const auto* parent = static_cast<const GameObject*>(parentObject);
-    const std::uint64_t parentId = parent ? parent->InstanceId() : 0;
+    const std::uint64_t parentId = parent ? parent->instanceId() : 0;
     if (!_cache.dirty && _cache.globalEpoch == s_globalEpoch && _cache.parentObject == parentObject &&
         _cache.parentId == parentId && _cache.parentStamp == parentStamp) {
         return _cache;
@@ -211,7 +211,7 @@ void RectTransform::Recompute(RectTransform* parentRect, const void* parentObjec
     const bool same = _cache.stamp != 0 && own == _cache.rect;
     _cache.globalEpoch = s_globalEpoch;
     _cache.parentObject = parentObject;
-    _cache.parentId = p ? p->InstanceId() : 0;
+    _cache.parentId = p ? p->instanceId() : 0;
     _cache.parentRect = parentRect;
     _cache.parentStamp = parentRect ? parentRect->_cache.stamp : 0;
     _cache.parentRectangle = pr;
@@ -330,7 +330,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 void RectTransform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject& self = gameObject();
     GameObject* target = newParent ? &newParent->gameObject() : (self.scene() ? &self.scene()->Root() : nullptr);
-    if (target == self.Parent()) return;
+    if (target == self.parent()) return;
     Vector3 world;
     Vector3 worldScale;
     if (worldPositionStays) {

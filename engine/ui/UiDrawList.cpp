@@ -47,7 +47,7 @@ struct DrawWalk {
             childClip = UiWalk::Intersect(clip, world);
             if (childClip.width <= 0 || childClip.height <= 0) return;
         }
-        for (const auto& child : rt.gameObject().Children()) {
+        for (const auto& child : rt.gameObject().children()) {
             if (!child->activeInHierarchy()) continue;
             RectTransform* crt = UiWalk::AsRect(*child);
             if (!crt) continue;
@@ -74,7 +74,7 @@ void UiDrawList::Collect(std::vector<UiDrawItem>& out) {
         if (!rt) continue;
         // Groups on plain objects above a root canvas still fade it.
         float alpha = 1;
-        if (const GameObject* p = canvas->gameObject().Parent(); p && !p->IsSceneRoot())
+        if (const GameObject* p = canvas->gameObject().parent(); p && !p->IsSceneRoot())
             alpha = CanvasGroup::GetAlphaInHierarchy(*p);
         DrawWalk walk{canvas, &out};
         walk.Visit(*rt, UiWalk::RootFrame(*rt), alpha, screen);

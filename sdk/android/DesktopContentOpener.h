@@ -41,7 +41,7 @@ public:
     void OpenContent(const std::string& filePath) override;
     std::exception_ptr TakeLateFailure() override;
 
-    const std::vector<std::string>& command() const { return _command; }
+    const std::vector<std::string>& Command() const { return _command; }
 
 private:
     struct Started {

@@ -76,7 +76,7 @@ public:
                     if (auto alive = weak.lock()) alive->ReportClosed();
                 });
         };
-        sdk->KeepOnScreen(StandIns::TestAdShow::Start(sdk->host(), TitleOf(_format), profile,
+        sdk->KeepOnScreen(StandIns::TestAdShow::Start(sdk->Host(), TitleOf(_format), profile,
                                                       _format == FullScreenFormat::Rewarded, std::move(handlers)));
     }
 
@@ -170,7 +170,7 @@ public:
         auto sdk = _sdk.lock();
         if (!sdk || IsDestroyed()) return;
         const StandIns::LoadOutcome outcome = sdk->NextOutcome(std::nullopt);
-        StandIns::After<BannerView>(sdk->host(), sdk->profile().banner.delayMs, weak_from_this(),
+        StandIns::After<BannerView>(sdk->Host(), sdk->Profile().banner.delayMs, weak_from_this(),
                                     [outcome](BannerView& view) { view.Answer(outcome); });
     }
 
@@ -289,7 +289,7 @@ public:
             outcome = sdk->_profile.native.OutcomeOf(index);
             requests.push_back(_adUnitId);
         }
-        StandIns::After<AdLoader>(sdk->host(), sdk->_profile.native.delayMs, weak_from_this(),
+        StandIns::After<AdLoader>(sdk->Host(), sdk->_profile.native.delayMs, weak_from_this(),
                                   [index, outcome](AdLoader& loader) { loader.Answer(index, outcome); });
     }
 

@@ -66,9 +66,9 @@ public:
     // of the view would make it (the next outcome of the banner's loads).
     void RefreshBanners();
 
-    const StandIns::NetworkProfile& profile() const { return _profile; }
+    const StandIns::NetworkProfile& Profile() const { return _profile; }
     StandIns::ReportThread& reportThread() { return _thread; }
-    Engine::Host& host() const { return _host; }
+    Engine::Host& Host() const { return _host; }
     const StandIns::FormatProfile& FormatOf(FullScreenFormat format) const;
     // Keeps a shown ad on screen even after its ad object has been destroyed, as
     // the SDK does, until it is closed.

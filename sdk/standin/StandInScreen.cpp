@@ -80,7 +80,7 @@ Engine::Ref<GameObject> StandInScreen::ShowFullScreenAd(const std::string& title
 
 void StandInScreen::SetCountdown(const Engine::Ref<GameObject>& ad, const std::string& text) {
     if (!ad) return;
-    for (const auto& child : ad->Children()) {
+    for (const auto& child : ad->children()) {
         if (child->name() != "countdown") continue;
         if (auto* label = child->GetComponentInChildren<Engine::Text>()) {
             if (label->text() != text) label->SetText(text);

@@ -51,7 +51,7 @@ void FixedScrollRect::RecalculateImmediate() {
     const Engine::Rect view = rectTransform()->rect();
     const float baseX = vertical ? 0 : view.width / 2;
     const float baseY = horizontal ? 0 : view.height / 2;
-    const auto& children = contentRect->gameObject().Children();
+    const auto& children = contentRect->gameObject().children();
     std::vector<Engine::Vector2> positions;
     positions.reserve(children.size());
     for (const auto& child : children) {

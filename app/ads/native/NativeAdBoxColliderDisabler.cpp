@@ -66,14 +66,14 @@ bool NativeAdBoxColliderDisabler::IsBlocking(const Engine::Collider& other) cons
 
 void NativeAdBoxColliderDisabler::OnCollisionEnter(Engine::Collider& other) {
     if (!IsBlocking(other)) return;
-    _counted.push_back(other.InstanceId());
+    _counted.push_back(other.instanceId());
     SetCountOfDisablers(_countOfDisablers + 1);
 }
 
 // The exit takes back what the enter counted, also when the other object has
 // changed its layer or canvas since, so the count cannot drift.
 void NativeAdBoxColliderDisabler::OnCollisionExit(Engine::Collider& other) {
-    auto counted = std::find(_counted.begin(), _counted.end(), other.InstanceId());
+    auto counted = std::find(_counted.begin(), _counted.end(), other.instanceId());
     if (counted == _counted.end()) return;
     _counted.erase(counted);
     SetCountOfDisablers(_countOfDisablers - 1);

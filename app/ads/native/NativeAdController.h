@@ -52,7 +52,7 @@ public:
     bool IsRecieveNoFill() const { return _isRecieveNoFill; }
     std::size_t FreeLoadedCount() const { return _freeLoadedNative.size(); }
     std::size_t FreeContainerCount() const;
-    const RequestRetryDelayer& retryDelayer() const { return _retryDelayer; }
+    const RequestRetryDelayer& RetryDelayer() const { return _retryDelayer; }
 
 private:
     void OnLoaded(std::shared_ptr<NetworkA::INativeAd> nativeAd);

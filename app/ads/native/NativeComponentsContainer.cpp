@@ -152,7 +152,7 @@ NativeAdBoxColliderDisabler* NativeComponentsContainer::CreateDisabler(Engine::C
     Engine::Scene* scene = element.scene();
     if (!elementRect || !scene) return nullptr;
     Engine::GameObject& companion =
-        scene->CreateObject<Engine::RectTransform>(element.name() + kDisablerSuffix, element.Parent());
+        scene->CreateObject<Engine::RectTransform>(element.name() + kDisablerSuffix, element.parent());
     RectTransformExtensions::CopySizeAndPosition(*companion.GetTransform<Engine::RectTransform>(), *elementRect);
     auto& disabler = companion.AddComponent<NativeAdBoxColliderDisabler>();
     disabler.DependentCollider = element.GetComponent<Engine::BoxCollider>();

@@ -52,7 +52,7 @@ public:
 
     bool IsFilled() const { return _nativeAd != nullptr; }
     bool HasAllRequiredElements() const;
-    const std::vector<Engine::Ref<NativeAdBoxColliderDisabler>>& disablers() const { return _disablers; }
+    const std::vector<Engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const { return _disablers; }
 
     static void Describe(Engine::TypeBuilder<NativeComponentsContainer>& type);
 

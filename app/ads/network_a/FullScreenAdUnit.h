@@ -81,7 +81,7 @@ public:
     bool IsLoading() const { return _isLoading; }
     bool IsRecieveNoFill() const { return _isRecieveNoFill; }
     const std::string& AdId() const { return _adId; }
-    const RequestRetryDelayer& retryDelayer() const { return _retryDelayer; }
+    const RequestRetryDelayer& RetryDelayer() const { return _retryDelayer; }
 
 protected:
     FullScreenAdUnit(std::string adId, std::weak_ptr<const AdmobController> owner, NetworkA::FullScreenFormat format,

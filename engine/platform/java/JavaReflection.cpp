@@ -118,7 +118,7 @@ JavaException TakePendingException(JNIEnv& env) {
     std::string reason;
     if (env.ExceptionCheck()) {
         const JavaException pending = TakePendingException(env);
-        reason = fmt::format(" ({}: {})", pending.JavaClassName(), pending.JavaMessage());
+        reason = fmt::format(" ({}: {})", pending.javaClassName(), pending.javaMessage());
     }
     throw JavaBridgeException(what + reason);
 }

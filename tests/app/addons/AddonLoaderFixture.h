@@ -94,8 +94,8 @@ protected:
         loader->unknownErrorMessageBoxLocalizedStrings = texts(UnknownError);
         object.SetActive(true);
         // Short waits for the faults that need them; the defaults are 30 s.
-        loader->FileLoader().settings().transfer.stallTimeout = std::chrono::milliseconds(250);
-        loader->FileLoader().settings().sizeCheck.stallTimeout = std::chrono::milliseconds(250);
+        loader->FileLoader().LoaderSettings().transfer.stallTimeout = std::chrono::milliseconds(250);
+        loader->FileLoader().LoaderSettings().sizeCheck.stallTimeout = std::chrono::milliseconds(250);
 
         loader->OnModLoadStart.Subscribe([this] { ++starts; });
         loader->OnModProgressUpdate.Subscribe([this](float progress) { progress_.push_back(progress); });

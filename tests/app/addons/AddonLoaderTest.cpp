@@ -225,7 +225,7 @@ TEST_F(AddonLoaderTest, TheOpenerGetsAnAbsolutePathAlsoFromARelativeDataFolder) 
 
 TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
     WriteFile(AssetsFolder() / "castle.mcaddon", "addon");
-    loader->FileLoader().settings().transfer.startWorker = [](std::function<void()>) -> std::thread {
+    loader->FileLoader().LoaderSettings().transfer.startWorker = [](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
     };
     FromAssets("castle.mcaddon");
@@ -235,7 +235,7 @@ TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
     EXPECT_EQ(alert->shown, std::vector<std::string>{UnknownError});
 
     // Once threads come back, the next fetch is not held back by the failed one.
-    loader->FileLoader().settings().transfer.startWorker = nullptr;
+    loader->FileLoader().LoaderSettings().transfer.startWorker = nullptr;
     loader->AddonLoad();
     EXPECT_EQ(RunUntilEnd(2), LoadResult::Success);
     EXPECT_EQ(starts, 2);
@@ -267,7 +267,7 @@ TEST_F(AddonLoaderTest, AFetchAskedForWhileAStoppedOneEndsStartsRightAfterIt) {
     FromServer("/held.mcaddon");
     loader->AddonLoad();
     RunUntil([&] {
-        const Engine::WebRequest* request = loader->FileLoader().webRequest();
+        const Engine::WebRequest* request = loader->FileLoader().RunningRequest();
         return loader->FileLoader().IsAddonLoading() && request->DownloadProgress() >= 0.5f;
     });
     order.clear();
@@ -335,7 +335,7 @@ TEST_F(AddonLoaderTest, ShowLoadResultRefusesAValueOutsideTheList) {
         loader->ShowLoadResult(static_cast<LoadResult>(7));
         FAIL() << "no error";
     } catch (const Engine::ArgumentOutOfRangeException& e) {
-        EXPECT_EQ(e.ParamName(), "result");
+        EXPECT_EQ(e.paramName(), "result");
     }
     loader->ShowLoadResult(LoadResult::Success);
     loader->ShowLoadResult(LoadResult::Abort);

@@ -261,7 +261,7 @@ protected:
             if (f.lowSpace) disk->availableBytes = BodySize - 1;
             if (f.diskHold == Hold::AtStart) disk->holdAfter = 0;
             if (f.diskHold == Hold::AtHalf) disk->holdAfter = BodySize / 2;
-            loader->FileLoader().settings().transfer.disk = disk;
+            loader->FileLoader().LoaderSettings().transfer.disk = disk;
         }
         if (f.source == Source::Server) {
             server.Serve("/castle.mcaddon", f.served);

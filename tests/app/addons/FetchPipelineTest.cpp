@@ -75,7 +75,7 @@ TEST_P(Retries, TransientFailuresAreTriedAgainAndOnlyTheLastOneIsTold) {
         auto disk = std::make_shared<Testing::FaultyDisk>();
         disk->writeError = c.diskError;
         disk->writeLimit = 1000;
-        loader->FileLoader().settings().transfer.disk = disk;
+        loader->FileLoader().LoaderSettings().transfer.disk = disk;
     }
     FromServer("/castle.mcaddon", c.sha256);
     loader->AddonLoad();

@@ -204,11 +204,11 @@ TEST_F(ObjectModelTest, DetachedTreeLeavesTheFrameAndComesBackWhenAttached) {
     GameObject& child = host.scene().CreateObject("Child", &parent);
     AddRecorder(child, "c");
     host.RunFrames(1);
-    const std::size_t live = host.scene().LiveComponentCount();
+    const std::size_t live = host.scene().liveComponentCount();
     journal.clear();
 
     std::unique_ptr<GameObject> owned = parent.DetachChild(child);
-    EXPECT_EQ(host.scene().LiveComponentCount(), live - 2) << "its transform and recorder leave the update list";
+    EXPECT_EQ(host.scene().liveComponentCount(), live - 2) << "its transform and recorder leave the update list";
     host.RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable"}));
 
@@ -216,11 +216,11 @@ TEST_F(ObjectModelTest, DetachedTreeLeavesTheFrameAndComesBackWhenAttached) {
     GameObject& back = parent.AttachChild(std::move(owned), -1);
     host.RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"c:OnEnable", "c:Update", "c:LateUpdate"})) << "no second Awake";
-    EXPECT_EQ(host.scene().LiveComponentCount(), live);
+    EXPECT_EQ(host.scene().liveComponentCount(), live);
 
     // Dropped once detached: the frame must not reach the freed components.
     parent.DetachChild(back).reset();
-    EXPECT_EQ(host.scene().LiveComponentCount(), live - 2);
+    EXPECT_EQ(host.scene().liveComponentCount(), live - 2);
     host.RunFrames(2);
 
     // Moving within the scene keeps the components in the update list.
@@ -260,15 +260,15 @@ TEST_F(ObjectModelTest, CopyNeverRetargetsAReferenceToADeadObject) {
     auto tpl = GameObject::CreateDetached("Tpl");
     Recorder& inTree = AddRecorder(*tpl, "tree");
     CloneMap map;
-    map.Add(toGone.RawTarget(), tpl.get());                           // as if the address came back
-    map.Add(calls.PersistentCalls()[0].target.RawTarget(), &inTree);  // the same for the component
+    map.Add(toGone.rawTarget(), tpl.get());                           // as if the address came back
+    map.Add(calls.persistentCalls()[0].target.rawTarget(), &inTree);  // the same for the component
     Ref<GameObject> copied;
     FieldTraits<Ref<GameObject>>::Copy(toGone, copied, map);
     EXPECT_FALSE(copied);
     ActionList copiedCalls;
     copiedCalls.CopyFrom(calls, map);
     ASSERT_EQ(copiedCalls.PersistentCallCount(), 1u);
-    EXPECT_FALSE(copiedCalls.PersistentCalls()[0].target);
+    EXPECT_FALSE(copiedCalls.persistentCalls()[0].target);
 }
 
 TEST_F(ObjectModelTest, InstantiateCopiesConfiguredFieldsAndRepointsInnerReferences) {

@@ -63,9 +63,9 @@ TEST_F(JavaBridgeTest, AJavaExceptionBecomesOneCppExceptionType) {
         probe.CallStatic("Fail", std::string("no handler"));
         FAIL() << "the Java exception was lost";
     } catch (const JavaException& e) {
-        EXPECT_EQ(e.JavaClassName(), "java.lang.UnsupportedOperationException");
-        EXPECT_EQ(e.JavaMessage(), "no handler");
-        EXPECT_NE(e.JavaStackTrace().find("BridgeProbe.Fail"), std::string::npos) << e.JavaStackTrace();
+        EXPECT_EQ(e.javaClassName(), "java.lang.UnsupportedOperationException");
+        EXPECT_EQ(e.javaMessage(), "no handler");
+        EXPECT_NE(e.javaStackTrace().find("BridgeProbe.Fail"), std::string::npos) << e.javaStackTrace();
     }
     // The VM is usable afterwards: the exception was cleared.
     EXPECT_EQ(probe.CallStatic<int>("Add", 1, 1), 2);

@@ -138,7 +138,7 @@ TEST_F(UiDropdownTest, TheListOpensOnATapAndATapOnARowChoosesIt) {
     host.RunFrames(1);
     EXPECT_NE(host.scene().Find("Canvas/Dropdown/List"), nullptr) << "the list is back under its dropdown";
     EXPECT_FALSE(host.scene().Find("Canvas/Dropdown/List")->activeSelf());
-    EXPECT_EQ(host.scene().Find("Canvas/Dropdown/List")->Children().size(), 1u) << "rows are removed";
+    EXPECT_EQ(host.scene().Find("Canvas/Dropdown/List")->children().size(), 1u) << "rows are removed";
 }
 
 TEST_F(UiDropdownTest, ATapOutsideTheListOnlyClosesIt) {

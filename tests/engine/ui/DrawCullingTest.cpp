@@ -116,7 +116,7 @@ TEST(DrawCullingTest, EveryChangeThatBringsAChildOnScreenDropsTheBoundsAbove) {
          }},
         {"child moved in",
          [](Testing::TestHost& host, GameObject& p, GameObject&) {
-             GameObject& other = host.CreateUiObject(*p.Parent(), "Child", Rect{500, 500, 10, 10});
+             GameObject& other = host.CreateUiObject(*p.parent(), "Child", Rect{500, 500, 10, 10});
              other.AddComponent<Engine::Image>();
              host.RunFrames(1);
              Engine::UiDrawList::Collect();
@@ -215,12 +215,12 @@ TEST(DrawCullingTest, CachedBoundsFollowEveryKindOfChange) {
             case 6: {
                 GameObject& to = *all[pick(all.size())];
                 bool inside = false;  // never under itself
-                for (GameObject* p = &to; p; p = p->Parent()) inside = inside || p == &o;
+                for (GameObject* p = &to; p; p = p->parent()) inside = inside || p == &o;
                 if (!inside) rt.SetParent(&RectOf(to), pick(2) == 0);
                 break;
             }
             case 7:
-                if (all.size() > 10 && o.Children().size() < 3) {  // the tree stays of some size
+                if (all.size() > 10 && o.children().size() < 3) {  // the tree stays of some size
                     host.scene().Destroy(o);
                     host.scene().FlushDestroyed();
                 }

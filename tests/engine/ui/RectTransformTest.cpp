@@ -110,7 +110,7 @@ TEST_F(UiRectTransformTest, SetParentKeepsWorldPlaceOrLocalValues) {
     const Rect before = RT(child).worldRect();
     RT(child).SetParent(&RT(other), true);
     EXPECT_EQ(RT(child).worldRect(), before);
-    EXPECT_EQ(child.Parent(), &other);
+    EXPECT_EQ(child.parent(), &other);
     RT(child).SetParent(&RT(parent), false);  // keeps anchored position: back to the same local place
     EXPECT_EQ(RT(child).anchoredPosition(), (Vector2{-465, -265}));
     RT(child).SetAnchoredPosition({35, 35});

@@ -71,7 +71,7 @@ TEST(NativeAdControllerTest, FailedLoadsBackOffAndLogAndNoFillStopsNativeAdsForT
     EXPECT_EQ(world.LogLines("Admob native ad LoadAdError message is Internal"), 1u);
     EXPECT_TRUE(first.IsFilled()) << "the third load, after 4 s, filled";
     EXPECT_EQ(world.NativeLoads(), 4u) << "and the hand-over sent the fourth at once";
-    EXPECT_EQ(world.native().retryDelayer().RetryAttempt(), 0) << "a load that fills resets the back-off";
+    EXPECT_EQ(world.native().RetryDelayer().RetryAttempt(), 0) << "a load that fills resets the back-off";
 
     // The fourth answers no fill.
     auto& second = world.Card("Second");

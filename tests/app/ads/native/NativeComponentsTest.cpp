@@ -189,7 +189,7 @@ TEST(NativeComponentsContainerTest, AMissingRequiredElementIsLoggedPerFieldAndTh
 TEST(NativeComponentsContainerTest, EverySetElementGetsOneDisablerBesideItWithItsPlacement) {
     NativeAdsWorld world(R"({})");
     auto& card = world.Card("Card", NativeAdLoadingOption::SetActive, {"_bodyText"});
-    EXPECT_EQ(card.disablers().size(), 6u);
+    EXPECT_EQ(card.Disablers().size(), 6u);
     Engine::GameObject& root = card.gameObject();
     for (const char* name :
          {"adChoicesLogo", "headlineText", "icon", "callToActionText", "image", "advertiserText", "bodyText"}) {

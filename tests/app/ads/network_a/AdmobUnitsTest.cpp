@@ -92,7 +92,7 @@ TEST(AdmobUnitsTest, EndlessFailuresRetryEveryEightSecondsFromTheThirdWaitOn) {
     world.Start();
     for (double wait : {2.0, 4.0, 8.0, 8.0, 8.0, 8.0})
         EXPECT_NEAR(world.UntilNextLoad(FullScreenFormat::Rewarded), wait, 0.1);
-    EXPECT_EQ(world.admob->RewardAd->retryDelayer().NextWaitMilliseconds(), 8000);
+    EXPECT_EQ(world.admob->RewardAd->RetryDelayer().NextWaitMilliseconds(), 8000);
 }
 
 TEST(AdmobUnitsTest, NoFillStopsTheUnitForTheRunWithOneLogLine) {

@@ -109,7 +109,7 @@ void PressBackKey(Testing::TestHost& host) {
 template <class TPage>
 Strings Shown(const TPage& page) {
     Strings names;
-    for (const auto& child : page.textScrollRect->content->gameObject().Children())
+    for (const auto& child : page.textScrollRect->content->gameObject().children())
         if (child->activeSelf()) names.push_back(child->name());
     return names;
 }
@@ -169,7 +169,7 @@ TEST(InstructionPagesTest, AnUnknownKindIsRefusedAndLeavesNoPageBehind) {
             world.filler->GetFreeWithFillData();
             ADD_FAILURE() << "kind " << bad << " was accepted";
         } catch (const Engine::ArgumentOutOfRangeException& e) {
-            EXPECT_EQ(e.ParamName(), "_instructionType");
+            EXPECT_EQ(e.paramName(), "_instructionType");
             EXPECT_NE(std::string(e.what()).find("Not expected instruction value"), std::string::npos) << e.what();
         }
         EXPECT_EQ(world.Stack(), (Strings{"SlidePage"}));

@@ -111,7 +111,7 @@ struct DraftScene {
 template <class TPage>
 Strings ShownTexts(const TPage& page) {
     Strings texts;
-    for (const auto& child : page.textScrollRect->content->gameObject().Children()) {
+    for (const auto& child : page.textScrollRect->content->gameObject().children()) {
         if (!child->activeSelf()) continue;
         if (auto* text = child->template GetComponent<Engine::Text>()) texts.push_back(text->text());
     }
