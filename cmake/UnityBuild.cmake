@@ -14,10 +14,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# OpenSSL declares `typedef struct ui_st UI` at global scope, which our namespace UI
-# cannot share a batch with: a source that includes OpenSSL, itself or through
-# cpp-httplib, builds on its own.
-function(ac_unity_exclude_openssl_users)
+# ac_unity_build_alone(<sources>...): each of these sources (absolute paths) builds
+# on its own in every target that has it, and so does every source that includes
+# OpenSSL, itself or through cpp-httplib: OpenSSL declares `typedef struct ui_st UI` at
+# global scope, which our namespace UI cannot share a batch with.
+function(ac_unity_build_alone)
   set(dirs "${CMAKE_SOURCE_DIR}")
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -38,8 +39,16 @@ function(ac_unity_exclude_openssl_users)
         if(NOT IS_ABSOLUTE "${source}")
           set(source "${source_dir}/${source}")
         endif()
-        file(STRINGS "${source}" openssl_includes REGEX "^#include [<\"](openssl/|httplib\\.h)")
-        if(openssl_includes)
+        set(alone FALSE)
+        if(source IN_LIST ARGN)
+          set(alone TRUE)
+        else()
+          file(STRINGS "${source}" openssl_includes REGEX "^#include [<\"](openssl/|httplib\\.h)")
+          if(openssl_includes)
+            set(alone TRUE)
+          endif()
+        endif()
+        if(alone)
           set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
