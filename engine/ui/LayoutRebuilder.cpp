@@ -14,7 +14,7 @@
 namespace Engine {
 namespace {
 
-LayoutRebuilder* current = nullptr;
+LayoutRebuilder* s_current = nullptr;
 
 LayoutGroup* EnabledGroup(const RectTransform& rt) {
     LayoutGroup* g = rt.uiParts().layoutGroup;
@@ -63,13 +63,13 @@ bool IsController(const RectTransform& rt) { return EnabledGroup(rt) || EnabledF
 
 }  // namespace
 
-LayoutRebuilder::LayoutRebuilder() : _previous(current) { current = this; }
+LayoutRebuilder::LayoutRebuilder() : _previous(s_current) { s_current = this; }
 
 LayoutRebuilder::~LayoutRebuilder() {
-    if (current == this) current = _previous;
+    if (s_current == this) s_current = _previous;
 }
 
-LayoutRebuilder* LayoutRebuilder::Current() { return current; }
+LayoutRebuilder* LayoutRebuilder::Current() { return s_current; }
 
 void LayoutRebuilder::Rebuild(RectTransform& root) {
     ++s_rebuilding;
@@ -94,7 +94,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
-    if (!current || s_rebuilding > 0) return;
+    if (!s_current || s_rebuilding > 0) return;
     if (!rect.gameObject().activeInHierarchy()) return;
     // The root is the highest object of an unbroken chain of groups above the change.
     RectTransform* root = nullptr;
@@ -109,17 +109,17 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
         root = parent;
         parent = parent->parentRectTransform();
     }
-    for (const auto& dirty : current->_dirty)
+    for (const auto& dirty : s_current->_dirty)
         if (dirty.Get() == root) return;
-    current->_dirty.emplace_back(root);
+    s_current->_dirty.emplace_back(root);
 }
 
 void LayoutRebuilder::RebuildDirty() {
-    if (!current) return;
+    if (!s_current) return;
     // Rebuilding may mark more (a text that wraps differently); a few rounds settle it.
-    for (int round = 0; round < 4 && !current->_dirty.empty(); ++round) {
+    for (int round = 0; round < 4 && !s_current->_dirty.empty(); ++round) {
         std::vector<Ref<RectTransform>> batch;
-        batch.swap(current->_dirty);
+        batch.swap(s_current->_dirty);
         // Parents first, so a child root rebuilt after its parent sees the parent's sizes.
         for (auto& ref : batch) {
             RectTransform* rt = ref.Get();

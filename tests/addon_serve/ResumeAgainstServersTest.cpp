@@ -132,11 +132,11 @@ private:
     pid_t _pid = -1;
 };
 
-enum class Kind { AddonServe, Nginx, PythonHttpServer };
+enum class ServerKind { AddonServe, Nginx, PythonHttpServer };
 
 struct ServerCase {
     const char* name;
-    Kind kind;
+    ServerKind kind;
     bool ranges;  // false: the continuation is a whole transfer
 };
 void PrintTo(const ServerCase& c, std::ostream* out) { *out << c.name; }
@@ -163,12 +163,12 @@ protected:
     std::unique_ptr<ChildServer> Start(int port) {
         const fs::path root = folder.path();
         switch (GetParam().kind) {
-            case Kind::AddonServe:
+            case ServerKind::AddonServe:
                 return std::make_unique<ChildServer>(
                     std::vector<std::string>{std::string(AC_BINARY_DIR) + "/bin/addon-serve", (root / "www").string(),
                                              "--port", std::to_string(port)},
                     port, root / "server.log");
-            case Kind::Nginx: {
+            case ServerKind::Nginx: {
                 const fs::path conf = root / "nginx.conf";
                 std::ofstream(conf) << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
                                     << "pid " << (root / "nginx.pid").string() << ";\n"
@@ -186,7 +186,7 @@ protected:
                                              (root / "error.log").string()},
                     port, root / "server.log");
             }
-            case Kind::PythonHttpServer:
+            case ServerKind::PythonHttpServer:
                 return std::make_unique<ChildServer>(
                     std::vector<std::string>{"python3", "-m", "http.server", std::to_string(port), "--bind",
                                              "127.0.0.1", "--directory", (root / "www").string()},
@@ -257,9 +257,9 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ResumeAgainstServers,
-                         ::testing::Values(ServerCase{"AddonServe", Kind::AddonServe, true},
-                                           ServerCase{"Nginx", Kind::Nginx, true},
-                                           ServerCase{"PythonHttpServer", Kind::PythonHttpServer, false}),
+                         ::testing::Values(ServerCase{"AddonServe", ServerKind::AddonServe, true},
+                                           ServerCase{"Nginx", ServerKind::Nginx, true},
+                                           ServerCase{"PythonHttpServer", ServerKind::PythonHttpServer, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace Testing {
 namespace {
 
-bool SendAll(int fd, const char* data, std::size_t size) {
+bool ForwardAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
@@ -116,7 +116,7 @@ void CuttingProxy::Relay(int client) {
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0 || !SendAll(upstream, buffer, static_cast<std::size_t>(got))) break;
+            if (got <= 0 || !ForwardAll(upstream, buffer, static_cast<std::size_t>(got))) break;
             if (!decided) {
                 requestLine.append(buffer, static_cast<std::size_t>(got));
                 const std::size_t end = requestLine.find("\r\n");
@@ -156,7 +156,7 @@ void CuttingProxy::Relay(int client) {
                 }
                 if (headersEnded) bodySent += forward - bodyFrom;
             }
-            if (!SendAll(client, buffer, forward)) break;
+            if (!ForwardAll(client, buffer, forward)) break;
             if (cutNow) {
                 ++_cut;
                 break;

@@ -16,13 +16,13 @@ struct MessageBoxState {
     std::shared_ptr<AndroidSide::INativeAlert> substitute;
 };
 
-MessageBoxState& State() {
+MessageBoxState& BoxState() {
     static MessageBoxState* state = new MessageBoxState();
     return *state;
 }
 
 const Engine::JavaObject& AndroidMessageBoxObject() {
-    MessageBoxState& state = State();
+    MessageBoxState& state = BoxState();
     if (state.failure) {
         throw Engine::InvalidOperationException("the native message box is unavailable: " + *state.failure);
     }
@@ -43,7 +43,7 @@ const Engine::JavaObject& AndroidMessageBoxObject() {
 }  // namespace
 
 void NativeMessageBoxWrapper::Show(const std::string& message) {
-    if (auto substitute = State().substitute) {
+    if (auto substitute = BoxState().substitute) {
         substitute->Show(message);
     } else {
         AndroidMessageBoxObject().Call("Show", message);
@@ -53,6 +53,6 @@ void NativeMessageBoxWrapper::Show(const std::string& message) {
 
 std::shared_ptr<AndroidSide::INativeAlert> NativeMessageBoxWrapper::UseSubstitute(
     std::shared_ptr<AndroidSide::INativeAlert> substitute) {
-    std::swap(State().substitute, substitute);
+    std::swap(BoxState().substitute, substitute);
     return substitute;
 }

@@ -39,20 +39,20 @@ namespace {
 constexpr const char* Etag = "\"v1-castle\"";
 constexpr const char* Date = "Sat, 02 Jan 2027 07:00:00 GMT";
 
-std::string Body(std::size_t size, char seed = 'a') {
+std::string ServedBody(std::size_t size, char seed = 'a') {
     std::string body(size, '\0');
     for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(static_cast<std::size_t>(seed) + i % 23);
     return body;
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteBytes(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string DigestOf(const std::string& text) {
     Sha256 digest;
@@ -60,7 +60,7 @@ std::string DigestOf(const std::string& text) {
     return digest.FinishHex();
 }
 
-void WaitUntil(const std::function<bool()>& condition) {
+void WaitFor(const std::function<bool()>& condition) {
     for (int i = 0; i < 20000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(condition()) << "the transfer did not get there";
 }
@@ -76,7 +76,7 @@ protected:
         options.computeSha256 = true;
         auto request = std::make_unique<WebRequest>(server.Url("/castle.mcaddon"), Target(), std::move(options));
         request->Send();
-        WaitUntil([&] { return request->IsDone(); });
+        WaitFor([&] { return request->IsDone(); });
         return request;
     }
 
@@ -103,7 +103,7 @@ void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 class CutAndResume : public WebRequestResumeTest, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(CutAndResume, ContinuesWhereTheCutLeftTheFileAndEndsWithTheWholeDigest) {
-    const std::string body = Body(400 * 1024);
+    const std::string body = ServedBody(400 * 1024);
     const auto cut = static_cast<std::size_t>(static_cast<double>(body.size()) * GetParam().fraction);
     server.Serve(
         "/castle.mcaddon",
@@ -114,7 +114,7 @@ TEST_P(CutAndResume, ContinuesWhereTheCutLeftTheFileAndEndsWithTheWholeDigest) {
     ASSERT_EQ(second->Result(), WebRequestResult::Success) << second->Error();
     EXPECT_EQ(second->ResponseCode(), 206);
     EXPECT_EQ(second->ResumedBytes(), cut);
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(ReadBytes(Target()), body);
     EXPECT_EQ(second->Digest(), DigestOf(body)) << "the digest covers the resumed part too";
     EXPECT_FALSE(fs::exists(Part()));
     EXPECT_FALSE(fs::exists(Sidecar()));
@@ -144,7 +144,7 @@ void PrintTo(const StartOverCase& c, std::ostream* out) { *out << c.name; }
 class StartOver : public WebRequestResumeTest, public ::testing::WithParamInterface<StartOverCase> {};
 
 TEST_P(StartOver, ARangeThatCannotContinueTheFileStartsOverWithTheWholeFile) {
-    const std::string body = Body(200 * 1024);
+    const std::string body = ServedBody(200 * 1024);
     const std::size_t cut = body.size() / 2;
     Testing::ServedFile served{.body = body, .ranges = true, .etag = Etag, .cuts = {cut}};
     server.Serve("/castle.mcaddon", served);
@@ -154,7 +154,7 @@ TEST_P(StartOver, ARangeThatCannotContinueTheFileStartsOverWithTheWholeFile) {
     switch (GetParam().change) {
         case Change::FileChanged:
             // Another file of the same length under a new tag: If-Range fails, 200 comes.
-            now = Body(body.size(), 'k');
+            now = ServedBody(body.size(), 'k');
             served.body = now;
             served.etag = "\"v2-castle\"";
             break;
@@ -171,7 +171,7 @@ TEST_P(StartOver, ARangeThatCannotContinueTheFileStartsOverWithTheWholeFile) {
     const auto second = Run();
     ASSERT_EQ(second->Result(), WebRequestResult::Success) << second->Error();
     EXPECT_EQ(second->ResumedBytes(), 0u);
-    EXPECT_EQ(ReadFile(Target()), now);
+    EXPECT_EQ(ReadBytes(Target()), now);
     EXPECT_EQ(second->Digest(), DigestOf(now));
     EXPECT_EQ(server.RequestCount("GET", "/castle.mcaddon"), GetParam().expectedGets);
     EXPECT_FALSE(fs::exists(Sidecar()));
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, StartOver,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WebRequestResumeTest, AServerWithoutValidatorsIsNeverResumed) {
-    const std::string body = Body(100 * 1024);
+    const std::string body = ServedBody(100 * 1024);
     server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .cuts = {body.size() / 2}});
     const auto first = Run();
     EXPECT_EQ(first->Result(), WebRequestResult::ConnectionError);
@@ -192,7 +192,7 @@ TEST_F(WebRequestResumeTest, AServerWithoutValidatorsIsNeverResumed) {
     EXPECT_FALSE(fs::exists(Sidecar()));
     const auto second = Run();
     ASSERT_EQ(second->Result(), WebRequestResult::Success);
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(ReadBytes(Target()), body);
     EXPECT_EQ(server.RangeRequests().back().first, "");
 }
 
@@ -207,20 +207,20 @@ void PrintTo(const SidecarCase& c, std::ostream* out) { *out << c.name; }
 class DamagedSidecar : public WebRequestResumeTest, public ::testing::WithParamInterface<SidecarCase> {};
 
 TEST_P(DamagedSidecar, IsNeverTakenOnTrust) {
-    const std::string body = Body(64 * 1024);
+    const std::string body = ServedBody(64 * 1024);
     server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .etag = Etag});
-    WriteFile(Part(), body.substr(0, GetParam().part));
+    WriteBytes(Part(), body.substr(0, GetParam().part));
     std::string sidecar = GetParam().sidecar;
     if (const auto at = sidecar.find("{url}"); at != std::string::npos) {
         sidecar.replace(at, 5, server.Url("/castle.mcaddon"));
     }
-    WriteFile(Sidecar(), sidecar);
+    WriteBytes(Sidecar(), sidecar);
 
     WebRequestOptions options;
     options.expectedSha256 = DigestOf(body);
     const auto request = Run(options);
     ASSERT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(ReadBytes(Target()), body);
     EXPECT_FALSE(fs::exists(Part()));
     EXPECT_FALSE(fs::exists(Sidecar()));
     const auto ranges = server.RangeRequests();
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WebRequestResumeTest, ADamagedPartFailsTheDigestAndLeavesNothingBehind) {
-    const std::string body = Body(100 * 1024);
+    const std::string body = ServedBody(100 * 1024);
     server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .etag = Etag, .cuts = {body.size() / 2}});
     CutAt(body.size() / 2);
     // A byte of the kept part changes on the device.
@@ -259,7 +259,7 @@ TEST_F(WebRequestResumeTest, ADamagedPartFailsTheDigestAndLeavesNothingBehind) {
         part.seekp(100);
         part.put('#');
     }
-    WriteFile(Target(), "the earlier good copy");
+    WriteBytes(Target(), "the earlier good copy");
 
     WebRequestOptions options;
     options.expectedSha256 = DigestOf(body);
@@ -267,13 +267,13 @@ TEST_F(WebRequestResumeTest, ADamagedPartFailsTheDigestAndLeavesNothingBehind) {
     EXPECT_EQ(request->Result(), WebRequestResult::DataProcessingError);
     EXPECT_TRUE(request->DigestMismatch());
     EXPECT_EQ(request->FileError(), 0);
-    EXPECT_EQ(ReadFile(Target()), "the earlier good copy");
+    EXPECT_EQ(ReadBytes(Target()), "the earlier good copy");
     EXPECT_FALSE(fs::exists(Part()));
     EXPECT_FALSE(fs::exists(Sidecar()));
 }
 
 TEST_F(WebRequestResumeTest, AFullDiskDuringTheResumeEndsWithTheErrnoAndDropsThePart) {
-    const std::string body = Body(200 * 1024);
+    const std::string body = ServedBody(200 * 1024);
     server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .etag = Etag, .cuts = {body.size() / 2}});
     CutAt(body.size() / 2);
     auto disk = std::make_shared<Testing::FaultyDisk>();
@@ -293,7 +293,7 @@ TEST_F(WebRequestResumeTest, AnAbortRacingTheEndLeavesTheWholeFileOrAPartToConti
     // Aborts at every moment of short transfers: each ends as a success with the whole
     // file, or as an abort that leaves no file at the final name; the next transfer
     // always ends with the right bytes.
-    const std::string body = Body(256 * 1024);
+    const std::string body = ServedBody(256 * 1024);
     server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .etag = Etag});
     int successes = 0, aborts = 0;
     for (int round = 0; round < 40; ++round) {
@@ -305,10 +305,10 @@ TEST_F(WebRequestResumeTest, AnAbortRacingTheEndLeavesTheWholeFileOrAPartToConti
         request.Send();
         std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
         request.Abort();
-        WaitUntil([&] { return request.IsDone(); });
+        WaitFor([&] { return request.IsDone(); });
         if (request.Result() == WebRequestResult::Success) {
             ++successes;
-            EXPECT_EQ(ReadFile(Target()), body);
+            EXPECT_EQ(ReadBytes(Target()), body);
             EXPECT_EQ(request.Digest(), DigestOf(body));
             EXPECT_FALSE(fs::exists(Part()));
         } else {
@@ -326,7 +326,7 @@ TEST_F(WebRequestResumeTest, AnAbortRacingTheEndLeavesTheWholeFileOrAPartToConti
     options.expectedSha256 = DigestOf(body);
     const auto last = Run(options);
     ASSERT_EQ(last->Result(), WebRequestResult::Success) << last->Error();
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(ReadBytes(Target()), body);
     (void)successes;
 }
 
@@ -352,7 +352,7 @@ TEST_F(WebRequestResumeTest, KilledMidTransferManyTimesThenResumedEndsWithTheRig
     constexpr int Kills = 200;
 #endif
     // About 32 ms for a whole transfer, so most kills land in the middle of one.
-    const std::string body = Body(1024 * 1024);
+    const std::string body = ServedBody(1024 * 1024);
     server.Serve("/castle.mcaddon", {.body = body,
                                      .ranges = true,
                                      .etag = Etag,
@@ -373,7 +373,7 @@ TEST_F(WebRequestResumeTest, KilledMidTransferManyTimesThenResumedEndsWithTheRig
     int resumedRuns = 0, completed = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         if (fs::exists(Target())) {
-            ASSERT_EQ(ReadFile(Target()), body) << "a killed transfer left a wrong file at the final name";
+            ASSERT_EQ(ReadBytes(Target()), body) << "a killed transfer left a wrong file at the final name";
             ++completed;
             fs::remove(Target());
         }
@@ -410,7 +410,7 @@ TEST_F(WebRequestResumeTest, KilledMidTransferManyTimesThenResumedEndsWithTheRig
     fs::remove(Target());
     const auto last = Run(options);
     ASSERT_EQ(last->Result(), WebRequestResult::Success) << last->Error();
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(ReadBytes(Target()), body);
     EXPECT_FALSE(fs::exists(Part()));
     EXPECT_FALSE(fs::exists(Sidecar()));
     RecordProperty("completed", completed);

@@ -13,7 +13,7 @@ using Engine::Vector3;
 
 namespace {
 
-RectTransform& RT(Engine::GameObject& o) { return *o.GetTransform<RectTransform>(); }
+RectTransform& RectOf(Engine::GameObject& o) { return *o.GetTransform<RectTransform>(); }
 
 class UiRectTransformTest : public ::testing::Test {
 protected:
@@ -24,19 +24,19 @@ protected:
 };
 
 TEST_F(UiRectTransformTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
-    RectTransform& c = RT(canvas);
+    RectTransform& c = RectOf(canvas);
     c.SetSizeDelta({5, 5});  // ignored: a root canvas is driven by the screen
     EXPECT_EQ(c.worldRect(), (Rect{0, 0, 1080, 1920}));
     host.SetScreen(720, 1280);
     EXPECT_EQ(c.worldRect(), (Rect{0, 0, 720, 1280}));
     // Children anchored to a canvas edge follow it.
     auto& top = host.CreateUiObject(canvas, "Top", Rect{0, 0, 100, 100});
-    RT(top).SetAnchorMin({0, 1});
-    RT(top).SetAnchorMax({0, 1});
-    RT(top).SetAnchoredPosition({50, -50});
-    EXPECT_EQ(RT(top).worldRect(), (Rect{0, 1180, 100, 100}));
+    RectOf(top).SetAnchorMin({0, 1});
+    RectOf(top).SetAnchorMax({0, 1});
+    RectOf(top).SetAnchoredPosition({50, -50});
+    EXPECT_EQ(RectOf(top).worldRect(), (Rect{0, 1180, 100, 100}));
     host.SetScreen(720, 1600);
-    EXPECT_EQ(RT(top).worldRect(), (Rect{0, 1500, 100, 100}));
+    EXPECT_EQ(RectOf(top).worldRect(), (Rect{0, 1500, 100, 100}));
 }
 
 TEST_F(UiRectTransformTest, RectComesFromAnchorsPivotPositionAndSizeDelta) {
@@ -55,7 +55,7 @@ TEST_F(UiRectTransformTest, RectComesFromAnchorsPivotPositionAndSizeDelta) {
     };
     for (const Case& c : cases) {
         auto& child = parent.CreateChild<RectTransform>("Child");
-        RectTransform& rt = RT(child);
+        RectTransform& rt = RectOf(child);
         rt.SetAnchorMin(c.anchorMin);
         rt.SetAnchorMax(c.anchorMax);
         rt.SetPivot(c.pivot);
@@ -70,21 +70,21 @@ TEST_F(UiRectTransformTest, RectComesFromAnchorsPivotPositionAndSizeDelta) {
 }
 
 TEST_F(UiRectTransformTest, WorldCornersComeBottomLeftTopLeftTopRightBottomRight) {
-    auto corners = RT(parent).GetWorldCorners();
+    auto corners = RectOf(parent).GetWorldCorners();
     EXPECT_EQ(corners[0], (Vector3{100, 300, 0}));
     EXPECT_EQ(corners[1], (Vector3{100, 500, 0}));
     EXPECT_EQ(corners[2], (Vector3{500, 500, 0}));
     EXPECT_EQ(corners[3], (Vector3{500, 300, 0}));
     // Scale works about the pivot and down the tree.
-    RT(parent).SetLocalScale({2, 2, 1});
+    RectOf(parent).SetLocalScale({2, 2, 1});
     auto& child = host.CreateUiObject(parent, "Child", Rect{0, 0, 10, 10});
-    EXPECT_EQ(RT(parent).worldRect(), (Rect{-100, 200, 800, 400}));
-    EXPECT_EQ(RT(child).worldRect(), (Rect{-100, 200, 20, 20}));
+    EXPECT_EQ(RectOf(parent).worldRect(), (Rect{-100, 200, 800, 400}));
+    EXPECT_EQ(RectOf(child).worldRect(), (Rect{-100, 200, 20, 20}));
 }
 
 TEST_F(UiRectTransformTest, SetSizeWithCurrentAnchorsKeepsThePivotInPlace) {
     auto& child = parent.CreateChild<RectTransform>("Child");
-    RectTransform& rt = RT(child);
+    RectTransform& rt = RectOf(child);
     rt.SetAnchorMin({0, 0});
     rt.SetAnchorMax({1, 1});  // stretched: 400 x 200
     rt.SetSizeDelta({0, 0});
@@ -98,7 +98,7 @@ TEST_F(UiRectTransformTest, SetSizeWithCurrentAnchorsKeepsThePivotInPlace) {
 
 TEST_F(UiRectTransformTest, InsetFromEdgePlacesAgainstThatEdge) {
     auto& child = host.CreateUiObject(parent, "Child", Rect{0, 0, 10, 10});
-    RectTransform& rt = RT(child);
+    RectTransform& rt = RectOf(child);
     rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 20, 60);
     rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Right, 5, 30);
     EXPECT_EQ(rt.worldRect(), (Rect{465, 420, 30, 60}));
@@ -107,35 +107,35 @@ TEST_F(UiRectTransformTest, InsetFromEdgePlacesAgainstThatEdge) {
 TEST_F(UiRectTransformTest, SetParentKeepsWorldPlaceOrLocalValues) {
     auto& other = host.CreateUiObject(canvas, "Other", Rect{600, 600, 300, 300});
     auto& child = host.CreateUiObject(parent, "Child", Rect{10, 10, 50, 50});
-    const Rect before = RT(child).worldRect();
-    RT(child).SetParent(&RT(other), true);
-    EXPECT_EQ(RT(child).worldRect(), before);
+    const Rect before = RectOf(child).worldRect();
+    RectOf(child).SetParent(&RectOf(other), true);
+    EXPECT_EQ(RectOf(child).worldRect(), before);
     EXPECT_EQ(child.parent(), &other);
-    RT(child).SetParent(&RT(parent), false);  // keeps anchored position: back to the same local place
-    EXPECT_EQ(RT(child).anchoredPosition(), (Vector2{-465, -265}));
-    RT(child).SetAnchoredPosition({35, 35});
-    RT(child).SetParent(&RT(other), false);
-    EXPECT_EQ(RT(child).worldRect(), (Rect{610, 610, 50, 50}));
+    RectOf(child).SetParent(&RectOf(parent), false);  // keeps anchored position: back to the same local place
+    EXPECT_EQ(RectOf(child).anchoredPosition(), (Vector2{-465, -265}));
+    RectOf(child).SetAnchoredPosition({35, 35});
+    RectOf(child).SetParent(&RectOf(other), false);
+    EXPECT_EQ(RectOf(child).worldRect(), (Rect{610, 610, 50, 50}));
 }
 
 TEST_F(UiRectTransformTest, CachedRectsFollowChangesAbove) {
     auto& child = parent.CreateChild<RectTransform>("Child");
-    RT(child).SetAnchorMin({0, 0});
-    RT(child).SetAnchorMax({1, 1});
-    RT(child).SetSizeDelta({0, 0});
+    RectOf(child).SetAnchorMin({0, 0});
+    RectOf(child).SetAnchorMax({1, 1});
+    RectOf(child).SetSizeDelta({0, 0});
     auto& grandchild = child.CreateChild<RectTransform>("Grandchild");
-    RT(grandchild).SetAnchorMin({0, 0});
-    RT(grandchild).SetAnchorMax({0.5f, 1});
-    RT(grandchild).SetSizeDelta({0, 0});
-    EXPECT_EQ(RT(grandchild).rect().width, 200);
-    RT(parent).SetSizeDelta({600, 200});
-    EXPECT_EQ(RT(grandchild).rect().width, 300);
+    RectOf(grandchild).SetAnchorMin({0, 0});
+    RectOf(grandchild).SetAnchorMax({0.5f, 1});
+    RectOf(grandchild).SetSizeDelta({0, 0});
+    EXPECT_EQ(RectOf(grandchild).rect().width, 200);
+    RectOf(parent).SetSizeDelta({600, 200});
+    EXPECT_EQ(RectOf(grandchild).rect().width, 300);
     // Moved under a bigger parent by the object API, without a transform call.
     auto& wide = host.CreateUiObject(canvas, "Wide", Rect{0, 0, 1000, 100});
     auto owned = parent.DetachChild(child);
     wide.AttachChild(std::move(owned), -1);
-    EXPECT_EQ(RT(grandchild).rect().width, 500);
-    EXPECT_EQ(RT(grandchild).worldRect(), (Rect{0, 0, 500, 100}));
+    EXPECT_EQ(RectOf(grandchild).rect().width, 500);
+    EXPECT_EQ(RectOf(grandchild).worldRect(), (Rect{0, 0, 500, 100}));
 }
 
 TEST_F(UiRectTransformTest, PlainPositionOfAChildFollowsTheRectPivot) {
@@ -146,13 +146,13 @@ TEST_F(UiRectTransformTest, PlainPositionOfAChildFollowsTheRectPivot) {
 
 TEST_F(UiRectTransformTest, CopiesOfATemplateKeepTheirConfiguredRect) {
     auto tpl = Engine::GameObject::CreateDetached<RectTransform>("Card");
-    RT(*tpl).SetAnchorMin({0, 1});
-    RT(*tpl).SetAnchorMax({0, 1});
-    RT(*tpl).SetPivot({0, 1});
-    RT(*tpl).SetSizeDelta({120, 80});
+    RectOf(*tpl).SetAnchorMin({0, 1});
+    RectOf(*tpl).SetAnchorMax({0, 1});
+    RectOf(*tpl).SetPivot({0, 1});
+    RectOf(*tpl).SetSizeDelta({120, 80});
     auto& copy = host.scene().Instantiate(*tpl, &parent);
     ASSERT_NE(copy.GetTransform<RectTransform>(), nullptr);
-    EXPECT_EQ(RT(copy).worldRect(), (Rect{100, 420, 120, 80}));
+    EXPECT_EQ(RectOf(copy).worldRect(), (Rect{100, 420, 120, 80}));
 }
 
 }  // namespace

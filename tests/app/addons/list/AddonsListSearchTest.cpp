@@ -24,7 +24,7 @@ json Named(const std::string& en, const std::string& pt, const std::string& ru, 
     return record;
 }
 
-json Catalogue() {
+json SearchCatalogue() {
     return {{"addons",
              {Named("Castle pack", "Pacote Castelo", "Набор «Замок»", "castle.mcaddon", "Towers and walls"),
               Named("Sky islands", "Ilhas do céu", "Небесные острова", "sky.mcworld", "Floating castle ruins"),
@@ -54,14 +54,14 @@ protected:
     }
     bool NothingFoundShown() const { return page->noAddonsFoundText->activeInHierarchy(); }
 
-    AddonScene scene{Catalogue()};
+    AddonScene scene{SearchCatalogue()};
     AddonsListPage* page = nullptr;
 };
 
 TEST(AddonSearchIndexTest, MatchesWithoutCaseOrAccentsInTheLanguageShown) {
     std::vector<Addons::AddonPageDataPtr> records;
     // Kept whole: a loop over a part of a temporary would read freed memory.
-    const json catalogue = Catalogue();
+    const json catalogue = SearchCatalogue();
     for (const json& r : catalogue["addons"]) {
         auto record = std::make_shared<Addons::AddonPageData>();
         for (const json& t : r["AddonName"])

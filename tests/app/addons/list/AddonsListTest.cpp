@@ -19,7 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-json Catalogue(std::vector<json> records) {
+json ListCatalogue(std::vector<json> records) {
     json list = json::array();
     for (auto& record : records) list.push_back(std::move(record));
     return {{"addons", list}};
@@ -36,7 +36,7 @@ Addons::AddonDataFiller& Filler(AddonScene& scene) {
 }
 
 TEST(AddonsListTest, AnEmptyCatalogueGivesAnEmptyListThatBackCloses) {
-    AddonScene scene(Catalogue({}));
+    AddonScene scene(ListCatalogue({}));
     scene.Tap("Add-ons");
     ASSERT_EQ(scene.Stack(), (Strings{"MainMenuPage", "AddonsListPage"}));
     EXPECT_TRUE(scene.Top<AddonsListPage>().CardsInUse().empty());
@@ -47,7 +47,7 @@ TEST(AddonsListTest, AnEmptyCatalogueGivesAnEmptyListThatBackCloses) {
 TEST(AddonsListTest, CardsShowNameAndSizeAndFollowTheLanguage) {
     json noSize = Record("Beta", 1, 0, "", "beta.mcaddon");
     noSize["FileSize"] = "";
-    AddonScene scene(Catalogue({Record("Alpha", 1, 0, "", "alpha.mcaddon"), noSize}));
+    AddonScene scene(ListCatalogue({Record("Alpha", 1, 0, "", "alpha.mcaddon"), noSize}));
     scene.Tap("Add-ons");
     const auto cards = Cards(scene.Top<AddonsListPage>());
     ASSERT_EQ(cards.size(), 2u);
@@ -66,7 +66,7 @@ TEST(AddonsListTest, CardsShowNameAndSizeAndFollowTheLanguage) {
 }
 
 TEST(AddonsListTest, ShowingTheListAgainReusesTheSameCardsInTheSameOrder) {
-    AddonScene scene(Catalogue(
+    AddonScene scene(ListCatalogue(
         {Record("A", 1, 0, "", "a.mcaddon"), Record("B", 1, 0, "", "b.mcaddon"), Record("C", 1, 0, "", "c.mcaddon")}));
     scene.Tap("Add-ons");
     AddonsListPage& page = scene.Top<AddonsListPage>();
@@ -99,7 +99,7 @@ TEST(AddonsListTest, ShowingTheListAgainReusesTheSameCardsInTheSameOrder) {
 
 TEST(AddonsListTest, AReusedCardOpensOnlyThePageOfItsCurrentRecord) {
     AddonScene scene(
-        Catalogue({Record("First", 1, 0, "", "first.mcaddon"), Record("Second", 1, 0, "", "second.mcaddon")}));
+        ListCatalogue({Record("First", 1, 0, "", "first.mcaddon"), Record("Second", 1, 0, "", "second.mcaddon")}));
     auto& filler = Filler(scene);
     scene.Tap("Add-ons");
     scene.TapNamed("backButton");
@@ -118,7 +118,7 @@ TEST(AddonsListTest, AReusedCardOpensOnlyThePageOfItsCurrentRecord) {
 TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
     std::vector<json> records;
     for (int i = 0; i < 1000; ++i) records.push_back(Record("Record " + std::to_string(i), 1, 0, "", "r.mcaddon"));
-    AddonScene scene(Catalogue(records));
+    AddonScene scene(ListCatalogue(records));
     // Native-ad cards make a list of cards for every record; this list has none.
     scene.host.scene().FindTemplate("AddonsListPage")->GetComponent<AddonsListPage>()->nativeAdCardTemplate = {};
     scene.Tap("Add-ons");
@@ -200,7 +200,7 @@ TEST(AddonsListTest, NativeCardsFollowTheThirdCardAndEveryEighthAfterItAndHideWh
     std::vector<json> records;
     for (int i = 1; i <= 20; ++i)
         records.push_back(Record(std::to_string(i), 1, 0, "", std::to_string(i) + ".mcaddon"));
-    AddonScene scene(Catalogue(records));
+    AddonScene scene(ListCatalogue(records));
     scene.Tap("Add-ons");
     AddonsListPage& page = scene.Top<AddonsListPage>();
     const auto natives = page.NativeCardsInUse();
@@ -227,8 +227,8 @@ TEST(AddonsListTest, NativeCardsFollowTheThirdCardAndEveryEighthAfterItAndHideWh
 }
 
 TEST(AddonsListTest, AFilledNativeCardShowsInItsPlaceAndHidesWithTheList) {
-    AddonScene scene(Catalogue({Record("A", 1, 0, "", "a.mcaddon"), Record("B", 1, 0, "", "b.mcaddon"),
-                                Record("C", 1, 0, "", "c.mcaddon"), Record("D", 1, 0, "", "d.mcaddon")}));
+    AddonScene scene(ListCatalogue({Record("A", 1, 0, "", "a.mcaddon"), Record("B", 1, 0, "", "b.mcaddon"),
+                                    Record("C", 1, 0, "", "c.mcaddon"), Record("D", 1, 0, "", "d.mcaddon")}));
     scene.Tap("Add-ons");
     AddonsListPage& page = scene.Top<AddonsListPage>();
     ASSERT_EQ(page.NativeCardsInUse().size(), 1u);

@@ -18,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-json Catalogue(std::vector<json> records) {
+json ModCatalogue(std::vector<json> records) {
     json list = json::array();
     for (auto& record : records) list.push_back(std::move(record));
     return {{"addons", list}};
@@ -59,7 +59,7 @@ TEST(OpenModPageTest, PercentagesAreCutTowardZero) {
 }
 
 TEST(OpenModPageTest, ASuccessEnablesOpenAFailureOnlyFillsTheBarAndReloadStartsOver) {
-    AddonScene scene(Catalogue({Record("Later", 1, 0, "", "later.mcaddon")}));
+    AddonScene scene(ModCatalogue({Record("Later", 1, 0, "", "later.mcaddon")}));
     scene.Tap("Add-ons");
     scene.Tap("Later");
     scene.TapNamed("rewardButton");  // the packaged file is not there yet
@@ -93,7 +93,7 @@ TEST(OpenModPageTest, ASuccessEnablesOpenAFailureOnlyFillsTheBarAndReloadStartsO
 TEST(OpenModPageTest, BackDuringATransferAbortsItWithoutAMessage) {
     Testing::FaultServer server;
     server.Serve("/mods/held.mcaddon", {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
-    AddonScene scene(Catalogue({Served("Held", server.Url("/mods/held.mcaddon"))}));
+    AddonScene scene(ModCatalogue({Served("Held", server.Url("/mods/held.mcaddon"))}));
     scene.Tap("Add-ons");
     scene.Tap("Held");
     scene.TapNamed("rewardButton");
@@ -122,7 +122,7 @@ TEST(OpenModPageTest, LeavingWithBackAbortsTheTransferAndTheNextAddonFetchesItsO
         server.Serve("/mods/held.mcaddon",
                      {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
         AddonScene scene(
-            Catalogue({Served("Held", server.Url("/mods/held.mcaddon")), Record("Next", 1, 0, "", "next.mcaddon")}));
+            ModCatalogue({Served("Held", server.Url("/mods/held.mcaddon")), Record("Next", 1, 0, "", "next.mcaddon")}));
         std::ofstream(scene.PackagedFolder() / "next.mcaddon") << "PK next";
         scene.Tap("Add-ons");
         scene.Tap("Held");
@@ -166,7 +166,7 @@ TEST(OpenModPageTest, LeavingWithBackAbortsTheTransferAndTheNextAddonFetchesItsO
 TEST(OpenModPageTest, APageDestroyedInTheStackAbortsItsTransfer) {
     Testing::FaultServer server;
     server.Serve("/mods/held.mcaddon", {.body = std::string(100000, 'x'), .fault = Testing::ServerFault::HoldAtHalf});
-    AddonScene scene(Catalogue({Served("Held", server.Url("/mods/held.mcaddon"))}));
+    AddonScene scene(ModCatalogue({Served("Held", server.Url("/mods/held.mcaddon"))}));
     scene.Tap("Add-ons");
     scene.Tap("Held");
     scene.TapNamed("rewardButton");
@@ -184,7 +184,7 @@ TEST(OpenModPageTest, APageDestroyedInTheStackAbortsItsTransfer) {
 TEST(OpenModPageTest, APageDestroyedDuringARetryWaitEndsTheFetchWithoutAMessage) {
     Testing::FaultServer server;
     server.Serve("/mods/busy.mcaddon", {.status = 503});
-    AddonScene scene(Catalogue({Served("Busy", server.Url("/mods/busy.mcaddon"))}));
+    AddonScene scene(ModCatalogue({Served("Busy", server.Url("/mods/busy.mcaddon"))}));
     scene.Tap("Add-ons");
     scene.Tap("Busy");
     scene.TapNamed("rewardButton");
@@ -203,7 +203,7 @@ TEST(OpenModPageTest, APageDestroyedDuringARetryWaitEndsTheFetchWithoutAMessage)
 }
 
 TEST(OpenModPageTest, WithoutAPercentTextTheBarAloneFollowsTheLoader) {
-    AddonScene scene(Catalogue({}));
+    AddonScene scene(ModCatalogue({}));
     Engine::GameObject& object = scene.host.scene().CreateObject<Engine::RectTransform>("BarOnlyPage");
     object.AddComponent<Engine::CanvasGroup>();
     object.AddComponent<UI::SimplePageAnimator>().animations = PageTests::SlideParameters();

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-json Catalogue(std::vector<json> records) {
+json PageCatalogue(std::vector<json> records) {
     json list = json::array();
     for (auto& record : records) list.push_back(std::move(record));
     return {{"addons", list}};
@@ -28,7 +28,7 @@ void PutPackagedFile(AddonScene& scene, const std::string& name) {
 }
 
 TEST(AddonPageTest, AnInterstitialRecordGoesStraightToTheOpenAddonPageAndFetches) {
-    AddonScene scene(Catalogue({Record("Inter", 2, 0, "1.20", "inter.mcaddon")}));
+    AddonScene scene(PageCatalogue({Record("Inter", 2, 0, "1.20", "inter.mcaddon")}));
     PutPackagedFile(scene, "inter.mcaddon");
     scene.Tap("Add-ons");
     scene.Tap("Inter");
@@ -43,7 +43,7 @@ TEST(AddonPageTest, AnInterstitialRecordGoesStraightToTheOpenAddonPageAndFetches
 }
 
 TEST(AddonPageTest, ARewardedRecordAsksFirstNoStaysYesFetchesWhateverTheVideo) {
-    AddonScene scene(Catalogue({Record("Reward", 1, 1, "", "reward.mcaddon")}));
+    AddonScene scene(PageCatalogue({Record("Reward", 1, 1, "", "reward.mcaddon")}));
     PutPackagedFile(scene, "reward.mcaddon");
     scene.Tap("Add-ons");
     scene.Tap("Reward");
@@ -63,8 +63,8 @@ TEST(AddonPageTest, ARewardedRecordAsksFirstNoStaysYesFetchesWhateverTheVideo) {
 }
 
 TEST(AddonPageTest, SupportedVersionsShowTheLeadInAndTheRecordsTextPerLanguage) {
-    AddonScene scene(
-        Catalogue({Record("Bare", 1, 0, "", "bare.mcaddon"), Record("Versioned", 1, 0, "1.19 – 1.21", "v.mcaddon")}));
+    AddonScene scene(PageCatalogue(
+        {Record("Bare", 1, 0, "", "bare.mcaddon"), Record("Versioned", 1, 0, "1.19 – 1.21", "v.mcaddon")}));
     scene.Tap("Add-ons");
     scene.Tap("Bare");
     AddonPage& page = scene.Top<AddonPage>();
@@ -91,7 +91,7 @@ TEST(AddonPageTest, SupportedVersionsShowTheLeadInAndTheRecordsTextPerLanguage) 
 }
 
 TEST(AddonPageTest, FewerPicturesReuseTheElementsAndTheCarouselStartsAtTheFirst) {
-    AddonScene scene(Catalogue({Record("Five", 5, 0, "", "five.mcaddon"), Record("Two", 2, 0, "", "two.mcaddon")}));
+    AddonScene scene(PageCatalogue({Record("Five", 5, 0, "", "five.mcaddon"), Record("Two", 2, 0, "", "two.mcaddon")}));
     scene.Tap("Add-ons");
     scene.Tap("Five");
     AddonPage& page = scene.Top<AddonPage>();
@@ -116,7 +116,7 @@ TEST(AddonPageTest, FewerPicturesReuseTheElementsAndTheCarouselStartsAtTheFirst)
 }
 
 TEST(AddonPageTest, AnUnknownAdStepIsRefusedAndThePageGoesBackToItsPool) {
-    AddonScene scene(Catalogue({Record("Good", 1, 0, "1.2", "good.mcaddon")}));
+    AddonScene scene(PageCatalogue({Record("Good", 1, 0, "1.2", "good.mcaddon")}));
     scene.Tap("Add-ons");
     scene.Tap("Good");
     AddonPage& page = scene.Top<AddonPage>();
@@ -152,7 +152,7 @@ TEST(AddonPageTest, AnUnknownAdStepIsRefusedAndThePageGoesBackToItsPool) {
 }
 
 TEST(AddonPageTest, APageThatIsGoneWhileItsQuestionShowsHearsNothingOfTheYes) {
-    AddonScene scene(Catalogue({Record("Reward", 1, 1, "", "reward.mcaddon")}));
+    AddonScene scene(PageCatalogue({Record("Reward", 1, 1, "", "reward.mcaddon")}));
     scene.Tap("Add-ons");
     scene.Tap("Reward");
     AddonPage& page = scene.Top<AddonPage>();

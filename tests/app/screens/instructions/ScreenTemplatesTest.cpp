@@ -34,9 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource(AC_SOURCE_DIR);
-const fs::path kContent = kSource / "app/screens/content";
+const fs::path kTemplatesFolder = kSource / "app/screens/content";
 
-nlohmann::json Read(const fs::path& file) {
+nlohmann::json ReadContent(const fs::path& file) {
     std::ifstream in(file);
     return nlohmann::json::parse(in);
 }
@@ -80,7 +80,7 @@ struct DraftScene {
                {"components", {{{"type", "UIPagesController"}, {"startPageFiller", "Pages/ShortInstruction"}}}}},
               {{"name", "Pages"},
                {"transform", nlohmann::json::object()},
-               {"children", Read(kContent / "screen_objects.json").at("PagesChildren")}}}},
+               {"children", ReadContent(kTemplatesFolder / "screen_objects.json").at("PagesChildren")}}}},
             {"templates",
              {{{"name", "PageCanvas"},
                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
@@ -121,10 +121,10 @@ Strings ShownTexts(const TPage& page) {
 // The English texts the element list names for a kind and a page.
 Strings ListedTexts(const std::string& kind, const std::string& page) {
     Strings texts;
-    const nlohmann::json elements = Read(kContent / "instructions/elements.json");
+    const nlohmann::json elements = ReadContent(kTemplatesFolder / "instructions/elements.json");
     for (const auto& element : elements.at(kind).at(page)) {
         if (element.contains("texts"))
-            texts.push_back(Read(kContent / element.at("texts").get<std::string>())[0].at("Item"));
+            texts.push_back(ReadContent(kTemplatesFolder / element.at("texts").get<std::string>())[0].at("Item"));
     }
     return texts;
 }
