@@ -3,16 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "engine/platform/Url.h"
 
 std::optional<std::filesystem::path> RelativePathOfTarget(std::string_view target) {
     // The query, if the server left one, is no part of the file's name.
@@ -24,8 +15,8 @@ std::optional<std::filesystem::path> RelativePathOfTarget(std::string_view targe
             decoded += target[i];
             continue;
         }
-        const int high = i + 2 < target.size() ? HexValue(target[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(target[i + 2]) : -1;
+        const int high = i + 2 < target.size() ? Engine::Url::HexDigitValue(target[i + 1]) : -1;
+        const int low = high >= 0 ? Engine::Url::HexDigitValue(target[i + 2]) : -1;
         if (low < 0) return std::nullopt;
         decoded += static_cast<char>(high * 16 + low);
         i += 2;

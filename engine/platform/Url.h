@@ -19,6 +19,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // The two are the same but for the case of their letters (header names).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
 // "scheme://" at the start, with a scheme of letters, digits, '+', '-' or '.' that
 // starts with a letter.
 bool HasScheme(std::string_view text);
