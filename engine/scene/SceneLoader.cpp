@@ -11,6 +11,7 @@
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SimdJsonReader.h"
 
 namespace Engine {
 namespace {
@@ -207,6 +208,11 @@ nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::st
 nlohmann::json SceneLoader::ParseJsonTextStreaming(const std::string& text, const std::string& displayName,
                                                    const std::string& streamedKey, const StreamedElement& element) {
     nlohmann::json result;
+    if (ReadJsonWithSimdJson(text, displayName, element ? &streamedKey : nullptr, element ? &element : nullptr, result))
+        return result;
+    // The text holds a fault or what the fast path leaves to nlohmann: read it again
+    // (nothing went to `element` yet), so that its message says where the fault is.
+    result = nullptr;
     try {
         DuplicateKeyCheckingSax sax(result, displayName, element ? &streamedKey : nullptr,
                                     element ? &element : nullptr);
