@@ -208,9 +208,10 @@ std::uint64_t Catalogue::BundledVersion(const std::string& assetPath, const std:
 }
 
 std::vector<AddonPageDataPtr> Catalogue::ReadForScene(const std::string& assetPath, Engine::LoadContext& sceneContext) {
-    const auto* loader = dynamic_cast<const Engine::SceneLoader*>(&sceneContext);
-    if (!loader) sceneContext.Fail("a catalogue read while a scene file loads");
-    const std::filesystem::path& assetsFolder = loader->assetsFolder();
+    // Pictures are assets of the folder the scene file's own assets come from.
+    const auto* file = dynamic_cast<const Engine::FileLoadContext*>(&sceneContext);
+    if (!file) sceneContext.Fail("a catalogue read while a scene file loads");
+    const std::filesystem::path& assetsFolder = file->assetsFolder();
     if (!CatalogueFile().empty()) return ReadFile(CatalogueFile(), CatalogueFile().string(), assetsFolder);
     if (ServedCatalogue::IsEnabled() && Engine::Host::HasCurrent()) {
         // The bundled catalogue's Version is the floor that a kept or served one must pass.
