@@ -21,7 +21,7 @@ void FileLoadContext::FailAt(const std::string& jsonPath, const std::string& mes
     std::terminate();
 }
 
-void FileLoadContext::Throw(std::string message) const { throw SceneLoadException(message); }
+void FileLoadContext::Throw(const std::string& message) const { throw SceneLoadException(message); }
 
 std::string FileLoadContext::AssetFile(const std::string& relativePath) const {
     if (auto reason = CheckRelativePath(relativePath))

@@ -47,7 +47,7 @@ protected:
     JsonLocation& location() { return _location; }
     const JsonLocation& location() const { return _location; }
     // Throws a refusal whose message is whole (file, path and reason); it must throw.
-    virtual void Throw(std::string message) const;
+    virtual void Throw(const std::string& message) const;
 
 private:
     JsonLocation _location;

@@ -232,7 +232,7 @@ void SceneLoader::LoadFile(const std::string& relativePath) {
     std::vector<Document> documents;
     std::set<std::string> reading;
     ReadDocuments(relativePath, documents, reading);
-    Run(std::move(documents));
+    Run(documents);
 }
 
 void SceneLoader::LoadText(const std::string& fileName, const std::string& text) {
@@ -240,7 +240,7 @@ void SceneLoader::LoadText(const std::string& fileName, const std::string& text)
     std::vector<Document> documents;
     std::set<std::string> reading;
     AddDocument(fileName, std::move(json), documents, reading);
-    Run(std::move(documents));
+    Run(documents);
 }
 
 void SceneLoader::ReadDocuments(const std::string& relativePath, std::vector<Document>& out,
@@ -286,7 +286,7 @@ void SceneLoader::AddDocument(const std::string& fileName, nlohmann::json json, 
     out.push_back(Document{fileName, std::move(json)});
 }
 
-void SceneLoader::Run(std::vector<Document> documents) {
+void SceneLoader::Run(const std::vector<Document>& documents) {
     _newTemplates.clear();
     _newRoots.clear();
     _templateFixups.clear();

@@ -90,7 +90,7 @@ private:
         std::function<void()> run;
     };
 
-    void Run(std::vector<Document> documents);
+    void Run(const std::vector<Document>& documents);
     void ReadDocuments(const std::string& relativePath, std::vector<Document>& out, std::set<std::string>& reading);
     void AddDocument(const std::string& fileName, nlohmann::json json, std::vector<Document>& out,
                      std::set<std::string>& reading);

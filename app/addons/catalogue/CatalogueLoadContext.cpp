@@ -4,6 +4,6 @@
 
 namespace Addons {
 
-void CatalogueLoadContext::Throw(std::string message) const { throw CatalogueException(message); }
+void CatalogueLoadContext::Throw(const std::string& message) const { throw CatalogueException(message); }
 
 }  // namespace Addons

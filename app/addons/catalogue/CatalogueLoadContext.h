@@ -19,7 +19,7 @@ public:
     const std::string& displayName() const { return file(); }
 
 private:
-    void Throw(std::string message) const override;
+    void Throw(const std::string& message) const override;
 };
 
 }  // namespace Addons
