@@ -2,7 +2,9 @@
 
 #include "engine/platform/Url.h"
 
-std::string AddonFileName::LastPathSegment(std::string_view address) {
+std::string AddonFileName::LastPathSegment(std::string_view address) { return std::string(LastPathSegmentIn(address)); }
+
+std::string_view AddonFileName::LastPathSegmentIn(std::string_view address) {
     std::string_view path = address;
     if (Engine::Url::HasScheme(address)) {
         std::string_view rest = address.substr(address.find("://") + 3);
@@ -12,7 +14,7 @@ std::string AddonFileName::LastPathSegment(std::string_view address) {
         if (const auto end = path.find_first_of("?#"); end != std::string_view::npos) path = path.substr(0, end);
     }
     const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool AddonFileName::IsSafe(std::string_view name) {

@@ -15,6 +15,8 @@ public:
     // of its path, without query and fragment; empty when the path is empty or ends in
     // "/". For a file path: the text after its last "/".
     static std::string LastPathSegment(std::string_view address);
+    // The same segment as a view into `address`.
+    static std::string_view LastPathSegmentIn(std::string_view address);
 
     // Not empty, not "." or "..", and no '/', '\' or NUL: a name that stays inside the
     // folder it is joined to.

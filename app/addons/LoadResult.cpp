@@ -1,21 +1,19 @@
 #include "app/addons/LoadResult.h"
 
-const char* ToString(LoadResult result) {
-    switch (result) {
-        case LoadResult::Success:
-            return "Success";
-        case LoadResult::DiskIsFull:
-            return "DiskIsFull";
-        case LoadResult::UnknownError:
-            return "UnknownError";
-        case LoadResult::NoAccess:
-            return "NoAccess";
-        case LoadResult::ConnectionError:
-            return "ConnectionError";
-        case LoadResult::Abort:
-            return "Abort";
-        case LoadResult::FileDamaged:
-            return "FileDamaged";
-    }
-    return "LoadResult(?)";
-}
+#include "engine/core/EnumText.h"
+
+namespace {
+
+constexpr Engine::EnumTexts<LoadResult, 7> kLoadResultTexts{{
+    {LoadResult::Success, "Success"},
+    {LoadResult::DiskIsFull, "DiskIsFull"},
+    {LoadResult::UnknownError, "UnknownError"},
+    {LoadResult::NoAccess, "NoAccess"},
+    {LoadResult::ConnectionError, "ConnectionError"},
+    {LoadResult::Abort, "Abort"},
+    {LoadResult::FileDamaged, "FileDamaged"},
+}};
+
+}  // namespace
+
+const char* ToString(LoadResult result) { return Engine::TextOf(kLoadResultTexts, result, "LoadResult(?)"); }

@@ -16,5 +16,5 @@ enum class LoadResult : std::int32_t {
     FileDamaged = 6,      // the file arrived whole but not with the catalogue's SHA-256; it was not stored
 };
 
-// "Success", "DiskIsFull", ...; "LoadResult(N)" for a value outside the list.
+// "Success", "DiskIsFull", ...; "LoadResult(?)" for a value outside the list.
 const char* ToString(LoadResult result);

@@ -1,19 +1,20 @@
 #include "app/ads/AdsResult.h"
 
+#include "engine/core/EnumText.h"
+
 namespace Ads {
 
-const char* ToString(AdsResult result) {
-    switch (result) {
-        case AdsResult::Watched:
-            return "Watched";
-        case AdsResult::NotWatched:
-            return "NotWatched";
-        case AdsResult::NotReady:
-            return "NotReady";
-        case AdsResult::Error:
-            return "Error";
-    }
-    return "unknown";
-}
+namespace {
+
+constexpr Engine::EnumTexts<AdsResult, 4> kAdsResultTexts{{
+    {AdsResult::Watched, "Watched"},
+    {AdsResult::NotWatched, "NotWatched"},
+    {AdsResult::NotReady, "NotReady"},
+    {AdsResult::Error, "Error"},
+}};
+
+}  // namespace
+
+const char* ToString(AdsResult result) { return Engine::TextOf(kAdsResultTexts, result, "unknown"); }
 
 }  // namespace Ads

@@ -5,6 +5,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EnumText.h"
 #include "engine/core/Product.h"
 
 namespace Engine {
@@ -22,19 +23,18 @@ Sinks& AllSinks() {
 
 }  // namespace
 
-const char* ToString(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
-        case LogLevel::Error:
-            return "error";
-        case LogLevel::Exception:
-            return "exception";
-    }
-    return "?";
-}
+namespace {
+
+constexpr EnumTexts<LogLevel, 4> kLogLevelTexts{{
+    {LogLevel::Info, "info"},
+    {LogLevel::Warning, "warning"},
+    {LogLevel::Error, "error"},
+    {LogLevel::Exception, "exception"},
+}};
+
+}  // namespace
+
+const char* ToString(LogLevel level) { return TextOf(kLogLevelTexts, level, "?"); }
 
 void CaptureLogSink::Write(const LogEntry& entry) {
     std::lock_guard lock(_mutex);

@@ -60,7 +60,10 @@ std::string ReadRegularFile(const std::filesystem::path& file, std::uintmax_t ca
     const std::uintmax_t size = CheckRegularFile(fd, file, cap);
     const auto tooLarge = [&] { return TooLarge(file, cap); };
 
-    std::string content(static_cast<std::size_t>(size), '\0');
+    // Room past the size, so that the read that meets the end needs no larger buffer
+    // (growing would copy the whole file), and so that a parser that reads a little past
+    // the end of its text (simdjson reads up to 64 bytes ahead) can take it as it is.
+    std::string content(static_cast<std::size_t>(size) + kReadAhead, '\0');
     std::size_t filled = 0;
     while (true) {
         // The file may grow while it is read; one byte past the cap is enough to know.

@@ -31,6 +31,9 @@ struct FileCaps {
     static constexpr std::uintmax_t Picture = 32 * MiB;
 };
 
+// The text's buffer holds at least kReadAhead bytes past its end (its capacity), which
+// a parser may read without copying the text first.
+inline constexpr std::size_t kReadAhead = 64;
 std::string ReadRegularFile(const std::filesystem::path& file, std::uintmax_t cap);
 
 // The checks of ReadRegularFile on a file opened by other means: throws IOException if

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/EnumText.h"
 #include "engine/core/Exceptions.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/Sha256.h"
@@ -19,21 +20,19 @@
 
 namespace Engine {
 
-const char* ToString(WebRequestResult result) {
-    switch (result) {
-        case WebRequestResult::InProgress:
-            return "InProgress";
-        case WebRequestResult::Success:
-            return "Success";
-        case WebRequestResult::ConnectionError:
-            return "ConnectionError";
-        case WebRequestResult::ProtocolError:
-            return "ProtocolError";
-        case WebRequestResult::DataProcessingError:
-            return "DataProcessingError";
-    }
-    return "Unknown";
-}
+namespace {
+
+constexpr EnumTexts<WebRequestResult, 5> kWebRequestResultTexts{{
+    {WebRequestResult::InProgress, "InProgress"},
+    {WebRequestResult::Success, "Success"},
+    {WebRequestResult::ConnectionError, "ConnectionError"},
+    {WebRequestResult::ProtocolError, "ProtocolError"},
+    {WebRequestResult::DataProcessingError, "DataProcessingError"},
+}};
+
+}  // namespace
+
+const char* ToString(WebRequestResult result) { return TextOf(kWebRequestResultTexts, result, "Unknown"); }
 
 std::filesystem::path WebRequest::TemporaryPathFor(const std::filesystem::path& target) {
     return target.parent_path() / (target.filename().string() + ".part");

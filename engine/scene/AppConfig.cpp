@@ -2,11 +2,12 @@
 
 #include <set>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLocation.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/scene/AssetPath.h"
+#include "engine/scene/FileLoadContext.h"
 #include "engine/scene/SceneLoadException.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -18,7 +19,7 @@ public:
     explicit Reader(std::string file) : _file(std::move(file)) {}
 
     [[noreturn]] void Fail(const std::string& key, const std::string& expected) const {
-        throw SceneLoadException(_file + ": /" + key + ": expected " + expected);
+        throw SceneLoadException(JsonLocation::Message(_file, "/" + key, "expected " + expected));
     }
 
     std::string String(const nlohmann::json& json, const std::string& key) const {
@@ -29,7 +30,7 @@ public:
     std::string AssetPath(const nlohmann::json& json, const std::string& key) const {
         std::string path = String(json, key);
         if (auto reason = CheckRelativePath(path))
-            throw SceneLoadException(_file + ": /" + key + ": \"" + path + "\": " + *reason);
+            throw SceneLoadException(JsonLocation::Message(_file, "/" + key, "\"" + path + "\": " + *reason));
         return path;
     }
 
@@ -44,32 +45,6 @@ public:
 
 private:
     std::string _file;
-};
-
-// Colours read as scene files read them.
-class ColourContext final : public LoadContext {
-public:
-    ColourContext(std::string file, std::string key) : _file(std::move(file)), _key(std::move(key)) {}
-    [[noreturn]] void Fail(const std::string& expected) const override {
-        throw SceneLoadException(_file + ": /" + _key + ": expected " + expected);
-    }
-    [[noreturn]] void FailAt(const std::string& path, const std::string& message) const override {
-        throw SceneLoadException(_file + ": " + path + ": " + message);
-    }
-    std::string CurrentPath() const override { return "/" + _key; }
-    void PushPath(std::string) override {}
-    void PopPath() override {}
-    void ResolveLater(std::function<void()>) override {}
-    GameObject* FindObject(const std::string&) const override { return nullptr; }
-    std::string AssetFile(const std::string& relativePath) const override { return relativePath; }
-    std::shared_ptr<void> GetOrLoadAsset(const std::string&,
-                                         const std::function<std::shared_ptr<void>()>& load) override {
-        return load();
-    }
-
-private:
-    std::string _file;
-    std::string _key;
 };
 
 }  // namespace
@@ -92,14 +67,14 @@ AppConfig AppConfig::Parse(const std::string& text, const std::string& fileName)
 }
 
 AppConfig AppConfig::FromJson(const nlohmann::json& json, const std::string& fileName) {
-    if (!json.is_object()) throw SceneLoadException(fileName + ": /: expected an object");
+    if (!json.is_object()) throw SceneLoadException(JsonLocation::Message(fileName, "", "expected an object"));
     Reader read(fileName);
     AppConfig config;
     static const std::set<std::string> known = {"identifier",          "title",           "scene", "font", "window",
                                                 "referenceResolution", "backgroundColor", "fps"};
     for (const auto& [key, value] : json.items()) {
         if (ApplicationKeys().contains(key)) continue;
-        if (!known.contains(key)) throw SceneLoadException(fmt::format("{}: /{}: unknown key", fileName, key));
+        if (!known.contains(key)) throw SceneLoadException(JsonLocation::Message(fileName, "/" + key, "unknown key"));
         if (key == "identifier") {
             config.identifier = read.String(value, key);
         } else if (key == "title") {
@@ -120,7 +95,9 @@ AppConfig AppConfig::FromJson(const nlohmann::json& json, const std::string& fil
             read.Size(value, key, w, h);
             config.referenceResolution = {static_cast<float>(w), static_cast<float>(h)};
         } else if (key == "backgroundColor") {
-            ColourContext context(fileName, key);
+            // Colours read as scene files read them.
+            FileLoadContext context(fileName, {});
+            LoadContext::PathScope scope(context, key);
             FieldTraits<Color>::Load(value, config.backgroundColor, context);
         } else if (key == "fps") {
             if (!value.is_number() || value.get<double>() < 1 || value.get<double>() > 1000)

@@ -11,6 +11,7 @@
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SimdJsonReader.h"
 
 namespace Engine {
 namespace {
@@ -41,7 +42,7 @@ std::string JoinKeys(const std::set<std::string>& keys) {
 }  // namespace
 
 SceneLoader::SceneLoader(Scene& scene, std::filesystem::path assetsFolder, const ComponentRegistry& registry)
-    : _scene(scene), _assetsFolder(std::move(assetsFolder)), _registry(registry) {
+    : FileLoadContext({}, std::move(assetsFolder)), _scene(scene), _registry(registry) {
     _rectTransform = _registry.Find("RectTransform");
 }
 
@@ -102,7 +103,7 @@ public:
         Frame& object = _frames[_depth - 1];
         for (std::size_t i = 0; i < object.keyCount; ++i) {
             if (object.keys[i] == name)
-                throw SceneLoadException(_displayName + ": " + PathTo(name) + ": the key is given twice");
+                throw SceneLoadException(JsonLocation::Message(_displayName, PathTo(name), "the key is given twice"));
         }
         if (object.keyCount == object.keys.size()) object.keys.emplace_back();
         object.keys[object.keyCount++].assign(name);
@@ -207,6 +208,11 @@ nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::st
 nlohmann::json SceneLoader::ParseJsonTextStreaming(const std::string& text, const std::string& displayName,
                                                    const std::string& streamedKey, const StreamedElement& element) {
     nlohmann::json result;
+    if (ReadJsonWithSimdJson(text, displayName, element ? &streamedKey : nullptr, element ? &element : nullptr, result))
+        return result;
+    // The text holds a fault or what the fast path leaves to nlohmann: read it again
+    // (nothing went to `element` yet), so that its message says where the fault is.
+    result = nullptr;
     try {
         DuplicateKeyCheckingSax sax(result, displayName, element ? &streamedKey : nullptr,
                                     element ? &element : nullptr);
@@ -226,7 +232,7 @@ void SceneLoader::LoadFile(const std::string& relativePath) {
     std::vector<Document> documents;
     std::set<std::string> reading;
     ReadDocuments(relativePath, documents, reading);
-    Run(std::move(documents));
+    Run(documents);
 }
 
 void SceneLoader::LoadText(const std::string& fileName, const std::string& text) {
@@ -234,13 +240,13 @@ void SceneLoader::LoadText(const std::string& fileName, const std::string& text)
     std::vector<Document> documents;
     std::set<std::string> reading;
     AddDocument(fileName, std::move(json), documents, reading);
-    Run(std::move(documents));
+    Run(documents);
 }
 
 void SceneLoader::ReadDocuments(const std::string& relativePath, std::vector<Document>& out,
                                 std::set<std::string>& reading) {
     if (auto reason = CheckRelativePath(relativePath)) throw SceneLoadException(Quote(relativePath) + ": " + *reason);
-    const std::filesystem::path file = ResolveInside(_assetsFolder, relativePath);
+    const std::filesystem::path file = ResolveInside(assetsFolder(), relativePath);
     const std::string name = std::filesystem::path(relativePath).lexically_normal().generic_string();
     if (!std::filesystem::is_regular_file(file)) throw SceneLoadException(name + ": missing file " + file.string());
     // Two files may include the same templates; they are read once.
@@ -251,8 +257,8 @@ void SceneLoader::ReadDocuments(const std::string& relativePath, std::vector<Doc
 
 void SceneLoader::AddDocument(const std::string& fileName, nlohmann::json json, std::vector<Document>& out,
                               std::set<std::string>& reading) {
-    _file = fileName;
-    _path.clear();
+    location().SetFile(fileName);
+    location().Clear();
     if (!json.is_object()) Fail("an object {\"include\": [...], \"templates\": [...], \"objects\": [...]}");
     for (const auto& [key, value] : json.items()) {
         if (!kDocumentKeys.contains(key)) {
@@ -266,12 +272,11 @@ void SceneLoader::AddDocument(const std::string& fileName, nlohmann::json json, 
     if (json.contains("include")) {
         const auto& includes = json["include"];
         for (std::size_t i = 0; i < includes.size(); ++i) {
-            _file = fileName;
-            _path = {"include", std::to_string(i)};
+            At(fileName, "include", i);
             if (!includes[i].is_string()) Fail("the path of a file in the assets folder");
             const std::string included = includes[i].get<std::string>();
             if (auto reason = CheckRelativePath(included)) FailAt(CurrentPath(), Quote(included) + ": " + *reason);
-            const auto file = ResolveInside(_assetsFolder, included);
+            const auto file = ResolveInside(assetsFolder(), included);
             if (!std::filesystem::is_regular_file(file))
                 FailAt(CurrentPath(), "missing file " + Quote(included) + " (" + file.string() + ")");
             ReadDocuments(included, out, reading);
@@ -281,7 +286,7 @@ void SceneLoader::AddDocument(const std::string& fileName, nlohmann::json json, 
     out.push_back(Document{fileName, std::move(json)});
 }
 
-void SceneLoader::Run(std::vector<Document> documents) {
+void SceneLoader::Run(const std::vector<Document>& documents) {
     _newTemplates.clear();
     _newRoots.clear();
     _templateFixups.clear();
@@ -291,10 +296,9 @@ void SceneLoader::Run(std::vector<Document> documents) {
     _inTemplates = true;
     for (const auto& document : documents) {
         if (!document.json.contains("templates")) continue;
-        _file = document.file;
         const auto& templates = document.json["templates"];
         for (std::size_t i = 0; i < templates.size(); ++i) {
-            _path = {"templates", std::to_string(i)};
+            At(document.file, "templates", i);
             _templateFixupsBefore = _templateFixups.size();
             auto root = BuildObject(templates[i]);
             if (FindTemplate(root->name()))
@@ -307,10 +311,9 @@ void SceneLoader::Run(std::vector<Document> documents) {
     _inTemplates = false;
     for (const auto& document : documents) {
         if (!document.json.contains("objects")) continue;
-        _file = document.file;
         const auto& objects = document.json["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            _path = {"objects", std::to_string(i)};
+            At(document.file, "objects", i);
             _newRoots.push_back(BuildObject(objects[i]));
         }
     }
@@ -326,22 +329,22 @@ void SceneLoader::Run(std::vector<Document> documents) {
 
 void SceneLoader::RunFixups(std::vector<Fixup>& fixups, std::size_t end) {
     // Fixups run in the order they were recorded; the file of each names it in messages.
-    const std::string file = _file;
+    const std::string file = this->file();
     const std::size_t stop = std::min(end, fixups.size());
     for (std::size_t i = 0; i < stop; ++i) {
         if (!fixups[i].run) continue;
         auto run = std::move(fixups[i].run);
         fixups[i].run = nullptr;
-        _file = fixups[i].file;
+        location().SetFile(fixups[i].file);
         try {
             run();
         } catch (const SceneLoadException&) {
             throw;
         } catch (const std::exception& e) {
-            throw SceneLoadException(_file + ": " + e.what());
+            throw SceneLoadException(fixups[i].file + ": " + e.what());
         }
     }
-    _file = file;
+    location().SetFile(file);
 }
 
 bool SceneLoader::IsRectTransform(const Component& transform) const {
@@ -526,28 +529,15 @@ std::unique_ptr<GameObject> SceneLoader::CopyTemplate(const std::string& name) {
     return Scene::CopyDetached(*original, map);
 }
 
-void SceneLoader::Fail(const std::string& expected) const {
-    throw SceneLoadException(_file + ": " + CurrentPath() + ": expected " + expected);
-}
-
-void SceneLoader::FailAt(const std::string& jsonPath, const std::string& message) const {
-    throw SceneLoadException(_file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
-}
-
-std::string SceneLoader::CurrentPath() const {
-    std::string path;
-    for (const auto& segment : _path) path += "/" + segment;
-    return path;
-}
-
-void SceneLoader::PushPath(std::string segment) { _path.push_back(std::move(segment)); }
-
-void SceneLoader::PopPath() {
-    if (!_path.empty()) _path.pop_back();
+void SceneLoader::At(const std::string& file, const char* list, std::size_t index) {
+    location().SetFile(file);
+    location().Clear();
+    location().Push(list);
+    location().Push(index);
 }
 
 void SceneLoader::ResolveLater(std::function<void()> fixup) {
-    (_inTemplates ? _templateFixups : _sceneFixups).push_back(Fixup{_file, std::move(fixup)});
+    (_inTemplates ? _templateFixups : _sceneFixups).push_back(Fixup{file(), std::move(fixup)});
 }
 
 GameObject* SceneLoader::FindObject(const std::string& path) const {
@@ -560,31 +550,6 @@ GameObject* SceneLoader::FindObject(const std::string& path) const {
     const std::string first = path.substr(0, path.find('/'));
     if (GameObject* t = _scene.FindTemplate(first)) return FindInTree(*t, path);
     return nullptr;
-}
-
-std::string SceneLoader::AssetFile(const std::string& relativePath) const {
-    if (auto reason = CheckRelativePath(relativePath))
-        FailAt(CurrentPath(), "asset path " + Quote(relativePath) + ": " + *reason);
-    const auto file = ResolveInside(_assetsFolder, relativePath);
-    if (!std::filesystem::is_regular_file(file))
-        FailAt(CurrentPath(), "missing asset " + Quote(relativePath) + " (no file " + file.string() + ")");
-    return file.string();
-}
-
-std::shared_ptr<void> SceneLoader::GetOrLoadAsset(const std::string& key,
-                                                  const std::function<std::shared_ptr<void>()>& load) {
-    if (auto it = _assets.find(key); it != _assets.end()) return it->second;
-    std::shared_ptr<void> asset;
-    try {
-        asset = load();
-    } catch (const SceneLoadException&) {
-        throw;
-    } catch (const std::exception& e) {
-        FailAt(CurrentPath(), e.what());
-    }
-    if (!asset) FailAt(CurrentPath(), "cannot load asset " + Quote(key));
-    _assets.emplace(key, asset);
-    return asset;
 }
 
 }  // namespace Engine

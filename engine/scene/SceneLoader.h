@@ -47,10 +47,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/RegularFile.h"
+#include "engine/scene/FileLoadContext.h"
 
 namespace Engine {
 
-class SceneLoader final : public LoadContext {
+class SceneLoader final : public FileLoadContext {
 public:
     SceneLoader(Scene& scene, std::filesystem::path assetsFolder,
                 const ComponentRegistry& registry = ComponentRegistry::Global());
@@ -60,19 +61,9 @@ public:
     // Loads a file's text; `fileName` names it in messages and for its includes.
     void LoadText(const std::string& fileName, const std::string& text);
 
-    const std::filesystem::path& assetsFolder() const { return _assetsFolder; }
-
-    // LoadContext
-    [[noreturn]] void Fail(const std::string& expected) const override;
-    [[noreturn]] void FailAt(const std::string& jsonPath, const std::string& message) const override;
-    std::string CurrentPath() const override;
-    void PushPath(std::string segment) override;
-    void PopPath() override;
+    // LoadContext: references wait for the end of the load and find its objects.
     void ResolveLater(std::function<void()> fixup) override;
     GameObject* FindObject(const std::string& path) const override;
-    std::string AssetFile(const std::string& relativePath) const override;
-    std::shared_ptr<void> GetOrLoadAsset(const std::string& key,
-                                         const std::function<std::shared_ptr<void>()>& load) override;
 
     // Reads a JSON file of the assets folder; the message of a syntax error names
     // the file, the line and the column. Used for the other configuration files too.
@@ -99,7 +90,7 @@ private:
         std::function<void()> run;
     };
 
-    void Run(std::vector<Document> documents);
+    void Run(const std::vector<Document>& documents);
     void ReadDocuments(const std::string& relativePath, std::vector<Document>& out, std::set<std::string>& reading);
     void AddDocument(const std::string& fileName, nlohmann::json json, std::vector<Document>& out,
                      std::set<std::string>& reading);
@@ -111,20 +102,19 @@ private:
     GameObject* FindTemplate(const std::string& name) const;
     bool IsRectTransform(const Component& transform) const;
 
+    // Where the load stands: a file of the documents and an element of it.
+    void At(const std::string& file, const char* list, std::size_t index);
+
     Scene& _scene;
-    std::filesystem::path _assetsFolder;
     const ComponentRegistry& _registry;
     const TypeInfo* _rectTransform = nullptr;
 
-    std::string _file;
-    std::vector<std::string> _path;
     bool _inTemplates = false;
     std::vector<Fixup> _templateFixups;
     std::size_t _templateFixupsBefore = 0;
     std::vector<Fixup> _sceneFixups;
     std::vector<std::unique_ptr<GameObject>> _newTemplates;
     std::vector<std::unique_ptr<GameObject>> _newRoots;
-    std::map<std::string, std::shared_ptr<void>> _assets;
 };
 
 }  // namespace Engine

@@ -73,7 +73,7 @@ void FieldTraits<AnimationCurve>::Load(const nlohmann::json& value, AnimationCur
         "a named easing (\"Linear\", \"OutQuad\", ...) or an array of keys "
         "{\"time\", \"value\", \"inTangent\", \"outTangent\"} or [time, value, inTangent, outTangent]";
     if (value.is_string()) {
-        const auto ease = EaseFromName(value.get<std::string>());
+        const auto ease = EaseFromString(value.get<std::string>());
         if (!ease) context.Fail(expected);
         target = AnimationCurve::FromEase(*ease);
         return;

@@ -5,19 +5,21 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/core/EnumText.h"
+
 namespace Engine {
 namespace {
 
 constexpr float kBackOvershoot = 1.70158f;
 
-constexpr std::array<std::pair<std::string_view, Ease>, 19> kNames{{
-    {"Linear", Ease::Linear},         {"InSine", Ease::InSine},   {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},   {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic}, {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart}, {"OutQuart", Ease::OutQuart},
-    {"InOutQuart", Ease::InOutQuart}, {"InExpo", Ease::InExpo},   {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},   {"InBack", Ease::InBack},   {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},
+constexpr EnumTexts<Ease, 19> kEaseTexts{{
+    {Ease::Linear, "Linear"},         {Ease::InSine, "InSine"},   {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},   {Ease::InQuad, "InQuad"},   {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"}, {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"}, {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"}, {Ease::InExpo, "InExpo"},   {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},   {Ease::InBack, "InBack"},   {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},
 }};
 
 }  // namespace
@@ -74,16 +76,8 @@ float EvaluateEase(Ease ease, float t) {
     return t;
 }
 
-std::optional<Ease> EaseFromName(std::string_view name) {
-    for (const auto& [text, ease] : kNames)
-        if (text == name) return ease;
-    return std::nullopt;
-}
+std::optional<Ease> EaseFromString(std::string_view text) { return ValueOf(kEaseTexts, text); }
 
-std::string_view EaseName(Ease ease) {
-    for (const auto& [text, e] : kNames)
-        if (e == ease) return text;
-    return {};
-}
+const char* ToString(Ease ease) { return TextOf(kEaseTexts, ease, ""); }
 
 }  // namespace Engine

@@ -3,7 +3,7 @@
 // normalized progress (0 at the start, 1 at the end; OutBack overshoots).
 //
 //   float p = Engine::EvaluateEase(Engine::Ease::OutQuad, 0.5f);   // 0.75
-//   Engine::Ease e = Engine::EaseFromName("InOutCubic");            // nullopt when unknown
+//   Engine::Ease e = Engine::EaseFromString("InOutCubic");          // nullopt when unknown
 //
 // Configuration names them by the enumerator's text ("Linear", "OutBack", ...).
 
@@ -35,7 +35,8 @@ enum class Ease {
 };
 
 float EvaluateEase(Ease ease, float t);
-std::optional<Ease> EaseFromName(std::string_view name);
-std::string_view EaseName(Ease ease);
+// The enumerator's text ("OutQuad"), and back; nullopt for an unknown text.
+const char* ToString(Ease ease);
+std::optional<Ease> EaseFromString(std::string_view text);
 
 }  // namespace Engine

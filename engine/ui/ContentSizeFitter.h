@@ -45,10 +45,10 @@ private:
     FitMode _verticalFit = FitMode::Unconstrained;
 };
 
-inline constexpr std::array<std::pair<std::string_view, ContentSizeFitter::FitMode>, 3> kFitModeNames{{
-    {"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-    {"MinSize", ContentSizeFitter::FitMode::MinSize},
-    {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize},
+inline constexpr EnumTexts<ContentSizeFitter::FitMode, 3> kFitModeNames{{
+    {ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
+    {ContentSizeFitter::FitMode::MinSize, "MinSize"},
+    {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"},
 }};
 
 template <>

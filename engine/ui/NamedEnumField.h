@@ -2,17 +2,15 @@
 // Configuration of enumeration fields by name or by number:
 //     "alignment": "MiddleCenter"   or   "alignment": 4
 //
-//   inline constexpr std::array<std::pair<std::string_view, Axis>, 2> kAxisNames{{
-//       {"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}}};
+//   inline constexpr Engine::EnumTexts<Axis, 2> kAxisNames{{
+//       {Axis::Horizontal, "Horizontal"}, {Axis::Vertical, "Vertical"}}};
 //   template <> struct Engine::FieldTraits<Axis> : Engine::NamedEnumFieldTraits<Axis, kAxisNames> {};
 
-#include <array>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EnumText.h"
 #include "engine/core/TypeBuilder.h"
 
 namespace Engine {
@@ -26,22 +24,14 @@ struct NamedEnumFieldTraits {
             return;
         }
         if (value.is_string()) {
-            const std::string name = value.get<std::string>();
-            for (const auto& [text, item] : Names) {
-                if (text == name) {
-                    target = item;
-                    return;
-                }
+            if (const auto item = ValueOf(Names, value.get_ref<const std::string&>())) {
+                target = *item;
+                return;
             }
         }
         std::string expected = "one of";
-        for (const auto& [text, item] : Names) expected += " \"" + std::string(text) + "\"";
+        for (const auto& entry : Names) expected += " \"" + std::string(entry.text) + "\"";
         context.Fail(expected + " or its number");
-    }
-    static std::string_view NameOf(E value) {
-        for (const auto& [text, item] : Names)
-            if (item == value) return text;
-        return {};
     }
 };
 

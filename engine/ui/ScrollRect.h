@@ -107,10 +107,10 @@ private:
     bool _hasPrev = false;
 };
 
-inline constexpr std::array<std::pair<std::string_view, ScrollRect::MovementType>, 3> kMovementTypeNames{{
-    {"Unrestricted", ScrollRect::MovementType::Unrestricted},
-    {"Elastic", ScrollRect::MovementType::Elastic},
-    {"Clamped", ScrollRect::MovementType::Clamped},
+inline constexpr EnumTexts<ScrollRect::MovementType, 3> kMovementTypeNames{{
+    {ScrollRect::MovementType::Unrestricted, "Unrestricted"},
+    {ScrollRect::MovementType::Elastic, "Elastic"},
+    {ScrollRect::MovementType::Clamped, "Clamped"},
 }};
 
 template <>

@@ -70,11 +70,11 @@ private:
     Direction _direction = Direction::LeftToRight;
 };
 
-inline constexpr std::array<std::pair<std::string_view, Slider::Direction>, 4> kSliderDirectionNames{{
-    {"LeftToRight", Slider::Direction::LeftToRight},
-    {"RightToLeft", Slider::Direction::RightToLeft},
-    {"BottomToTop", Slider::Direction::BottomToTop},
-    {"TopToBottom", Slider::Direction::TopToBottom},
+inline constexpr EnumTexts<Slider::Direction, 4> kSliderDirectionNames{{
+    {Slider::Direction::LeftToRight, "LeftToRight"},
+    {Slider::Direction::RightToLeft, "RightToLeft"},
+    {Slider::Direction::BottomToTop, "BottomToTop"},
+    {Slider::Direction::TopToBottom, "TopToBottom"},
 }};
 
 template <>

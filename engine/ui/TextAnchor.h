@@ -21,16 +21,16 @@ enum class TextAnchor {
     LowerRight,
 };
 
-inline constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kTextAnchorNames{{
-    {"UpperLeft", TextAnchor::UpperLeft},
-    {"UpperCenter", TextAnchor::UpperCenter},
-    {"UpperRight", TextAnchor::UpperRight},
-    {"MiddleLeft", TextAnchor::MiddleLeft},
-    {"MiddleCenter", TextAnchor::MiddleCenter},
-    {"MiddleRight", TextAnchor::MiddleRight},
-    {"LowerLeft", TextAnchor::LowerLeft},
-    {"LowerCenter", TextAnchor::LowerCenter},
-    {"LowerRight", TextAnchor::LowerRight},
+inline constexpr EnumTexts<TextAnchor, 9> kTextAnchorNames{{
+    {TextAnchor::UpperLeft, "UpperLeft"},
+    {TextAnchor::UpperCenter, "UpperCenter"},
+    {TextAnchor::UpperRight, "UpperRight"},
+    {TextAnchor::MiddleLeft, "MiddleLeft"},
+    {TextAnchor::MiddleCenter, "MiddleCenter"},
+    {TextAnchor::MiddleRight, "MiddleRight"},
+    {TextAnchor::LowerLeft, "LowerLeft"},
+    {TextAnchor::LowerCenter, "LowerCenter"},
+    {TextAnchor::LowerRight, "LowerRight"},
 }};
 
 // 0 left, 0.5 centre, 1 right; 0 bottom, 0.5 middle, 1 top.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnumText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/host/Host.h"
@@ -18,17 +19,13 @@ namespace {
 
 int KeyOf(std::optional<FullScreenFormat> format) { return format ? static_cast<int>(*format) : -1; }
 
-const char* TitleOf(FullScreenFormat format) {
-    switch (format) {
-        case FullScreenFormat::Interstitial:
-            return "Test ad: network A, interstitial";
-        case FullScreenFormat::Rewarded:
-            return "Test ad: network A, rewarded";
-        case FullScreenFormat::AppOpen:
-            return "Test ad: network A, app-open";
-    }
-    return "Test ad: network A";
-}
+constexpr Engine::EnumTexts<FullScreenFormat, 3> kTitles{{
+    {FullScreenFormat::Interstitial, "Test ad: network A, interstitial"},
+    {FullScreenFormat::Rewarded, "Test ad: network A, rewarded"},
+    {FullScreenFormat::AppOpen, "Test ad: network A, app-open"},
+}};
+
+const char* TitleOf(FullScreenFormat format) { return Engine::TextOf(kTitles, format, "Test ad: network A"); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "sdk/network_b/VantorAdsStandIn.h"
 
+#include "engine/core/EnumText.h"
 #include "engine/host/Host.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"
@@ -15,17 +16,17 @@ constexpr const char* kBanner = "Banner_Android";
 
 }  // namespace
 
-const char* ToString(ShowCompletionState state) {
-    switch (state) {
-        case ShowCompletionState::Completed:
-            return "COMPLETED";
-        case ShowCompletionState::Skipped:
-            return "SKIPPED";
-        case ShowCompletionState::Unknown:
-            return "UNKNOWN";
-    }
-    return "UNKNOWN";
-}
+namespace {
+
+constexpr Engine::EnumTexts<ShowCompletionState, 3> kShowCompletionStateTexts{{
+    {ShowCompletionState::Completed, "COMPLETED"},
+    {ShowCompletionState::Skipped, "SKIPPED"},
+    {ShowCompletionState::Unknown, "UNKNOWN"},
+}};
+
+}  // namespace
+
+const char* ToString(ShowCompletionState state) { return Engine::TextOf(kShowCompletionStateTexts, state, "UNKNOWN"); }
 
 VantorAdsStandIn::VantorAdsStandIn(StandIns::NetworkProfile profile, Engine::Host& host)
     : _profile(std::move(profile)), _host(host) {}

@@ -1,8 +1,11 @@
 #include "app/addons/catalogue/Catalogue.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/AddonPageDataReader.h"
@@ -51,6 +54,63 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
     if (!addons->is_array()) context.Fail("a list of records");
 }
 
+// Which record first gave a key that the records themselves hold (a name, a stored
+// file): an open-addressing table of (hash, record) pairs, so that a list of 100,000
+// records costs one probe a key and no allocation a key.
+class FirstRecords {
+public:
+    // The record that gave the key before, or `record` after noting it as the first.
+    // `holdsKey(r)` says whether record r holds the key.
+    template <class HoldsKey>
+    std::size_t Note(std::size_t hash, std::size_t record, const HoldsKey& holdsKey) {
+        if ((_used + 1) * 2 > _slots.size()) Grow();
+        const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+        const std::size_t mask = _slots.size() - 1;
+        for (std::size_t i = folded & mask;; i = (i + 1) & mask) {
+            Slot& slot = _slots[i];
+            if (slot.record == kEmpty) {
+                slot = Slot{folded, static_cast<std::uint32_t>(record)};
+                ++_used;
+                return record;
+            }
+            if (slot.hash == folded && holdsKey(slot.record)) return slot.record;
+        }
+    }
+
+private:
+    // Slots are small, so that the table of a long list stays in the cache.
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t record = kEmpty;
+    };
+
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(1024, _slots.size() * 2));
+        old.swap(_slots);
+        const std::size_t mask = _slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.record == kEmpty) continue;
+            std::size_t i = slot.hash & mask;
+            while (_slots[i].record != kEmpty) i = (i + 1) & mask;
+            _slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> _slots;
+    std::size_t _used = 0;
+};
+
+// The name under which a record's file is stored.
+std::string_view StoredName(const AddonPageData& record) {
+    return record.IsLoadFromServer ? AddonFileName::LastPathSegmentIn(record.ServerPathToMod)
+                                   : std::string_view(record.ModFileName);
+}
+
+std::size_t NameHash(const Localization::LocalizedString& name) {
+    return std::hash<std::string_view>()(name.Item) * 31 + static_cast<std::size_t>(name.Language);
+}
+
 // Reads the records one by one, and speaks of those that are accepted but worth a
 // word: two cards that look the same, or two records whose fetches would store over
 // each other's file.
@@ -62,6 +122,7 @@ public:
         Engine::LoadContext::PathScope addons(_context, "addons");
         Engine::LoadContext::PathScope entry(_context, std::to_string(index));
         records.push_back(AddonPageDataReader::Read(value, _context));
+        const std::size_t at = records.size() - 1;
         const AddonPageData& record = *records.back();
         bool hasEnglishName = false;
         for (const auto& name : record.AddonName)
@@ -71,39 +132,34 @@ public:
         if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", _context.CurrentPath());
         // The names are looked up in the records themselves, which the list keeps.
         for (const auto& name : record.AddonName) {
-            const auto [at, fresh] = _names.emplace(Name{static_cast<int>(name.Language), name.Item}, index);
-            if (!fresh)
+            const std::size_t first = _names.Note(NameHash(name), at, [&](std::size_t other) {
+                for (const auto& given : records[other]->AddonName)
+                    if (given.Language == name.Language && given.Item == name.Item) return true;
+                return false;
+            });
+            if (first != at)
                 Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", _context.CurrentPath(),
-                                     name.Item, PathOf(at->second));
+                                     name.Item, PathOf(first));
         }
-        std::string stored =
-            record.IsLoadFromServer ? AddonFileName::LastPathSegment(record.ServerPathToMod) : record.ModFileName;
-        if (const auto [at, fresh] = _storedFiles.emplace(std::move(stored), index); !fresh)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(at->second),
-                                 _context.CurrentPath(), at->first);
+        const std::string_view stored = StoredName(record);
+        const std::size_t first = _storedFiles.Note(std::hash<std::string_view>()(stored), at, [&](std::size_t other) {
+            return StoredName(*records[other]) == stored;
+        });
+        if (first != at)
+            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first),
+                                 _context.CurrentPath(), stored);
     }
 
     std::vector<AddonPageDataPtr> records;
 
 private:
-    struct Name {
-        int language;
-        std::string_view item;
-        bool operator==(const Name&) const = default;
-    };
-    struct NameHash {
-        std::size_t operator()(const Name& n) const {
-            return std::hash<std::string_view>()(n.item) * 31 + static_cast<std::size_t>(n.language);
-        }
-    };
-
-    std::string PathOf(std::size_t index) const { return _prefix + "/addons/" + std::to_string(index); }
+    std::string PathOf(std::size_t record) const { return _prefix + "/addons/" + std::to_string(record); }
 
     Engine::LoadContext& _context;
     const std::string _prefix;
-    // Which record a name (its language and text) or a stored file belongs to.
-    std::unordered_map<Name, std::size_t, NameHash> _names;
-    std::unordered_map<std::string, std::size_t> _storedFiles;
+    // Which record a name (its language and text) or a stored file belongs to first.
+    FirstRecords _names;
+    FirstRecords _storedFiles;
 };
 
 }  // namespace
@@ -152,9 +208,10 @@ std::uint64_t Catalogue::BundledVersion(const std::string& assetPath, const std:
 }
 
 std::vector<AddonPageDataPtr> Catalogue::ReadForScene(const std::string& assetPath, Engine::LoadContext& sceneContext) {
-    const auto* loader = dynamic_cast<const Engine::SceneLoader*>(&sceneContext);
-    if (!loader) sceneContext.Fail("a catalogue read while a scene file loads");
-    const std::filesystem::path& assetsFolder = loader->assetsFolder();
+    // Pictures are assets of the folder the scene file's own assets come from.
+    const auto* file = dynamic_cast<const Engine::FileLoadContext*>(&sceneContext);
+    if (!file) sceneContext.Fail("a catalogue read while a scene file loads");
+    const std::filesystem::path& assetsFolder = file->assetsFolder();
     if (!CatalogueFile().empty()) return ReadFile(CatalogueFile(), CatalogueFile().string(), assetsFolder);
     if (ServedCatalogue::IsEnabled() && Engine::Host::HasCurrent()) {
         // The bundled catalogue's Version is the floor that a kept or served one must pass.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/EnumText.h"
+
 namespace Engine::JavaInternal {
 namespace {
 
@@ -123,35 +125,22 @@ JavaException TakePendingException(JNIEnv& env) {
     throw JavaBridgeException(what + reason);
 }
 
-const char* PrimitiveName(detail::JavaKind kind) {
-    switch (kind) {
-        case detail::JavaKind::Void:
-            return "void";
-        case detail::JavaKind::Boolean:
-            return "boolean";
-        case detail::JavaKind::Int:
-            return "int";
-        case detail::JavaKind::Long:
-            return "long";
-        case detail::JavaKind::Float:
-            return "float";
-        case detail::JavaKind::Double:
-            return "double";
-        default:
-            return nullptr;
-    }
-}
+constexpr EnumTexts<detail::JavaKind, 6> kPrimitiveTexts{{
+    {detail::JavaKind::Void, "void"},
+    {detail::JavaKind::Boolean, "boolean"},
+    {detail::JavaKind::Int, "int"},
+    {detail::JavaKind::Long, "long"},
+    {detail::JavaKind::Float, "float"},
+    {detail::JavaKind::Double, "double"},
+}};
+constexpr EnumTexts<detail::JavaKind, 2> kReferenceTexts{{
+    {detail::JavaKind::String, "String"},
+    {detail::JavaKind::Object, "Object"},
+}};
 
-const char* KindText(detail::JavaKind kind) {
-    switch (kind) {
-        case detail::JavaKind::String:
-            return "String";
-        case detail::JavaKind::Object:
-            return "Object";
-        default:
-            return PrimitiveName(kind);
-    }
-}
+const char* PrimitiveName(detail::JavaKind kind) { return TextOf(kPrimitiveTexts, kind, nullptr); }
+
+const char* KindText(detail::JavaKind kind) { return TextOf(kReferenceTexts, kind, PrimitiveName(kind)); }
 
 bool IsPrimitive(JNIEnv& env, const Reflection& r, jclass type) {
     return Checked(env, env.CallBooleanMethod(type, r.classIsPrimitive), "Class.isPrimitive") == JNI_TRUE;

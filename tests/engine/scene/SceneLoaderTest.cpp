@@ -299,4 +299,48 @@ TEST(JsonTextTest, RefusesRepeatedKeysAndStreamsTheElementsOfOneList) {
     }
 }
 
+// The value with the kind of every number written out: nlohmann's own comparison
+// takes 0 and 0u for equal, which a check for a whole number from 0 does not.
+std::string Typed(const nlohmann::json& value) {
+    std::string text;
+    if (value.is_object()) {
+        text = "{";
+        for (const auto& [key, member] : value.items()) text += key + ":" + Typed(member) + ",";
+        return text + "}";
+    }
+    if (value.is_array()) {
+        text = "[";
+        for (const auto& element : value) text += Typed(element) + ",";
+        return text + "]";
+    }
+    if (value.is_number_unsigned()) return "u" + value.dump();
+    if (value.is_number_integer()) return "i" + value.dump();
+    if (value.is_number_float()) return "f" + value.dump();
+    return value.dump();
+}
+
+// Texts the fast reader hands back to nlohmann, and texts it reads itself: either way
+// the document is what nlohmann builds, streamed or not.
+TEST(JsonTextTest, BuildsWhatNlohmannBuildsForEveryKindOfValue) {
+    const std::string deep = std::string(1500, '[') + std::string(1500, ']');
+    const std::vector<std::string> texts = {
+        R"({"a": 0, "b": -1, "c": 18446744073709551615, "d": 18446744073709551616, "e": 1.5, "f": 1e-400})",
+        R"({"Version": -0, "g": -0.0, "h": "x\u0000y", "i": true, "j": null, "k": [], "l": {}})",
+        R"({"s": "a-0", "t": "\ud83d\ude00 \u00e9", "u": -9223372036854775808, "v": 2E+3})",
+        "\xEF\xBB\xBF{\"bom\": [1, 2]}",
+        R"({"deep": )" + deep + "}",
+        R"({"addons": [{"n": 1}, -0, 3, {"x": [0.5]}], "Version": 7})",
+    };
+    for (const std::string& text : texts) {
+        const nlohmann::json expected = nlohmann::json::parse(text);
+        EXPECT_EQ(Typed(Engine::SceneLoader::ParseJsonText(text, "f.json")), Typed(expected)) << text;
+
+        nlohmann::json streamed = nlohmann::json::array();
+        nlohmann::json top = Engine::SceneLoader::ParseJsonTextStreaming(
+            text, "f.json", "addons", [&](std::size_t, nlohmann::json& value) { streamed.push_back(value); });
+        if (top.contains("addons") && top["addons"].empty() && !streamed.empty()) top["addons"] = streamed;
+        EXPECT_EQ(Typed(top), Typed(expected)) << text;
+    }
+}
+
 }  // namespace

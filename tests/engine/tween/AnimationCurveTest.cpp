@@ -37,8 +37,8 @@ TEST(TweenAnimationCurveTest, NamedEasingsMapTheEnds) {
     EXPECT_NEAR(Engine::EvaluateEase(Ease::OutQuad, 0.5f), 0.75f, 1e-6);
     EXPECT_GT(Engine::EvaluateEase(Ease::OutBack, 0.8f), 1.0f) << "OutBack overshoots";
     EXPECT_NEAR(AnimationCurve::FromEase(Ease::InCubic).Evaluate(0.5f), 0.125f, 1e-6);
-    EXPECT_EQ(Engine::EaseFromName("InOutQuad"), Ease::InOutQuad);
-    EXPECT_FALSE(Engine::EaseFromName("Bouncy"));
+    EXPECT_EQ(Engine::EaseFromString("InOutQuad"), Ease::InOutQuad);
+    EXPECT_FALSE(Engine::EaseFromString("Bouncy"));
 }
 
 class CurveContext : public Engine::LoadContext {

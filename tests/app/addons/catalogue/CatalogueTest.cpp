@@ -306,6 +306,31 @@ TEST(CatalogueTest, RecordsThatLookAlikeOrShareAFileAreWarnedAbout) {
                               "catalogue records /addons/0 and /addons/2 are both stored as \"castle.mcaddon\""));
 }
 
+// Far apart in a long list, where the look-up tables have grown many times: each
+// warning names the first record, and records that differ draw none.
+TEST(CatalogueTest, LookAlikesFarApartInALongListAreWarnedAboutOnce) {
+    Testing::LogCapture log;
+    json addons = json::array();
+    for (int i = 0; i < 5000; ++i) {
+        json record = GoodRecord();
+        record["AddonName"][0]["Item"] = "Castle " + std::to_string(i);
+        record["AddonName"][1]["Item"] = "Замок " + std::to_string(i);
+        record["ModFileName"] = "castle" + std::to_string(i) + ".mcaddon";
+        addons.push_back(record);
+    }
+    addons[4321]["AddonName"][0]["Item"] = "Castle 17";
+    addons[4000]["AddonName"][0]["Item"] = "Замок 3";  // the same text in another language is another name
+    addons[4999]["IsLoadFromServer"] = true;
+    addons[4999]["ServerPathToMod"] = "https://host/mods/castle12.mcaddon?v=2";
+    addons[4999].erase("ModFileName");
+    EXPECT_EQ(RefusalOf(json{{"addons", addons}}), "<accepted>");
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "catalogue record /addons/4321 has the name \"Castle 17\" of record /addons/17"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "catalogue records /addons/12 and /addons/4999 are both stored as \"castle12.mcaddon\""));
+    EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 2u);
+}
+
 TEST(CatalogueTest, RecordsMayBeWrittenInTheSceneFile) {
     SceneWithFiller world;
     EXPECT_EQ(world.Load(json::array({GoodRecord(), GoodRecord()})).AddonsPageData.size(), 2u);
