@@ -16,8 +16,6 @@ public:
     CatalogueLoadContext(std::string displayName, std::filesystem::path assetsFolder)
         : FileLoadContext(std::move(displayName), std::move(assetsFolder)) {}
 
-    const std::string& displayName() const { return file(); }
-
 private:
     void Throw(const std::string& message) const override;
 };

@@ -294,7 +294,7 @@ AddonScene PictureScene() {
         record["ModMainImage"] = "addons/castle/" + std::to_string(i < 10 ? 5 : i % 4 + 1) + ".png";
         records.push_back(std::move(record));
     }
-    return AddonScene(Catalogue(records));
+    return AddonScene(ListCatalogue(records));
 }
 
 TEST(AddonsListTest, CardPicturesLoadInViewAndAreLetGoOutOfIt) {
