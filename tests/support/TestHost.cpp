@@ -130,4 +130,6 @@ void TestHost::Advance(double seconds, double step) {
     RunFrames(frames, step);
 }
 
+Engine::RectTransform& RectOf(Engine::GameObject& object) { return *object.GetTransform<Engine::RectTransform>(); }
+
 }  // namespace Testing

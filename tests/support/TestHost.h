@@ -110,4 +110,7 @@ private:
     std::unique_ptr<Engine::PhysicsWorld> _physics;
 };
 
+// The rectangle of a UI object, such as one CreateUiObject made.
+Engine::RectTransform& RectOf(Engine::GameObject& object);
+
 }  // namespace Testing

@@ -9,10 +9,9 @@ using Engine::GameObject;
 using Engine::Rect;
 using Engine::RectTransform;
 using Engine::Vector2;
+using Testing::RectOf;
 
 namespace {
-
-RectTransform& RT(GameObject& o) { return *o.GetTransform<RectTransform>(); }
 
 class UiUtilsRectTransformExtensionsTest : public ::testing::Test {
 protected:
@@ -23,7 +22,7 @@ protected:
 
 TEST_F(UiUtilsRectTransformExtensionsTest, SetPivotWithSamePositionKeepsTheElementInPlace) {
     GameObject& o = host.CreateUiObject(parent, "Element", Rect{50, 50, 200, 100});
-    RectTransform& rt = RT(o);
+    RectTransform& rt = RectOf(o);
     const auto before = rt.GetWorldCorners();
     const Vector2 position = rt.anchoredPosition();
     RectTransformExtensions::SetPivotWithSamePosition(rt, {0, 1});
@@ -44,16 +43,16 @@ TEST_F(UiUtilsRectTransformExtensionsTest, CopySizeAndPositionGivesTheSameWorldC
     };
     for (const Case& c : cases) {
         GameObject& from = parent.CreateChild<RectTransform>("From");
-        RT(from).SetAnchorMin(c.anchorMin);
-        RT(from).SetAnchorMax(c.anchorMax);
-        RT(from).SetPivot(c.pivot);
-        RT(from).SetAnchoredPosition(c.position);
-        RT(from).SetSizeDelta(c.sizeDelta);
+        RectOf(from).SetAnchorMin(c.anchorMin);
+        RectOf(from).SetAnchorMax(c.anchorMax);
+        RectOf(from).SetPivot(c.pivot);
+        RectOf(from).SetAnchoredPosition(c.position);
+        RectOf(from).SetSizeDelta(c.sizeDelta);
         GameObject& to = host.CreateUiObject(parent, "To", Rect{300, 300, 7, 9});
-        RectTransformExtensions::CopySizeAndPosition(RT(to), RT(from));
-        EXPECT_EQ(RT(to).GetWorldCorners(), RT(from).GetWorldCorners());
-        EXPECT_EQ(RT(to).anchorMin(), c.anchorMin);
-        EXPECT_EQ(RT(to).sizeDelta(), c.sizeDelta);
+        RectTransformExtensions::CopySizeAndPosition(RectOf(to), RectOf(from));
+        EXPECT_EQ(RectOf(to).GetWorldCorners(), RectOf(from).GetWorldCorners());
+        EXPECT_EQ(RectOf(to).anchorMin(), c.anchorMin);
+        EXPECT_EQ(RectOf(to).sizeDelta(), c.sizeDelta);
         host.scene().Destroy(from);
         host.scene().Destroy(to);
         host.RunFrames(1);
@@ -63,15 +62,16 @@ TEST_F(UiUtilsRectTransformExtensionsTest, CopySizeAndPositionGivesTheSameWorldC
 TEST_F(UiUtilsRectTransformExtensionsTest, ChildRectsInOrderAndTheirErrors) {
     GameObject& a = host.CreateUiObject(parent, "A", Rect{0, 0, 10, 10});
     GameObject& b = host.CreateUiObject(parent, "B", Rect{0, 0, 30, 20});
-    EXPECT_EQ(&RectTransformExtensions::GetChildRect(RT(parent), 1), &RT(b));
-    EXPECT_EQ(RectTransformExtensions::GetChildsRect(RT(parent)), (std::vector<RectTransform*>{&RT(a), &RT(b)}));
-    EXPECT_EQ(RectTransformExtensions::GetSizeWithCurrentAnchors(RT(b)), (Vector2{30, 20}));
-    EXPECT_THROW(RectTransformExtensions::GetChildRect(RT(parent), 2), Engine::IndexOutOfRangeException);
-    EXPECT_THROW(RectTransformExtensions::GetChildRect(RT(parent), -1), Engine::IndexOutOfRangeException);
+    EXPECT_EQ(&RectTransformExtensions::GetChildRect(RectOf(parent), 1), &RectOf(b));
+    EXPECT_EQ(RectTransformExtensions::GetChildsRect(RectOf(parent)),
+              (std::vector<RectTransform*>{&RectOf(a), &RectOf(b)}));
+    EXPECT_EQ(RectTransformExtensions::GetSizeWithCurrentAnchors(RectOf(b)), (Vector2{30, 20}));
+    EXPECT_THROW(RectTransformExtensions::GetChildRect(RectOf(parent), 2), Engine::IndexOutOfRangeException);
+    EXPECT_THROW(RectTransformExtensions::GetChildRect(RectOf(parent), -1), Engine::IndexOutOfRangeException);
     parent.CreateChild("Plain");  // a plain Transform
-    EXPECT_THROW(RectTransformExtensions::GetChildRect(RT(parent), 2), Engine::InvalidCastException);
-    EXPECT_THROW(RectTransformExtensions::GetChildsRect(RT(parent)), Engine::InvalidCastException);
-    const auto corners = RectTransformExtensions::GetWorldCorners(RT(b));
+    EXPECT_THROW(RectTransformExtensions::GetChildRect(RectOf(parent), 2), Engine::InvalidCastException);
+    EXPECT_THROW(RectTransformExtensions::GetChildsRect(RectOf(parent)), Engine::InvalidCastException);
+    const auto corners = RectTransformExtensions::GetWorldCorners(RectOf(b));
     EXPECT_EQ(corners[0], (Engine::Vector3{100, 100, 0}));
     EXPECT_EQ(corners[2], (Engine::Vector3{130, 120, 0}));
 }

@@ -13,6 +13,7 @@
 using Engine::GameObject;
 using Engine::Rect;
 using Engine::RectTransform;
+using Testing::RectOf;
 
 namespace {
 
@@ -37,8 +38,6 @@ std::string Describe(const std::vector<Drawn>& list) {
     for (const auto& d : list) text += d.name + " ";
     return text;
 }
-
-RectTransform& RectOf(GameObject& object) { return *object.GetTransform<RectTransform>(); }
 
 // A list of a thousand rows in a masked viewport, scrolled: the walk enters the rows in
 // view and not the others.

@@ -15,10 +15,9 @@
 using Engine::GameObject;
 using Engine::Rect;
 using Engine::RectTransform;
+using Testing::RectOf;
 
 namespace {
-
-RectTransform& RT(GameObject& o) { return *o.GetTransform<RectTransform>(); }
 
 class UiLayoutTest : public ::testing::Test {
 protected:
@@ -49,16 +48,16 @@ TEST_F(UiLayoutTest, ColumnInChildOrderWithPaddingAndSpacingSkippingInactiveRows
     ignored.AddComponent<Engine::LayoutElement>().SetIgnoreLayout(true);
     hidden.SetActive(false);
     host.RunFrames(1);
-    EXPECT_EQ(RT(a).worldRect(), (Rect{10, 965, 50, 30}));
-    EXPECT_EQ(RT(b).worldRect(), (Rect{10, 921, 50, 40}));
+    EXPECT_EQ(RectOf(a).worldRect(), (Rect{10, 965, 50, 30}));
+    EXPECT_EQ(RectOf(b).worldRect(), (Rect{10, 921, 50, 40}));
     EXPECT_EQ(group->preferredHeight(), 5 + 30 + 4 + 40);
     // Order and activation changes are laid out at the next pass.
-    RT(b).SetAsFirstSibling();
+    RectOf(b).SetAsFirstSibling();
     hidden.SetActive(true);
     host.RunFrames(1);
-    EXPECT_EQ(RT(b).worldRect().yMax(), 995);
-    EXPECT_EQ(RT(a).worldRect().yMax(), 995 - 40 - 4);
-    EXPECT_EQ(RT(hidden).worldRect().yMax(), 995 - 40 - 4 - 30 - 4);
+    EXPECT_EQ(RectOf(b).worldRect().yMax(), 995);
+    EXPECT_EQ(RectOf(a).worldRect().yMax(), 995 - 40 - 4);
+    EXPECT_EQ(RectOf(hidden).worldRect().yMax(), 995 - 40 - 4 - 30 - 4);
 }
 
 TEST_F(UiLayoutTest, ControlledSizesUsePreferredSizesAndForceExpand) {
@@ -72,53 +71,53 @@ TEST_F(UiLayoutTest, ControlledSizesUsePreferredSizesAndForceExpand) {
     text.SetFontSize(20);  // fixed metrics: 10 per character, 24 per line
     text.SetText("one two three four five six seven");
     host.RunFrames(1);
-    EXPECT_EQ(RT(a).worldRect(), (Rect{10, 935, 270, 60}));
+    EXPECT_EQ(RectOf(a).worldRect(), (Rect{10, 935, 270, 60}));
     // The text gets the full inner width (270: 27 characters a line), then the height
     // of its lines at that width: "one two three four five six" / "seven".
-    EXPECT_EQ(RT(label).rect().width, 270);
-    EXPECT_EQ(RT(label).rect().height, 48);
+    EXPECT_EQ(RectOf(label).rect().width, 270);
+    EXPECT_EQ(RectOf(label).rect().height, 48);
 }
 
 TEST_F(UiLayoutTest, ContentSizeFitterGrowsWithItsRows) {
     auto& fitter = list->AddComponent<Engine::ContentSizeFitter>();
     fitter.SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
-    RT(*list).SetPivot({0, 1});
-    RT(*list).SetAnchoredPosition({0, 1000});
+    RectOf(*list).SetPivot({0, 1});
+    RectOf(*list).SetAnchoredPosition({0, 1000});
     for (int i = 0; i < 5; ++i) Row("Row" + std::to_string(i), 20);
     host.RunFrames(1);
-    EXPECT_EQ(RT(*list).rect().height, 5 + 5 * 20 + 4 * 4);
-    EXPECT_EQ(RT(*list).worldRect().yMax(), 1000) << "grows downwards from its pivot at the top";
+    EXPECT_EQ(RectOf(*list).rect().height, 5 + 5 * 20 + 4 * 4);
+    EXPECT_EQ(RectOf(*list).worldRect().yMax(), 1000) << "grows downwards from its pivot at the top";
     Row("Row5", 20);
     host.RunFrames(1);
-    EXPECT_EQ(RT(*list).rect().height, 5 + 6 * 20 + 5 * 4);
+    EXPECT_EQ(RectOf(*list).rect().height, 5 + 6 * 20 + 5 * 4);
 }
 
 TEST_F(UiLayoutTest, SettersOnlyMarkAndOnePassRebuilds) {
     GameObject& a = Row("A", 30);
     host.RunFrames(1);
-    const Engine::Vector2 placed = RT(a).anchoredPosition();
-    RT(a).SetSizeDelta({50, 100});
-    RT(a).SetSizeDelta({50, 70});
+    const Engine::Vector2 placed = RectOf(a).anchoredPosition();
+    RectOf(a).SetSizeDelta({50, 100});
+    RectOf(a).SetSizeDelta({50, 70});
     EXPECT_EQ(host.ui().layout().DirtyCount(), 1u);
-    EXPECT_EQ(RT(a).anchoredPosition(), placed) << "not placed again until the pass";
+    EXPECT_EQ(RectOf(a).anchoredPosition(), placed) << "not placed again until the pass";
     host.RunFrames(1);
     EXPECT_EQ(host.ui().layout().DirtyCount(), 0u);
-    EXPECT_EQ(RT(a).worldRect(), (Rect{10, 925, 50, 70}));
+    EXPECT_EQ(RectOf(a).worldRect(), (Rect{10, 925, 50, 70}));
 }
 
 TEST_F(UiLayoutTest, ForceRebuildLayoutImmediateLaysOutNow) {
     GameObject& a = Row("A", 30);
     GameObject& b = Row("B", 30);
-    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(RT(*list));
-    EXPECT_EQ(RT(b).worldRect().yMax(), 995 - 34);
-    EXPECT_EQ(RT(a).anchorMin(), (Engine::Vector2{0, 1})) << "children are anchored to the top-left";
+    Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(*list));
+    EXPECT_EQ(RectOf(b).worldRect().yMax(), 995 - 34);
+    EXPECT_EQ(RectOf(a).anchorMin(), (Engine::Vector2{0, 1})) << "children are anchored to the top-left";
 }
 
 TEST_F(UiLayoutTest, AGroupResizedFromAboveLaysOutAgain) {
     GameObject& inner = list->CreateChild<RectTransform>("Stretched");
-    RT(inner).SetAnchorMin({0, 0});
-    RT(inner).SetAnchorMax({1, 1});
-    RT(inner).SetSizeDelta({0, 0});
+    RectOf(inner).SetAnchorMin({0, 0});
+    RectOf(inner).SetAnchorMax({1, 1});
+    RectOf(inner).SetSizeDelta({0, 0});
     auto& row = inner.AddComponent<Engine::HorizontalLayoutGroup>();
     row.SetChildControlWidth(true);
     row.SetChildForceExpandWidth(true);
@@ -126,10 +125,10 @@ TEST_F(UiLayoutTest, AGroupResizedFromAboveLaysOutAgain) {
     cell.AddComponent<Engine::Image>();
     group->SetEnabled(false);
     host.RunFrames(1);
-    EXPECT_EQ(RT(cell).rect().width, 300);
-    RT(*list).SetSizeDelta({500, 500});
+    EXPECT_EQ(RectOf(cell).rect().width, 300);
+    RectOf(*list).SetSizeDelta({500, 500});
     host.RunFrames(1);
-    EXPECT_EQ(RT(cell).rect().width, 500);
+    EXPECT_EQ(RectOf(cell).rect().width, 500);
 }
 
 TEST_F(UiLayoutTest, AnIdleInterfaceLeavesTheChangeCounterAlone) {
@@ -138,7 +137,7 @@ TEST_F(UiLayoutTest, AnIdleInterfaceLeavesTheChangeCounterAlone) {
     const auto idle = Engine::UiChangeCounter::Value();
     host.RunFrames(5);
     EXPECT_EQ(Engine::UiChangeCounter::Value(), idle);
-    RT(*list).SetAnchoredPosition({1, 1});
+    RectOf(*list).SetAnchoredPosition({1, 1});
     EXPECT_NE(Engine::UiChangeCounter::Value(), idle);
 }
 

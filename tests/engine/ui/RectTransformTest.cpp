@@ -10,10 +10,9 @@ using Engine::Rect;
 using Engine::RectTransform;
 using Engine::Vector2;
 using Engine::Vector3;
+using Testing::RectOf;
 
 namespace {
-
-RectTransform& RectOf(Engine::GameObject& o) { return *o.GetTransform<RectTransform>(); }
 
 class UiRectTransformTest : public ::testing::Test {
 protected:
