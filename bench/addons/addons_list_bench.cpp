@@ -57,7 +57,7 @@ double RssMiB() {
 
 // Written record by record, so that the benchmark itself holds no catalogue in memory.
 fs::path WriteCatalogue(const fs::path& folder, std::size_t count) {
-    const fs::path file = folder / ("catalogue-" + std::to_string(count) + ".json");
+    fs::path file = folder / ("catalogue-" + std::to_string(count) + ".json");
     std::ofstream out(file);
     out << "{\"addons\": [";
     for (std::size_t i = 0; i < count; ++i) {

@@ -96,6 +96,7 @@ void BM_MainThreadQueueFourPosters(benchmark::State& state) {
         long long ran = 0;
         std::atomic<int> done{0};
         std::vector<std::thread> posters;
+        posters.reserve(4);
         for (int t = 0; t < 4; ++t) {
             posters.emplace_back([&] {
                 for (long long i = 0; i < kPerThread; ++i) queue.Post([&ran] { ++ran; });

@@ -58,7 +58,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 std::string GameObject::Path() const {
     std::string path = _name;
-    for (const GameObject* p = _parent; p && !p->_isSceneRoot; p = p->_parent) path = p->_name + "/" + path;
+    for (const GameObject* p = _parent; p && !p->_isSceneRoot; p = p->_parent) path.insert(0, p->_name + "/");
     return path;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/Component.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeBuilder.h"
@@ -139,7 +141,7 @@ void FieldTraits<ActionList>::Load(const nlohmann::json& value, ActionList& targ
                     return;
                 }
             }
-            context.FailAt(at, "no component of \"" + path + "\" has a method \"" + method + "\"");
+            context.FailAt(at, fmt::format("no component of \"{}\" has a method \"{}\"", path, method));
         });
     }
 }

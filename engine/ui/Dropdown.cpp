@@ -41,7 +41,10 @@ std::optional<std::string> RelativePath(const GameObject& root, const GameObject
     std::string path;
     for (const GameObject* o = &object; o; o = o->parent()) {
         if (o == &root) return path;
-        path = path.empty() ? o->name() : o->name() + "/" + path;
+        if (path.empty())
+            path = o->name();
+        else
+            path.insert(0, o->name() + "/");
     }
     return std::nullopt;
 }

@@ -18,9 +18,9 @@ EventSystem* current = nullptr;
 
 struct RaycastWalk {
     Vector2 point;
-    bool all;
-    Canvas* canvas;
-    std::vector<RaycastResult>* out;
+    bool all = false;
+    Canvas* canvas = nullptr;
+    std::vector<RaycastResult>* out = nullptr;
     bool done = false;
 
     // Children first, last child first: the reverse of drawing order.

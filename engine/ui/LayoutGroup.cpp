@@ -116,7 +116,9 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
     const int a = static_cast<int>(_childAlignment);
-    return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+    // The alignments go by rows of three: the column is the remainder, the row the whole quotient.
+    return axis == 0 ? static_cast<float>(a % 3) * 0.5f
+                     : static_cast<float>(a / 3) * 0.5f;  // NOLINT(bugprone-integer-division)
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {

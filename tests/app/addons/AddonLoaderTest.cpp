@@ -225,7 +225,7 @@ TEST_F(AddonLoaderTest, TheOpenerGetsAnAbsolutePathAlsoFromARelativeDataFolder) 
 
 TEST_F(AddonLoaderTest, AThreadThatCannotStartEndsTheFetchAsAnError) {
     WriteFile(AssetsFolder() / "castle.mcaddon", "addon");
-    loader->FileLoader().LoaderSettings().transfer.startWorker = [](std::function<void()>) -> std::thread {
+    loader->FileLoader().LoaderSettings().transfer.startWorker = [](const std::function<void()>&) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
     };
     FromAssets("castle.mcaddon");

@@ -30,7 +30,7 @@ const std::string NewBody = Body(BodySize, 'a');
 const std::string GoodCopy = "the earlier good copy";
 const std::string SameLengthCopy = Body(BodySize, 'k');
 
-struct Fault {
+struct Fault {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order the cases read
     const char* name;
     Source source;
     Testing::ServedFile served{.body = NewBody};

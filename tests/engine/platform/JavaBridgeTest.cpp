@@ -53,7 +53,7 @@ TEST_F(JavaBridgeTest, ObjectsAreMadeAndCalled) {
     EXPECT_EQ(ab.Call<std::string>("Join", std::string("+"), other), "ababab+x");
     EXPECT_EQ(ab.Call<std::string>("Join", std::string("+"), nullptr), "ababab+null");
     EXPECT_FALSE(probe.CallStatic<JavaObject>("Nothing"));
-    const JavaObject copy = ab;  // a second global reference to the same object
+    const JavaObject copy = ab;  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
     EXPECT_EQ(copy.Call<int>("Length"), 6);
 }
 

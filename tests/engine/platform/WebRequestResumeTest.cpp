@@ -364,6 +364,7 @@ TEST_F(WebRequestResumeTest, KilledMidTransferManyTimesThenResumedEndsWithTheRig
     std::vector<std::string> env{sourceVar, targetVar};
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string filter = "--gtest_filter=WebRequestKilledChild.Transfer";

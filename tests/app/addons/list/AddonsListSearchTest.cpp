@@ -114,6 +114,7 @@ TEST(AddonSearchIndexTest, AFollowedListFoldsInSharesAndKeepsUpAsItGrows) {
         return Addons::AddonPageDataPtr(record);
     };
     std::vector<Addons::AddonPageDataPtr> records;
+    records.reserve(5);
     for (int i = 0; i < 5; ++i) records.push_back(named("Item " + std::to_string(i)));
     Addons::AddonSearchIndex index;
     index.Follow(records);

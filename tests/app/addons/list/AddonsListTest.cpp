@@ -117,6 +117,7 @@ TEST(AddonsListTest, AReusedCardOpensOnlyThePageOfItsCurrentRecord) {
 // the records that come into view, each with its own name, tap and language follow.
 TEST(AddonsListTest, ALongListRecyclesAWindowOfCardsAsItScrolls) {
     std::vector<json> records;
+    records.reserve(1000);
     for (int i = 0; i < 1000; ++i) records.push_back(Record("Record " + std::to_string(i), 1, 0, "", "r.mcaddon"));
     AddonScene scene(ListCatalogue(records));
     // Native-ad cards make a list of cards for every record; this list has none.
