@@ -12,7 +12,9 @@ namespace {
 
 enum class Kind { Min, Preferred, Flexible };
 
-float Read(const ILayoutElement& e, Kind kind, int axis) {
+// One of the six sizes of an element; `missing` when a switch value has none.
+template <class Element>
+float Read(const Element& e, Kind kind, int axis, float missing) {
     switch (kind) {
         case Kind::Min:
             return axis == 0 ? e.minWidth() : e.minHeight();
@@ -21,19 +23,7 @@ float Read(const ILayoutElement& e, Kind kind, int axis) {
         case Kind::Flexible:
             return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
     }
-    return 0;
-}
-
-float Read(const LayoutElement& e, Kind kind, int axis) {
-    switch (kind) {
-        case Kind::Min:
-            return axis == 0 ? e.minWidth() : e.minHeight();
-        case Kind::Preferred:
-            return axis == 0 ? e.preferredWidth() : e.preferredHeight();
-        case Kind::Flexible:
-            return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
-    }
-    return -1;
+    return missing;
 }
 
 // A LayoutElement's own value (0 or more) wins; otherwise the largest that the
@@ -41,13 +31,13 @@ float Read(const LayoutElement& e, Kind kind, int axis) {
 float Property(const RectTransform& rect, Kind kind, int axis) {
     const RectTransform::UiParts& parts = rect.uiParts();
     if (const LayoutElement* le = parts.layoutElement; le && le->isActiveAndEnabled()) {
-        const float v = Read(*le, kind, axis);
+        const float v = Read(*le, kind, axis, -1);
         if (v >= 0) return v;
     }
     float best = 0;
-    if (const Graphic* g = parts.graphic; g && g->isActiveAndEnabled()) best = std::max(best, Read(*g, kind, axis));
+    if (const Graphic* g = parts.graphic; g && g->isActiveAndEnabled()) best = std::max(best, Read(*g, kind, axis, 0));
     if (const LayoutGroup* lg = parts.layoutGroup; lg && lg->isActiveAndEnabled())
-        best = std::max(best, Read(*lg, kind, axis));
+        best = std::max(best, Read(*lg, kind, axis, 0));
     return best;
 }
 
