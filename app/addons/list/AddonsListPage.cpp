@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/localization/NowLanguage.h"
 #include "app/screens/ScrollContentReset.h"
@@ -10,6 +9,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -114,28 +114,36 @@ Engine::GameObject& AddonsListPage::Content() const {
     return addonsScrollRect->content->gameObject();
 }
 
+namespace {
+
+// The height a template's copies take in the list (templates are inactive, so their
+// layout element is read as it is).
+float TemplateHeight(const Engine::Component& cardTemplate) {
+    if (auto* element = cardTemplate.GetComponent<Engine::LayoutElement>(); element && element->preferredHeight() > 0)
+        return element->preferredHeight();
+    if (auto* rect = dynamic_cast<const Engine::RectTransform*>(&cardTemplate.transform())) return rect->rect().height;
+    return 0;
+}
+
+}  // namespace
+
 AddonsListPage::Metrics AddonsListPage::Measure() const {
     Metrics m;
     if (auto* group = Content().GetComponent<Engine::VerticalLayoutGroup>()) {
         m.spacing = group->spacing();
         m.paddingTop = group->padding().top;
     }
-    float cardHeight = 0;
-    if (cardTemplate) {
-        if (auto* element = cardTemplate->GetComponent<Engine::LayoutElement>();
-            element && element->preferredHeight() > 0)
-            cardHeight = element->preferredHeight();
-        else if (auto* rect = dynamic_cast<Engine::RectTransform*>(&cardTemplate->transform()))
-            cardHeight = rect->rect().height;
-    }
+    const float cardHeight = cardTemplate ? TemplateHeight(*cardTemplate) : 0;
     m.pitch = std::max(1.0f, cardHeight + m.spacing);
+    // A native card waits for its ad hidden, or transparent in its place.
+    if (nativeAdCardTemplate && nativeAdCardTemplate->LoadingOption() == Ads::NativeAdLoadingOption::SetVisibility)
+        m.nativeSpan = TemplateHeight(*nativeAdCardTemplate) + m.spacing;
     float view = 0;
     if (Engine::RectTransform* viewport = addonsScrollRect->viewRect()) view = viewport->rect().height;
     // Before the first layout the viewport may have no size yet: a tall screen's worth.
     if (view <= 0) view = 2400;
+    // Native cards in the window only make it taller.
     m.window = static_cast<std::size_t>(std::ceil(view / m.pitch)) + 1;
-    // Native cards change the heights between the cards: every record has its card.
-    if (nativeAdCardTemplate) m.window = std::numeric_limits<std::size_t>::max();
     return m;
 }
 
@@ -174,35 +182,111 @@ bool AddonsListPage::NativeCardFollows(std::size_t shown) const {
            (count == first || (every > 0 && (count - first) % every == 0));
 }
 
-void AddonsListPage::PlaceNativeCard(std::size_t slot, Engine::GameObject& content) {
-    if (_nativeCards.size() <= slot) _nativeCards.resize(slot + 1);
+std::size_t AddonsListPage::NativeSlotOf(std::size_t shown) const {
+    return nativeAdCardEvery > 0 ? (shown - static_cast<std::size_t>(firstNativeAdCardAfter)) /
+                                       static_cast<std::size_t>(nativeAdCardEvery)
+                                 : 0;
+}
+
+std::size_t AddonsListPage::NativeSlotsAmong(std::size_t records) const {
+    if (!nativeAdCardTemplate || firstNativeAdCardAfter <= 0) return 0;
+    const auto first = static_cast<std::size_t>(firstNativeAdCardAfter);
+    if (records < first) return 0;
+    return nativeAdCardEvery > 0 ? NativeSlotOf(records) + 1 : 1;
+}
+
+double AddonsListPage::NativeSlotSpan(std::size_t slot) const {
+    const auto found = _nativeCards.find(slot);
+    if (found == _nativeCards.end() || !found->second) return _metrics.nativeSpan;
+    const Ads::NativeComponentsContainer& card = *found->second;
+    // A card that waits takes what a waiting card takes, also one parked before its
+    // first frame hid it; a filled one, parked or not, is in the list when its own
+    // switch is on.
+    if (!card.IsFilled()) return _metrics.nativeSpan;
+    if (!card.gameObject().activeSelf()) return 0;
+    const auto* rect = dynamic_cast<const Engine::RectTransform*>(&card.transform());
+    const float height = rect ? Engine::LayoutUtility::GetPreferredHeight(*rect) : 0;
+    return static_cast<double>(height > 0 ? height : TemplateHeight(card)) + _metrics.spacing;
+}
+
+void AddonsListPage::MeasureNativeSlots() {
+    _nativeDeltas.clear();
+    double sum = 0;
+    for (const auto& [slot, card] : _nativeCards) {
+        const double delta = NativeSlotSpan(slot) - _metrics.nativeSpan;
+        if (delta == 0) continue;
+        sum += delta;
+        _nativeDeltas.emplace_back(slot, sum);
+    }
+}
+
+double AddonsListPage::RecordTop(std::size_t record) const {
+    const std::size_t slots = NativeSlotsAmong(record);
+    double top = static_cast<double>(record) * _metrics.pitch + static_cast<double>(slots) * _metrics.nativeSpan;
+    // The slots before `slots` whose cards take another height.
+    const auto after = std::lower_bound(_nativeDeltas.begin(), _nativeDeltas.end(), slots,
+                                        [](const auto& entry, std::size_t slot) { return entry.first < slot; });
+    if (after != _nativeDeltas.begin()) top += std::prev(after)->second;
+    return top;
+}
+
+std::size_t AddonsListPage::RecordAt(double offset) const {
+    // The last record that starts at the offset or above it (a card's top edge at
+    // the viewport's top counts as in view, whatever the rounding).
+    const double at = offset + 1e-4 * _metrics.pitch;
+    std::size_t low = 0;
+    std::size_t high = ShownCount();
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (RecordTop(middle) <= at)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+Engine::Transform& AddonsListPage::NativeParking() {
+    if (!_nativeParking) {
+        Engine::GameObject& made =
+            Engine::Host::Current().scene().CreateObject<Engine::RectTransform>("parkedNativeCards", &gameObject());
+        made.SetActive(false);
+        _nativeParking = &made;
+    }
+    return _nativeParking->transform();
+}
+
+void AddonsListPage::PlaceNativeCard(std::size_t slot) {
     Engine::Ref<Ads::NativeComponentsContainer>& native = _nativeCards[slot];
     // Made only for a slot that has none (or lost its card): a new card waits for an
     // ad of its own, hidden, and shows itself when it has one.
-    if (!native) native = &Engine::Host::Current().scene().Instantiate(nativeAdCardTemplate, &content);
-    native->transform().SetParent(&content.transform(), false);
+    if (!native) native = &Engine::Host::Current().scene().Instantiate(nativeAdCardTemplate, &Content());
+    native->transform().SetParent(&Content().transform(), false);
     native->transform().SetAsLastSibling();
-    if (native->IsFilled()) native->gameObject().SetActive(true);
+    _nativeSlotsInUse.push_back(slot);
+}
+
+void AddonsListPage::ParkNativeCard(std::size_t slot) {
+    const auto found = _nativeCards.find(slot);
+    if (found != _nativeCards.end() && found->second) found->second->transform().SetParent(&NativeParking(), false);
 }
 
 void AddonsListPage::HideNativeCards() {
-    // A filled native card hides with the list; one still waiting is hidden already
-    // or hides itself on its first frame, and must stay free to do so.
-    for (std::size_t i = 0; i < _nativeCardsInUse && i < _nativeCards.size(); ++i) {
-        if (_nativeCards[i] && _nativeCards[i]->IsFilled()) _nativeCards[i]->gameObject().SetActive(false);
-    }
-    _nativeCardsInUse = 0;
+    for (const std::size_t slot : _nativeSlotsInUse) ParkNativeCard(slot);
+    _nativeSlotsInUse.clear();
 }
 
 std::vector<Ads::NativeComponentsContainer*> AddonsListPage::NativeCardsInUse() const {
     std::vector<Ads::NativeComponentsContainer*> cards;
-    for (std::size_t i = 0; i < _nativeCardsInUse && i < _nativeCards.size(); ++i)
-        if (_nativeCards[i]) cards.push_back(_nativeCards[i].Get());
+    for (const std::size_t slot : _nativeSlotsInUse) {
+        const auto found = _nativeCards.find(slot);
+        if (found != _nativeCards.end() && found->second) cards.push_back(found->second.Get());
+    }
     return cards;
 }
 
 void AddonsListPage::SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records,
-                               bool top) {
+                               double span, bool top) {
     if (!spacer) {
         Engine::GameObject& made =
             Engine::Host::Current().scene().CreateObject<Engine::RectTransform>(name, &Content());
@@ -210,14 +294,22 @@ void AddonsListPage::SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const ch
         spacer = &made;
     }
     // With the spacing on either side of it, a spacer stands for `records` cards.
-    const float height = records == 0 ? 0 : static_cast<float>(records) * _metrics.pitch - _metrics.spacing;
+    const float height = records == 0 ? 0 : static_cast<float>(span - _metrics.spacing);
     spacer->GetComponent<Engine::LayoutElement>()->SetPreferredHeight(height);
     if (spacer->activeSelf() != (records > 0)) spacer->SetActive(records > 0);
     if (top) {
         if (spacer->transform().GetSiblingIndex() != 0) spacer->transform().SetAsFirstSibling();
-    } else {
+    } else if (spacer->transform().GetSiblingIndex() != spacer->transform().parent()->childCount() - 1) {
         spacer->transform().SetAsLastSibling();
     }
+}
+
+void AddonsListPage::UpdateSpacers() {
+    MeasureNativeSlots();
+    const std::size_t shown = ShownCount();
+    const std::size_t end = _first + _cardsInUse.size();
+    SetSpacer(_topSpacer, "topSpacer", _first, RecordTop(_first), true);
+    SetSpacer(_bottomSpacer, "bottomSpacer", shown - end, RecordTop(shown) - RecordTop(end), false);
 }
 
 void AddonsListPage::PlaceWindow(std::size_t first, bool reassign) {
@@ -257,30 +349,37 @@ void AddonsListPage::PlaceWindow(std::size_t first, bool reassign) {
     _cardsInUse = std::move(window);
     _first = first;
 
-    SetSpacer(_topSpacer, "topSpacer", first, true);
     // The content's layout places the cards in child order, after the top spacer,
-    // each native card after the card it follows (they come only with every card shown).
-    HideNativeCards();
+    // each native card after the card it follows; the native cards of slots that
+    // left the window are parked.
+    std::vector<std::size_t> slots;
+    for (std::size_t j = 0; j < _cardsInUse.size(); ++j)
+        if (NativeCardFollows(first + j + 1)) slots.push_back(NativeSlotOf(first + j + 1));
+    for (const std::size_t slot : _nativeSlotsInUse)
+        if (std::find(slots.begin(), slots.end(), slot) == slots.end()) ParkNativeCard(slot);
+    _nativeSlotsInUse.clear();
     for (std::size_t j = 0; j < _cardsInUse.size(); ++j) {
         _cardsInUse[j]->transform().SetAsLastSibling();
-        if (NativeCardFollows(first + j + 1)) PlaceNativeCard(_nativeCardsInUse++, Content());
+        if (NativeCardFollows(first + j + 1)) PlaceNativeCard(NativeSlotOf(first + j + 1));
     }
-    SetSpacer(_bottomSpacer, "bottomSpacer", shown - first - count, false);
+    UpdateSpacers();
 }
 
 void AddonsListPage::RefreshWindow() {
     if (!addonsScrollRect || !addonsScrollRect->content) return;
     _metrics = Measure();
-    const float offset = addonsScrollRect->content->anchoredPosition().y - _metrics.paddingTop;
-    // A card's top edge at the viewport's top counts as in view, whatever the rounding.
-    const double cards = offset > 0 ? static_cast<double>(offset) / _metrics.pitch + 1e-4 : 0;
-    PlaceWindow(static_cast<std::size_t>(cards), false);
+    MeasureNativeSlots();
+    const double offset = static_cast<double>(addonsScrollRect->content->anchoredPosition().y) - _metrics.paddingTop;
+    PlaceWindow(offset > 0 ? RecordAt(offset) : 0, false);
 }
 
 void AddonsListPage::LateUpdate() {
     // A viewport that changed its size (a turned screen, the first layout) changes
     // how many cards the window needs.
     if (_metrics.window != 0 && addonsScrollRect && Measure().window != _metrics.window) RefreshWindow();
+    // A native card that got its ad (or lost its place) changes the height of the
+    // spacer that stands for it.
+    if (_metrics.window != 0 && !_nativeCards.empty()) UpdateSpacers();
     // The search's share of folding for this frame, so that a keystroke only scans.
     if (searchField) {
         const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
@@ -309,9 +408,11 @@ void AddonsListPage::AddCardData(AddonPageDataPtr addonPageData) {
         card.SetAddonPageData(_records.back());
         card.transform().SetAsLastSibling();
         _cardsInUse.emplace_back(&card);
-        if (NativeCardFollows(_first + _cardsInUse.size())) PlaceNativeCard(_nativeCardsInUse++, Content());
+        if (NativeCardFollows(_first + _cardsInUse.size())) PlaceNativeCard(NativeSlotOf(_first + _cardsInUse.size()));
     }
-    SetSpacer(_bottomSpacer, "bottomSpacer", shown - _first - _cardsInUse.size(), false);
+    const std::size_t end = _first + _cardsInUse.size();
+    // O(1) with no native card measured: only the bottom spacer grows.
+    SetSpacer(_bottomSpacer, "bottomSpacer", shown - end, RecordTop(shown) - RecordTop(end), false);
 }
 
 void AddonsListPage::ClearAddonDataCards() {
@@ -322,8 +423,8 @@ void AddonsListPage::ClearAddonDataCards() {
     _showAll = true;
     _first = 0;
     _index.Follow(_records);
-    if (_topSpacer) SetSpacer(_topSpacer, "topSpacer", 0, true);
-    if (_bottomSpacer) SetSpacer(_bottomSpacer, "bottomSpacer", 0, false);
+    if (_topSpacer) SetSpacer(_topSpacer, "topSpacer", 0, 0, true);
+    if (_bottomSpacer) SetSpacer(_bottomSpacer, "bottomSpacer", 0, 0, false);
 }
 
 }  // namespace Addons

@@ -12,13 +12,18 @@
 // a refill hands the same card objects out in the same order.
 //
 // With a nativeAdCardTemplate, a native-ad card follows the add-on card number
-// firstNativeAdCardAfter (3) and every nativeAdCardEvery (8) cards after that. A
-// native card keeps the ad it was given for its whole life, so native cards are
-// made once per slot and kept beside the list: each filling puts the same ones in
-// the same places, and parking hides the filled ones. A card still waiting for its
+// firstNativeAdCardAfter (3) and every nativeAdCardEvery (8) cards after that: the
+// native slots. The window holds the native cards of the slots that follow its
+// records, made when a slot first comes into view. A native card keeps the ad it was
+// given for its whole life, so it stays with its slot: when the slot leaves the
+// window the card is parked under an inactive object of the page (its own active
+// switch, which tells whether it waits or shows an ad, is left alone), and it comes
+// back, with its ad, when the slot is in view again. A card still waiting for its
 // ad hides itself (its loading option), which leaves the list as it would be
 // without it. Native cards are of their own height and show or hide as their ads
-// come, so a list with them has a card for every record shown (no window).
+// come, so the spacers count, for every slot they stand for, the height of its card
+// as it is now (a slot that has no card yet: what a waiting card takes, nothing for
+// one that hides by deactivation), and follow a card that changes its height.
 //
 // Above the list, an optional search field and kind chips narrow the cards: as the
 // user types or flips a chip the page asks its AddonSearchIndex which records match
@@ -32,6 +37,8 @@
 //   page.ShowWithPagesController();
 
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "app/addons/catalogue/AddonPageData.h"
@@ -91,6 +98,8 @@ public:
     void RefreshWindow();
     // The native-ad cards placed in the list now, in list order.
     std::vector<Ads::NativeComponentsContainer*> NativeCardsInUse() const;
+    // Every native-ad card the page has made, in use or parked.
+    std::size_t NativeCardObjectCount() const { return _nativeCards.size(); }
 
     // Shows the cards of the records that match the search field and the chips.
     void ApplySearch();
@@ -110,6 +119,7 @@ private:
         float spacing = 0;
         float paddingTop = 0;
         std::size_t window = 0;  // cards that cover the viewport
+        float nativeSpan = 0;    // what a native slot without a card yet takes
     };
     Metrics Measure() const;
     Engine::GameObject& Content() const;
@@ -117,12 +127,30 @@ private:
     void ParkCards();
     // Puts the window at `first` (clamped); `reassign` gives every card its record anew.
     void PlaceWindow(std::size_t first, bool reassign);
-    void SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records, bool top);
+    // A spacer that stands for `records` cards whose heights and spacings sum to `span`.
+    void SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const char* name, std::size_t records, double span,
+                   bool top);
     void ShowFromTop();
     // Whether a native-ad card follows the card that shows record number `shown` (from 1).
     bool NativeCardFollows(std::size_t shown) const;
-    void PlaceNativeCard(std::size_t slot, Engine::GameObject& content);
+    // The native slot that follows the card of record number `shown` (from 1).
+    std::size_t NativeSlotOf(std::size_t shown) const;
+    // How many native slots follow the first `records` records shown.
+    std::size_t NativeSlotsAmong(std::size_t records) const;
+    // The height, spacing included, that native slot `slot` takes in the list now.
+    double NativeSlotSpan(std::size_t slot) const;
+    // Where the card of record `record` starts, below the content's top padding;
+    // RecordTop(ShownCount()) is the height of the whole list (with a spacing).
+    double RecordTop(std::size_t record) const;
+    // The record whose card (or the native card after it) is at `offset`.
+    std::size_t RecordAt(double offset) const;
+    // Takes note of the native cards' heights as they are now, for RecordTop.
+    void MeasureNativeSlots();
+    void PlaceNativeCard(std::size_t slot);
+    void ParkNativeCard(std::size_t slot);
     void HideNativeCards();
+    Engine::Transform& NativeParking();
+    void UpdateSpacers();
     AddonSearchIndex::KindSet SelectedKinds() const;
     std::string Query() const;
     void ShowNoAddonsFound(bool shown);
@@ -140,8 +168,14 @@ private:
     static constexpr std::size_t kRecordsFoldedPerFrame = 400;
     bool _filtered = false;
     std::vector<Engine::Subscription> _searchSubscriptions;
-    std::vector<Engine::Ref<Ads::NativeComponentsContainer>> _nativeCards;
-    std::size_t _nativeCardsInUse = 0;
+    // The native card of every slot that has come into view, by slot.
+    std::map<std::size_t, Engine::Ref<Ads::NativeComponentsContainer>> _nativeCards;
+    // The slots in the window, in list order.
+    std::vector<std::size_t> _nativeSlotsInUse;
+    // The slots whose card takes another height than _metrics.nativeSpan, with the
+    // sum of those differences up to and including each; from MeasureNativeSlots.
+    std::vector<std::pair<std::size_t, double>> _nativeDeltas;
+    Engine::Ref<Engine::GameObject> _nativeParking;
     std::deque<Engine::Ref<AddonsListCardData>> _freeCards;
     std::vector<Engine::Ref<AddonsListCardData>> _cardsInUse;
 };

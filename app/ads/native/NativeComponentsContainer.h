@@ -51,6 +51,7 @@ public:
     void SetLoadingState(bool isLoading);
 
     bool IsFilled() const { return _nativeAd != nullptr; }
+    NativeAdLoadingOption LoadingOption() const { return _loadingOption; }
     bool HasAllRequiredElements() const;
     const std::vector<Engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const { return _disablers; }
 

@@ -197,29 +197,86 @@ Strings ShownEntries(const AddonsListPage& page) {
     return entries;
 }
 
-TEST(AddonsListTest, NativeCardsFollowTheThirdCardAndEveryEighthAfterItAndHideWhileTheyWait) {
+// An ad with a headline, "Go" and nothing else.
+class StandInAd final : public NetworkA::INativeAd {
+public:
+    explicit StandInAd(std::string headline) : _headline(std::move(headline)) {}
+    std::shared_ptr<Engine::Texture> GetAdChoicesLogoTexture() const override { return nullptr; }
+    std::shared_ptr<Engine::Texture> GetIconTexture() const override { return nullptr; }
+    std::optional<std::vector<std::shared_ptr<Engine::Texture>>> GetImageTextures() const override { return {}; }
+    std::optional<std::string> GetHeadlineText() const override { return _headline; }
+    std::optional<std::string> GetBodyText() const override { return {}; }
+    std::optional<std::string> GetCallToActionText() const override { return "Go"; }
+    std::optional<std::string> GetAdvertiserText() const override { return {}; }
+    bool RegisterAdChoicesLogoGameObject(Engine::GameObject&) override { return true; }
+    bool RegisterHeadlineTextGameObject(Engine::GameObject&) override { return true; }
+    bool RegisterIconImageGameObject(Engine::GameObject&) override { return true; }
+    bool RegisterCallToActionGameObject(Engine::GameObject&) override { return true; }
+    bool RegisterBodyTextGameObject(Engine::GameObject&) override { return true; }
+    bool RegisterAdvertiserTextGameObject(Engine::GameObject&) override { return true; }
+    int RegisterImageGameObjects(const std::vector<Engine::GameObject*>&) override { return 0; }
+
+private:
+    std::string _headline;
+};
+
+// The name of the card just before each native card in use.
+Strings RecordsBeforeNativeCards(const AddonsListPage& page) {
+    Strings before;
+    for (const Ads::NativeComponentsContainer* native : page.NativeCardsInUse()) {
+        const int index = native->transform().GetSiblingIndex();
+        const auto* card =
+            index > 0
+                ? native->transform().parent()->GetChild(index - 1).gameObject().GetComponent<AddonsListCardData>()
+                : nullptr;
+        before.push_back(card ? card->modNameText->GetComponent<Engine::Text>()->text() : "?");
+    }
+    return before;
+}
+
+AddonScene LongNativeList() {
     std::vector<json> records;
-    for (int i = 1; i <= 20; ++i)
-        records.push_back(Record(std::to_string(i), 1, 0, "", std::to_string(i) + ".mcaddon"));
-    AddonScene scene(ListCatalogue(records));
+    records.reserve(1000);
+    for (int i = 1; i <= 1000; ++i) records.push_back(Record(std::to_string(i), 1, 0, "", "r.mcaddon"));
+    return AddonScene(ListCatalogue(records));
+}
+
+constexpr float kPitch = 300 + 24;       // the card template's height and the content's spacing
+constexpr float kNativeSpan = 420 + 24;  // the native card's
+
+// The native cards come with the window: a slot gets its card when it first comes
+// into view, and keeps it.
+TEST(AddonsListTest, NativeCardsFollowTheThirdCardAndEveryEighthAfterItAndHideWhileTheyWait) {
+    AddonScene scene = LongNativeList();
     scene.Tap("Add-ons");
     AddonsListPage& page = scene.Top<AddonsListPage>();
     const auto natives = page.NativeCardsInUse();
-    ASSERT_EQ(natives.size(), 3u) << "after the 3rd, the 11th and the 19th";
-    const Engine::Transform& content = page.addonsScrollRect->content->transform();
-    std::vector<int> places;
-    for (int i = 0; i < content.childCount(); ++i)
-        if (content.GetChild(i).gameObject().GetComponent<Ads::NativeComponentsContainer>()) places.push_back(i);
-    EXPECT_EQ(places, (std::vector<int>{3, 12, 21}));
+    ASSERT_EQ(natives.size(), 1u);
+    EXPECT_EQ(RecordsBeforeNativeCards(page), (Strings{"3"}));
+    EXPECT_LE(page.CardObjectCount(), 12u);
 
     // No network fills in this scene: the native cards stay hidden and the list is
     // the list of add-ons alone, laid out as without them.
-    Strings names;
-    for (int i = 1; i <= 20; ++i) names.push_back(std::to_string(i));
-    EXPECT_EQ(ShownEntries(page), names);
     const auto cards = Cards(page);
     const float step = cards[2]->transform().position().y - cards[3]->transform().position().y;
     EXPECT_FLOAT_EQ(cards[1]->transform().position().y - cards[2]->transform().position().y, step);
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    EXPECT_NEAR(content.rect().height, 24 + 1000 * kPitch, 1);
+
+    const auto scrollTo = [&](float y) {
+        page.addonsScrollRect->StopMovement();
+        content.SetAnchoredPosition({content.anchoredPosition().x, y});
+        scene.host.RunFrames(2);
+    };
+    for (const int record : {500, 996, 40}) {
+        SCOPED_TRACE(record);
+        scrollTo(24 + static_cast<float>(record) * kPitch);
+        Strings expected;
+        for (std::size_t i = page.FirstCardIndex() + 1; i <= page.FirstCardIndex() + page.CardsInUse().size(); ++i)
+            if (i >= 3 && (i - 3) % 8 == 0) expected.push_back(std::to_string(i));
+        EXPECT_EQ(RecordsBeforeNativeCards(page), expected);
+        EXPECT_LE(page.NativeCardObjectCount(), 6u) << "no native card for a slot that was never in view";
+    }
 
     // Showing the list again puts the same native cards in the same places.
     scene.TapNamed("backButton");
@@ -234,33 +291,79 @@ TEST(AddonsListTest, AFilledNativeCardShowsInItsPlaceAndHidesWithTheList) {
     AddonsListPage& page = scene.Top<AddonsListPage>();
     ASSERT_EQ(page.NativeCardsInUse().size(), 1u);
     Ads::NativeComponentsContainer& native = *page.NativeCardsInUse()[0];
-    class Ad final : public NetworkA::INativeAd {
-    public:
-        std::shared_ptr<Engine::Texture> GetAdChoicesLogoTexture() const override { return nullptr; }
-        std::shared_ptr<Engine::Texture> GetIconTexture() const override { return nullptr; }
-        std::optional<std::vector<std::shared_ptr<Engine::Texture>>> GetImageTextures() const override { return {}; }
-        std::optional<std::string> GetHeadlineText() const override { return "Native"; }
-        std::optional<std::string> GetBodyText() const override { return {}; }
-        std::optional<std::string> GetCallToActionText() const override { return "Go"; }
-        std::optional<std::string> GetAdvertiserText() const override { return {}; }
-        bool RegisterAdChoicesLogoGameObject(Engine::GameObject&) override { return true; }
-        bool RegisterHeadlineTextGameObject(Engine::GameObject&) override { return true; }
-        bool RegisterIconImageGameObject(Engine::GameObject&) override { return true; }
-        bool RegisterCallToActionGameObject(Engine::GameObject&) override { return true; }
-        bool RegisterBodyTextGameObject(Engine::GameObject&) override { return true; }
-        bool RegisterAdvertiserTextGameObject(Engine::GameObject&) override { return true; }
-        int RegisterImageGameObjects(const std::vector<Engine::GameObject*>&) override { return 0; }
-    };
-    ASSERT_TRUE(native.SetFill(std::make_shared<Ad>()));
+    ASSERT_TRUE(native.SetFill(std::make_shared<StandInAd>("Native")));
     scene.host.RunFrames(2);
     EXPECT_EQ(ShownEntries(page), (Strings{"A", "B", "C", "native", "D"}));
     EXPECT_TRUE(scene.Shows("Native"));
     scene.TapNamed("backButton");
     scene.host.RunFrames(60);
-    EXPECT_FALSE(native.gameObject().activeSelf()) << "parked with the list";
+    EXPECT_FALSE(native.gameObject().activeInHierarchy()) << "parked with the list";
+    EXPECT_TRUE(native.gameObject().activeSelf()) << "still showing its ad";
     scene.Tap("Add-ons");
     EXPECT_EQ(ShownEntries(page), (Strings{"A", "B", "C", "native", "D"})) << "and back with it, with its ad";
     EXPECT_TRUE(native.IsFilled());
+}
+
+// A filled native card counts with its height wherever its slot is, in view or not,
+// and one whose ad comes while it is parked shows only in its own place.
+TEST(AddonsListTest, ALongListCountsFilledNativeCardsInViewOrParked) {
+    AddonScene scene = LongNativeList();
+    scene.Tap("Add-ons");
+    AddonsListPage& page = scene.Top<AddonsListPage>();
+    Engine::RectTransform& content = *page.addonsScrollRect->content;
+    const auto scrollTo = [&](float y) {
+        page.addonsScrollRect->StopMovement();
+        content.SetAnchoredPosition({content.anchoredPosition().x, y});
+        scene.host.RunFrames(2);
+    };
+    const Engine::Ref<Ads::NativeComponentsContainer> first = page.NativeCardsInUse().at(0);
+    ASSERT_TRUE(first->SetFill(std::make_shared<StandInAd>("First ad")));
+    scene.host.RunFrames(2);
+    EXPECT_NEAR(content.rect().height, 24 + 1000 * kPitch + kNativeSpan, 1);
+
+    // Record 500 starts below 500 cards and the one filled native card.
+    scrollTo(24 + 500 * kPitch + kNativeSpan);
+    ASSERT_EQ(page.FirstCardIndex(), 500u);
+    EXPECT_TRUE(scene.Shows("501"));
+    EXPECT_FALSE(first->gameObject().activeInHierarchy()) << "parked while its slot is out of view";
+    EXPECT_TRUE(first->IsFilled());
+
+    // The native card after record 507 comes into view; scroll away, and its ad
+    // comes while it is parked.
+    scrollTo(24 + 503 * kPitch + kNativeSpan);
+    const auto natives = page.NativeCardsInUse();
+    ASSERT_EQ(natives.size(), 1u);
+    const Engine::Ref<Ads::NativeComponentsContainer> parked = natives[0];
+    scrollTo(24 + 900 * kPitch + kNativeSpan);
+    ASSERT_FALSE(parked->gameObject().activeInHierarchy());
+    ASSERT_TRUE(parked->SetFill(std::make_shared<StandInAd>("Second ad")));
+    scene.host.RunFrames(2);
+    EXPECT_FALSE(parked->gameObject().activeInHierarchy()) << "not shown out of its place";
+    EXPECT_FALSE(scene.Shows("Second ad"));
+    EXPECT_NEAR(content.rect().height, 24 + 1000 * kPitch + 2 * kNativeSpan, 1);
+
+    // A card made for a slot that leaves the view before its first frame still
+    // counts as one that waits.
+    content.SetAnchoredPosition({content.anchoredPosition().x, 24 + 700 * kPitch});
+    page.RefreshWindow();
+    content.SetAnchoredPosition({content.anchoredPosition().x, 24 + 900 * kPitch});
+    page.RefreshWindow();
+    scene.host.RunFrames(2);
+    EXPECT_NEAR(content.rect().height, 24 + 1000 * kPitch + 2 * kNativeSpan, 1);
+
+    scrollTo(24 + 505 * kPitch + kNativeSpan);
+    EXPECT_EQ(RecordsBeforeNativeCards(page), (Strings{"507"}));
+    EXPECT_EQ(page.NativeCardsInUse(), (std::vector<Ads::NativeComponentsContainer*>{parked.Get()}));
+    EXPECT_TRUE(scene.Shows("Second ad"));
+    scrollTo(0);
+    EXPECT_EQ(page.NativeCardsInUse(), (std::vector<Ads::NativeComponentsContainer*>{first.Get()}));
+    EXPECT_TRUE(scene.Shows("First ad"));
+
+    // The parked cards go with the page.
+    scene.host.scene().Destroy(page.gameObject());
+    scene.host.scene().FlushDestroyed();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(parked);
 }
 
 }  // namespace
