@@ -8,9 +8,9 @@
 //   filter_ms           a keystroke of the search (the cards of the matches placed)
 //   exit_ms             every object of the scene destroyed, as at the end of the program
 //   rss_MiB, budget_MiB resident memory once the list is built, and 40 MiB + 2 KiB a record
-//   native_frame_ms     the same scrolling frame in the list with native-ad cards, which
-//                       has a card for every record (up to 1,000 records): what the
-//                       draw walk's culling of off-screen cards saves
+//   cards, drawn        card objects made (add-on and native), draw items in the last frame
+//   native_*            the same figures for the list with native-ad cards (the bundled
+//                       scene's), whose native cards come and go with the window
 // Targets: built ≤ 50 ms, frame ≤ 4 ms, exit ≤ 100 ms, rss ≤ budget, read ≤ 10 µs.
 #include <benchmark/benchmark.h>
 
@@ -110,22 +110,27 @@ Figures MeasureReading(const fs::path& file, std::size_t count) {
     return {{"read_us_per_record", read}, {"records_read", static_cast<double>(records.size())}};
 }
 
-Figures MeasureList(const fs::path& file, std::size_t count) {
+// The list as the bundled scene has it (with native-ad cards, `native_` figures) or
+// without them.
+Figures MeasureList(const fs::path& file, std::size_t count, bool native) {
     Figures figures;
+    const std::string prefix = native ? "native_" : "";
     Addons::Catalogue::SetCatalogueFile(file);
     auto scene = std::make_unique<AddonPagesTesting::AddonScene>();
-    // The list without native-ad cards, whose heights would need every card.
-    scene->host.scene().FindTemplate("AddonsListPage")->GetComponent<Addons::AddonsListPage>()->nativeAdCardTemplate =
-        {};
+    if (!native)
+        scene->host.scene()
+            .FindTemplate("AddonsListPage")
+            ->GetComponent<Addons::AddonsListPage>()
+            ->nativeAdCardTemplate = {};
     auto& filler = *scene->host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
 
     double start = CpuMs();
     filler.ShowFilledPage();
     scene->host.RunFrames(1);
     benchmark::DoNotOptimize(Engine::UiDrawList::Collect().size());
-    figures["built_ms"] = CpuMs() - start;
+    figures[prefix + "built_ms"] = CpuMs() - start;
     scene->host.Advance(0.6);
-    figures["rss_MiB"] = RssMiB();
+    figures[prefix + "rss_MiB"] = RssMiB();
 
     auto& page = scene->Top<Addons::AddonsListPage>();
     Engine::RectTransform& content = *page.addonsScrollRect->content;
@@ -139,47 +144,27 @@ Figures MeasureList(const fs::path& file, std::size_t count) {
         Engine::UiDrawList::Collect(items);
         frames.push_back(CpuMs() - at);
     }
-    figures["drawn"] = static_cast<double>(items.size());
-    figures["cards"] = static_cast<double>(page.CardObjectCount());
+    figures[prefix + "drawn"] = static_cast<double>(items.size());
+    figures[prefix + "cards"] = static_cast<double>(page.CardObjectCount() + page.NativeCardObjectCount());
     std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
-    figures["frame_ms"] = frames[frames.size() / 2];
+    figures[prefix + "frame_ms"] = frames[frames.size() / 2];
 
-    start = CpuMs();
-    page.searchField->SetText("record 7");
-    scene->host.RunFrames(1);
-    figures["filter_ms"] = CpuMs() - start;
-    figures["shown_after_filter"] = static_cast<double>(page.ShownCount());
+    if (!native) {
+        start = CpuMs();
+        page.searchField->SetText("record 7");
+        scene->host.RunFrames(1);
+        figures["filter_ms"] = CpuMs() - start;
+        figures["shown_after_filter"] = static_cast<double>(page.ShownCount());
+    }
 
     // What the end of the program does to the scene: every object destroyed.
     Engine::Scene& objects = scene->host.scene();
     start = WallMs();
     for (Engine::GameObject* root : objects.RootObjects()) objects.Destroy(*root);
     objects.FlushDestroyed();
-    figures["exit_ms"] = WallMs() - start;
+    figures[prefix + "exit_ms"] = WallMs() - start;
     figures["budget_MiB"] = 40.0 + 2.0 * static_cast<double>(count) / 1024.0;
     return figures;
-}
-
-Figures MeasureNativeList(const fs::path& file) {
-    Addons::Catalogue::SetCatalogueFile(file);
-    auto scene = std::make_unique<AddonPagesTesting::AddonScene>();
-    auto& filler = *scene->host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
-    filler.ShowFilledPage();
-    scene->host.RunFrames(1);
-    scene->host.Advance(0.6);
-    auto& page = scene->Top<Addons::AddonsListPage>();
-    Engine::RectTransform& content = *page.addonsScrollRect->content;
-    std::vector<double> frames;
-    std::vector<Engine::UiDrawItem> items;
-    for (int frame = 0; frame < 120; ++frame) {
-        const double at = CpuMs();
-        content.SetAnchoredPosition({content.anchoredPosition().x, content.anchoredPosition().y + 40});
-        scene->host.RunFrames(1);
-        Engine::UiDrawList::Collect(items);
-        frames.push_back(CpuMs() - at);
-    }
-    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
-    return {{"native_frame_ms", frames[frames.size() / 2]}};
 }
 
 void BM_AddonList(benchmark::State& state) {
@@ -188,10 +173,10 @@ void BM_AddonList(benchmark::State& state) {
     const fs::path file = WriteCatalogue(folder.path(), count);
     for (auto _ : state) {
         Figures figures = InChild([&] { return MeasureReading(file, count); });
-        for (auto& [name, value] : InChild([&] { return MeasureList(file, count); })) figures[name] = value;
-        if (count <= 1000)
-            for (auto& [name, value] : InChild([&] { return MeasureNativeList(file); })) figures[name] = value;
-        if (figures.count("exit_ms") == 0) state.SkipWithError("the measuring process failed");
+        for (const bool native : {false, true})
+            for (auto& [name, value] : InChild([&] { return MeasureList(file, count, native); })) figures[name] = value;
+        if (figures.count("exit_ms") == 0 || figures.count("native_exit_ms") == 0)
+            state.SkipWithError("the measuring process failed");
         for (const auto& [name, value] : figures) state.counters[name] = value;
     }
 }
