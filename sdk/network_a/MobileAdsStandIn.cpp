@@ -1,6 +1,7 @@
 #include "sdk/network_a/MobileAdsStandIn.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/EnumText.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/host/Host.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"
@@ -440,25 +442,43 @@ void MobileAdsStandIn::KeepNativeAd(const std::shared_ptr<NativeAdStandIn>& ad) 
     _host.tasks().Start(EveryFrame(weak_from_this(), &MobileAdsStandIn::CheckNativeTap));
 }
 
+std::optional<MobileAdsStandIn::NativeElementHit> MobileAdsStandIn::NativeElementAt(Engine::Vector2 point) const {
+    const auto ads = LiveNativeAds();
+    for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(point)) {
+        for (const auto& ad : ads) {
+            if (auto element = ad->ElementOf(hit.collider->gameObject())) return NativeElementHit{ad, *element};
+        }
+    }
+    return std::nullopt;
+}
+
 // Runs after the frame's physics step, so colliders switched off by collision
-// reports in this frame already take no tap.
+// reports in this frame already take no tap. An ad is clicked as a button is: a
+// press and a release on the same element, without a drag between them (a
+// scroll that starts on an ad does not open it), and only if the element still
+// takes taps when the press ends.
 bool MobileAdsStandIn::CheckNativeTap() {
     std::erase_if(_nativeAds, [](const auto& weak) { return weak.expired(); });
     if (_nativeAds.empty()) {
         _watchingTaps = false;
+        _nativePress.reset();
         return false;
     }
-    if (!Engine::Input::GetMouseButtonDown(0)) return true;
-    const auto ads = LiveNativeAds();
-    for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(Engine::Input::mousePosition())) {
-        for (const auto& ad : ads) {
-            if (auto element = ad->ElementOf(hit.collider->gameObject())) {
-                Engine::Log::Info("{}{}", NativeAdStandIn::kClickedText, *element);
-                _host.application().OpenURL(NativeAdStandIn::kAdvertiserUrl);
-                return true;
-            }
-        }
+    const Engine::Vector2 pointer = Engine::Input::mousePosition();
+    if (Engine::Input::GetMouseButtonDown(0)) {
+        _nativePress.reset();
+        if (auto hit = NativeElementAt(pointer)) _nativePress = NativePress{hit->ad, hit->element, pointer};
     }
+    if (!_nativePress) return true;
+    if ((pointer - _nativePress->at).Magnitude() > Engine::EventSystem::kDefaultDragThreshold)
+        _nativePress->dragged = true;
+    if (!Engine::Input::GetMouseButtonUp(0)) return true;
+    const NativePress press = *std::exchange(_nativePress, std::nullopt);
+    if (press.dragged) return true;
+    const auto hit = NativeElementAt(pointer);
+    if (!hit || hit->ad != press.ad.lock() || hit->element != press.element) return true;
+    Engine::Log::Info("{}{}", NativeAdStandIn::kClickedText, hit->element);
+    _host.application().OpenURL(NativeAdStandIn::kAdvertiserUrl);
     return true;
 }
 

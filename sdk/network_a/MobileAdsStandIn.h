@@ -19,10 +19,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Math.h"
 #include "sdk/network_a/IMobileAds.h"
 #include "sdk/network_a/NativeAdStandIn.h"
 #include "sdk/standin/AdsProfile.h"
@@ -84,6 +86,12 @@ private:
     // Main thread: a native ad handed out, and the per-frame look for taps on it.
     void KeepNativeAd(const std::shared_ptr<NativeAdStandIn>& ad);
     bool CheckNativeTap();
+    struct NativeElementHit {
+        std::shared_ptr<NativeAdStandIn> ad;
+        std::string element;
+    };
+    // The registered element whose collider is first under the point, if any.
+    std::optional<NativeElementHit> NativeElementAt(Engine::Vector2 point) const;
 
     StandIns::NetworkProfile _profile;
     Engine::Host& _host;
@@ -97,6 +105,15 @@ private:
     std::vector<std::shared_ptr<StandIns::TestAdShow>> _onScreen;
     std::vector<std::weak_ptr<NativeAdStandIn>> _nativeAds;
     bool _watchingTaps = false;
+    // A press that began on a native ad's element: a click when it ends there
+    // without having moved as far as a drag.
+    struct NativePress {
+        std::weak_ptr<NativeAdStandIn> ad;
+        std::string element;
+        Engine::Vector2 at;
+        bool dragged = false;
+    };
+    std::optional<NativePress> _nativePress;
     // Last, so that the thread stops before anything it may touch goes.
     StandIns::ReportThread _thread;
 };

@@ -337,6 +337,29 @@ TEST(NativeAdStandInTest, ATapOnARegisteredElementClicksTheAdUnlessItsColliderIs
     EXPECT_EQ(world.LogLines("native ad clicked: CallToAction"), 2u) << "the box has gone";
 }
 
+// A click is a press and a release on the same element: a scroll that starts on
+// an ad, or a press that ends on another element, opens nothing.
+TEST(NativeAdStandInTest, APressThatDragsOrEndsOnAnotherElementIsNoClick) {
+    NativeAdsWorld world(R"({"networkA": {"native": {"loads": ["fill"]}}})");
+    world.Card("Ad");
+    world.Advance(1);
+    const Engine::Vector2 away = NativeAdsTesting::kCallToAction + Engine::Vector2{0, 200};
+    world.host.Drag(NativeAdsTesting::kCallToAction, away);
+    world.host.Press(NativeAdsTesting::kCallToAction);
+    world.host.Move(away);
+    world.host.Move(NativeAdsTesting::kCallToAction);
+    world.host.Release(NativeAdsTesting::kCallToAction);
+    world.host.Press(NativeAdsTesting::kIcon);
+    world.host.Release(NativeAdsTesting::kCallToAction);
+    EXPECT_EQ(world.LogLines("native ad clicked: "), 0u);
+    EXPECT_TRUE(world.host.openedUrls().empty());
+
+    world.host.Press(NativeAdsTesting::kCallToAction);
+    world.host.Move(NativeAdsTesting::kCallToAction + Engine::Vector2{4, 3});
+    world.host.Release(NativeAdsTesting::kCallToAction + Engine::Vector2{4, 3});
+    EXPECT_EQ(world.LogLines("native ad clicked: CallToAction"), 1u) << "a finger's wobble is still a tap";
+}
+
 TEST(NativeAdStandInTest, TheStandInsAdsCarryGeneratedContentWithOneToThreeImages) {
     for (std::size_t index : {0u, 1u, 2u, 3u}) {
         NetworkA::NativeAdStandIn ad(index, {});
