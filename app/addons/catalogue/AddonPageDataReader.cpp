@@ -77,10 +77,11 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
     return sprite;
 }
 
-// The card's picture as a path is read for its size only: its card loads the pixels
-// while it shows them (a catalogue of many records holds no picture's pixels). A
-// sprite of a texture's part ({"texture": ...}) is read whole.
-Engine::SpritePtr ReadCardPicture(const json& value, LoadContext& context) {
+// A picture given as a path (the card's and the carousel's) is read for its size
+// only: what shows it loads the pixels while it does (ImageController), so a
+// catalogue of many records holds no picture's pixels. A sprite of a texture's part
+// ({"texture": ...}) is read whole.
+Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
     if (!value.is_string()) return ReadPicture(value, context);
     const std::string path = value.get<std::string>();
     if (path.empty()) context.Fail("the path of a picture");
@@ -139,7 +140,7 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     {
         const json& value = Required(record, "ModMainImage", "the path of a picture", context);
         LoadContext::PathScope scope(context, "ModMainImage");
-        data->ModMainImage = ReadCardPicture(value, context);
+        data->ModMainImage = ReadPictureSize(value, context);
     }
     data->LocalizedDescriptions = ReadTexts(
         Required(record, "LocalizedDescriptions", "a list of descriptions", context), "LocalizedDescriptions", context);
@@ -149,7 +150,7 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
         if (!images.is_array() || images.empty()) context.Fail("a list of at least one picture");
         for (std::size_t i = 0; i < images.size(); ++i) {
             LoadContext::PathScope entry(context, std::to_string(i));
-            data->Images.push_back(ReadPicture(images[i], context));
+            data->Images.push_back(ReadPictureSize(images[i], context));
         }
     }
     if (auto it = record.find("SupportedVersions"); it != record.end() && !it->is_null()) {

@@ -21,8 +21,6 @@ void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type)
 }
 
 void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
-    // The earlier record's pixels go before anything else, whatever comes.
-    ReleasePicture();
     _addonPageData = std::move(value);
     if (!_addonPageData) return;
     const AddonPageData& record = *_addonPageData;
@@ -31,7 +29,7 @@ void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
         modNameText->SetTextToActualLanguage();
     }
     if (fileSize) fileSize->SetText(record.FileSize + " mb");
-    if (isActiveAndEnabled()) ShowPicture();
+    if (image && record.ModMainImage) image->SetSprite(record.ModMainImage);
     if (badge) badge->Show(record);
     if (onCardClickButton) {
         onCardClickButton->onClick.RemoveAllListeners();
@@ -39,65 +37,6 @@ void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
     } else {
         Engine::Log::Error("add-on card \"{}\" has no button (field onCardClickButton)", gameObject().Path());
     }
-}
-
-void AddonsListCardData::OnEnable() {
-    if (_addonPageData) ShowPicture();
-}
-
-void AddonsListCardData::OnDisable() { ReleasePicture(); }
-
-void AddonsListCardData::SetPictureVisible(bool visible) {
-    if (!image) return;
-    if (auto* graphic = image->GetComponent<Engine::Image>(); graphic && graphic->enabled() != visible)
-        graphic->SetEnabled(visible);
-}
-
-void AddonsListCardData::ShowPicture() {
-    const std::uint64_t ticket = ++_pictureTicket;
-    _pictureLoaded = false;
-    if (!image || !_addonPageData || !_addonPageData->ModMainImage) return;
-    const Engine::SpritePtr& shape = _addonPageData->ModMainImage;
-    // The shape places the picture now: the card keeps its layout while the pixels load.
-    image->SetSprite(shape);
-    if (shape->texture()->source().empty() || shape->texture()->handle()) {
-        _pictureLoaded = true;  // nothing to load: the picture has its pixels already
-        SetPictureVisible(true);
-        return;
-    }
-    SetPictureVisible(false);
-    Engine::Host::Current().tasks().Start(LoadPicture(ticket), this);
-}
-
-void AddonsListCardData::ReleasePicture() {
-    ++_pictureTicket;
-    if (_pictureLoaded && image && _addonPageData && _addonPageData->ModMainImage) {
-        // The shape holds no pixels: the card's hold on them ends here.
-        image->SetSprite(_addonPageData->ModMainImage);
-    }
-    _pictureLoaded = false;
-}
-
-Engine::Task<> AddonsListCardData::LoadPicture(std::uint64_t ticket) {
-    // From the next frame: a card that only passes through the window loads nothing.
-    co_await Engine::NextFrame();
-    if (ticket != _pictureTicket || !image || !_addonPageData || !_addonPageData->ModMainImage) co_return;
-    const Engine::SpritePtr shape = _addonPageData->ModMainImage;
-    std::shared_ptr<Engine::Texture> pixels;
-    try {
-        pixels = Engine::TextureCache::Get(shape->texture()->source());
-    } catch (const std::exception& e) {
-        Engine::Log::Warning("add-on card \"{}\": its picture is not shown: {}", gameObject().Path(), e.what());
-        co_return;
-    }
-    // A whole picture takes the loaded size (a header that named none gave 1 x 1).
-    Engine::Rect rect = shape->rect();
-    const Engine::Texture& sized = *shape->texture();
-    if (rect == Engine::Rect{0, 0, static_cast<float>(sized.width()), static_cast<float>(sized.height())})
-        rect = Engine::Rect{0, 0, static_cast<float>(pixels->width()), static_cast<float>(pixels->height())};
-    image->SetSprite(Engine::Sprite::Create(std::move(pixels), rect, shape->pivot(), shape->pixelsPerUnit()));
-    _pictureLoaded = true;
-    SetPictureVisible(true);
 }
 
 void AddonsListCardData::ShowAddonPageWithAddonData() {

@@ -5,7 +5,7 @@
 // a reused card never opens the page of an earlier record.
 //
 // The record's picture gives the card its shape at once (its size, read from the
-// file's header) and its pixels from the frame after, through TextureCache: the card
+// file's header) and its pixels from the frame after (ImageController): the card
 // holds them only while it is active with that record. A card that is parked, hidden
 // with its page or given another record lets them go (a picture nobody else shows
 // is freed), and a load still waiting when that happens is dropped, so a picture
@@ -44,26 +44,12 @@ public:
     void ShowAddonPageWithAddonData();
 
     // Whether the card holds the pixels of its record's picture (false while they load).
-    bool IsPictureLoaded() const { return _pictureLoaded; }
+    bool IsPictureLoaded() const { return image && image->IsPictureLoaded(); }
 
     static void Describe(Engine::TypeBuilder<AddonsListCardData>& type);
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
-    // Gives the picture its shape and starts loading its pixels.
-    void ShowPicture();
-    // Lets the pixels go and drops a load still waiting.
-    void ReleasePicture();
-    Engine::Task<> LoadPicture(std::uint64_t ticket);
-    void SetPictureVisible(bool visible);
-
     AddonPageDataPtr _addonPageData;
-    // Grows with every picture shown or let go; a load that finds another number stops.
-    std::uint64_t _pictureTicket = 0;
-    bool _pictureLoaded = false;
 };
 
 }  // namespace Addons

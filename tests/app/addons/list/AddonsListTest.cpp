@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../page/AddonScene.h"
+#include "app/addons/carousel/ImageController.h"
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/list/AddonsListPage.h"
 #include "app/addons/page/AddonPage.h"
@@ -445,6 +446,49 @@ TEST(AddonsListTest, CardPicturesLoadInViewAndAreLetGoOutOfIt) {
     scene.TapNamed("backButton");
     scene.host.RunFrames(60);
     EXPECT_EQ(Engine::TextureCache::HeldCount(), 0u);
+}
+
+// The add-on page's pictures, like the cards', hold their pixels only while the
+// page shows them.
+TEST(AddonsListTest, CarouselPicturesLoadWhileTheirPageShowsThem) {
+    LoadCounter counter;
+    json record = Record("Castle", 3, 0, "", "c.mcaddon");  // 1.png, 2.png, 3.png
+    record["ModMainImage"] = "addons/castle/5.png";
+    AddonScene scene(ListCatalogue({record}));
+    const auto carouselLoads = [&] {
+        return std::count_if(counter.loads.begin(), counter.loads.end(), [](const std::string& file) {
+            return file == "1.png" || file == "2.png" || file == "3.png";
+        });
+    };
+    EXPECT_EQ(carouselLoads(), 0) << "reading the catalogue loads no carousel picture's pixels";
+    const auto& shapes = Filler(scene).AddonsPageData.at(0)->Images;
+    ASSERT_EQ(shapes.size(), 3u);
+
+    scene.Tap("Add-ons");
+    scene.host.RunFrames(1);
+    scene.Tap("Castle");
+    scene.host.RunFrames(2);
+    auto& page = scene.Top<Addons::AddonPage>();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Addons::ImageController& picture = *page.Images().at(i);
+        EXPECT_TRUE(picture.IsPictureLoaded());
+        EXPECT_TRUE(picture.GetComponent<Engine::Image>()->enabled());
+        EXPECT_EQ(picture.GetComponent<Engine::Image>()->sprite()->texture()->source(), shapes[i]->texture()->source());
+        EXPECT_TRUE(Engine::TextureCache::IsHeld(shapes[i]->texture()->source()));
+    }
+    EXPECT_EQ(carouselLoads(), 3);
+
+    scene.BackKey();
+    scene.host.RunFrames(60);
+    ASSERT_EQ(scene.Stack(), (Strings{"MainMenuPage", "AddonsListPage"}));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_FALSE(page.Images().at(i)->IsPictureLoaded());
+        EXPECT_FALSE(Engine::TextureCache::IsHeld(shapes[i]->texture()->source())) << "let go with the page";
+    }
+    scene.Tap("Castle");
+    scene.host.RunFrames(2);
+    EXPECT_EQ(carouselLoads(), 6) << "loaded again when shown again";
 }
 
 TEST(AddonsListTest, APageDestroyedWhilePicturesLoadEndsTheirLoads) {
