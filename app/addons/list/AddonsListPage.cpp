@@ -304,11 +304,21 @@ void AddonsListPage::SetSpacer(Engine::Ref<Engine::GameObject>& spacer, const ch
     }
 }
 
-void AddonsListPage::UpdateSpacers() {
+void AddonsListPage::UpdateSpacers(bool keepView) {
     MeasureNativeSlots();
     const std::size_t shown = ShownCount();
     const std::size_t end = _first + _cardsInUse.size();
-    SetSpacer(_topSpacer, "topSpacer", _first, RecordTop(_first), true);
+    const double top = RecordTop(_first);
+    // A native card above the window that got its ad (or lost it) moves the content
+    // by as much, so the cards in view stay where they are.
+    if (keepView && _keptFirst == _first && top != _keptTop && addonsScrollRect && addonsScrollRect->content) {
+        Engine::RectTransform& content = *addonsScrollRect->content;
+        content.SetAnchoredPosition(
+            {content.anchoredPosition().x, content.anchoredPosition().y + static_cast<float>(top - _keptTop)});
+    }
+    _keptFirst = _first;
+    _keptTop = top;
+    SetSpacer(_topSpacer, "topSpacer", _first, top, true);
     SetSpacer(_bottomSpacer, "bottomSpacer", shown - end, RecordTop(shown) - RecordTop(end), false);
 }
 
@@ -362,7 +372,7 @@ void AddonsListPage::PlaceWindow(std::size_t first, bool reassign) {
         _cardsInUse[j]->transform().SetAsLastSibling();
         if (NativeCardFollows(first + j + 1)) PlaceNativeCard(NativeSlotOf(first + j + 1));
     }
-    UpdateSpacers();
+    UpdateSpacers(false);
 }
 
 void AddonsListPage::RefreshWindow() {
@@ -379,7 +389,7 @@ void AddonsListPage::LateUpdate() {
     if (_metrics.window != 0 && addonsScrollRect && Measure().window != _metrics.window) RefreshWindow();
     // A native card that got its ad (or lost its place) changes the height of the
     // spacer that stands for it.
-    if (_metrics.window != 0 && !_nativeCards.empty()) UpdateSpacers();
+    if (_metrics.window != 0 && !_nativeCards.empty()) UpdateSpacers(true);
     // The search's share of folding for this frame, so that a keystroke only scans.
     if (searchField) {
         const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();

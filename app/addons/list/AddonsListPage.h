@@ -23,7 +23,8 @@
 // without it. Native cards are of their own height and show or hide as their ads
 // come, so the spacers count, for every slot they stand for, the height of its card
 // as it is now (a slot that has no card yet: what a waiting card takes, nothing for
-// one that hides by deactivation), and follow a card that changes its height.
+// one that hides by deactivation), and follow a card that changes its height; one
+// above the view moves the content by as much, so what the user sees stays put.
 //
 // Above the list, an optional search field and kind chips narrow the cards: as the
 // user types or flips a chip the page asks its AddonSearchIndex which records match
@@ -150,7 +151,8 @@ private:
     void ParkNativeCard(std::size_t slot);
     void HideNativeCards();
     Engine::Transform& NativeParking();
-    void UpdateSpacers();
+    // `keepView`: a change of height above the window moves the content with it.
+    void UpdateSpacers(bool keepView);
     AddonSearchIndex::KindSet SelectedKinds() const;
     std::string Query() const;
     void ShowNoAddonsFound(bool shown);
@@ -176,6 +178,9 @@ private:
     // sum of those differences up to and including each; from MeasureNativeSlots.
     std::vector<std::pair<std::size_t, double>> _nativeDeltas;
     Engine::Ref<Engine::GameObject> _nativeParking;
+    // The window's first record and where it started when the spacers were last set.
+    std::size_t _keptFirst = 0;
+    double _keptTop = 0;
     std::deque<Engine::Ref<AddonsListCardData>> _freeCards;
     std::vector<Engine::Ref<AddonsListCardData>> _cardsInUse;
 };

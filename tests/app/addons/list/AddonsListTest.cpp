@@ -337,9 +337,13 @@ TEST(AddonsListTest, ALongListCountsFilledNativeCardsInViewOrParked) {
     const Engine::Ref<Ads::NativeComponentsContainer> parked = natives[0];
     scrollTo(24 + 900 * kPitch + kNativeSpan);
     ASSERT_FALSE(parked->gameObject().activeInHierarchy());
+    const std::size_t firstInView = page.FirstCardIndex();
+    const float topCardAt = page.CardsInUse().at(0)->transform().position().y;
     ASSERT_TRUE(parked->SetFill(std::make_shared<StandInAd>("Second ad")));
     scene.host.RunFrames(2);
     EXPECT_FALSE(parked->gameObject().activeInHierarchy()) << "not shown out of its place";
+    EXPECT_EQ(page.FirstCardIndex(), firstInView) << "the view stays on its cards";
+    EXPECT_NEAR(page.CardsInUse().at(0)->transform().position().y, topCardAt, 0.5f);
     EXPECT_FALSE(scene.Shows("Second ad"));
     EXPECT_NEAR(content.rect().height, 24 + 1000 * kPitch + 2 * kNativeSpan, 1);
 
