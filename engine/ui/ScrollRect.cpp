@@ -153,6 +153,17 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     }
 }
 
+void ScrollRect::ShiftContent(Vector2 delta) {
+    RectTransform* c = content.Get();
+    if (!c || delta == Vector2{}) return;
+    c->SetAnchoredPosition(c->anchoredPosition() + delta);
+    _contentStartPosition += delta;
+    // Not a move of the finger: the velocity must not see it.
+    if (_hasPrev) _prevPosition += delta;
+    UpdateBounds();
+    onValueChanged.Raise(normalizedPosition());
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {

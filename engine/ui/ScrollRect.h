@@ -57,6 +57,10 @@ public:
     void SetVelocity(Vector2 value) { _velocity = value; }
     bool isDragging() const { return _dragging; }
     void StopMovement() { _velocity = {}; }
+    // Moves the content by `delta` as if it had been there all along: a drag in
+    // progress and the glide carry on from the new place (what a list does when
+    // something above the view changes its height). Raises onValueChanged.
+    void ShiftContent(Vector2 delta);
 
     // 0..1 along each axis: 0 is the left or bottom end, 1 the right or top end.
     Vector2 normalizedPosition() const;

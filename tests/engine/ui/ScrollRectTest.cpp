@@ -90,6 +90,24 @@ TEST_F(UiScrollRectTest, ContentFollowsTheFingerAlongEnabledAxesOnly) {
     EXPECT_GT(scroll->lateUpdates, 0);
 }
 
+// The content shifted under a drag (a list whose rows above the view grew): the
+// drag carries on from the new place, and the shift adds nothing to the glide.
+TEST_F(UiScrollRectTest, AShiftedContentKeepsTheDragAndTheGlideItHad) {
+    scroll->movementType = ScrollRect::MovementType::Unrestricted;
+    host.Press({200, 100});
+    for (int i = 1; i <= 3; ++i) host.Move({200, 100 + 20.0f * static_cast<float>(i)});
+    const float speed = scroll->velocity().y;
+    int raised = 0;
+    const Engine::Subscription counting = scroll->onValueChanged.Listen([&](Vector2) { ++raised; });
+    scroll->ShiftContent({0, 300});
+    EXPECT_EQ(raised, 1);
+    EXPECT_FLOAT_EQ(Y(), 40 + 300) << "the drag began at the first move";
+    host.Move({200, 180});
+    EXPECT_FLOAT_EQ(Y(), 60 + 300) << "the finger moved 20 more";
+    EXPECT_LT(scroll->velocity().y, speed * 1.5f) << "the shift is no fling";
+    host.Release({200, 180});
+}
+
 TEST_F(UiScrollRectTest, InertiaGlidesOnAndComesToRest) {
     scroll->movementType = ScrollRect::MovementType::Clamped;
     host.Press({200, 100});
