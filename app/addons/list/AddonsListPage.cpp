@@ -311,15 +311,14 @@ void AddonsListPage::UpdateSpacers(bool keepView) {
     const double top = RecordTop(_first);
     // A native card above the window that got its ad (or lost it) moves the content
     // by as much, so the cards in view stay where they are.
-    if (keepView && _keptFirst == _first && top != _keptTop && addonsScrollRect && addonsScrollRect->content) {
-        Engine::RectTransform& content = *addonsScrollRect->content;
-        content.SetAnchoredPosition(
-            {content.anchoredPosition().x, content.anchoredPosition().y + static_cast<float>(top - _keptTop)});
-    }
+    const bool shift = keepView && _keptFirst == _first && top != _keptTop && addonsScrollRect;
+    const auto by = static_cast<float>(top - _keptTop);
     _keptFirst = _first;
     _keptTop = top;
     SetSpacer(_topSpacer, "topSpacer", _first, top, true);
     SetSpacer(_bottomSpacer, "bottomSpacer", shown - end, RecordTop(shown) - RecordTop(end), false);
+    // Last: the scroll view's report of the move comes back to RefreshWindow.
+    if (shift) addonsScrollRect->ShiftContent({0, by});
 }
 
 void AddonsListPage::PlaceWindow(std::size_t first, bool reassign) {
