@@ -10,7 +10,8 @@
 //   rss_MiB, budget_MiB resident memory once the list is built, and 40 MiB + 2 KiB a record
 //   cards, drawn        card objects made (add-on and native), draw items in the last frame
 //   native_*            the same figures for the list with native-ad cards (the bundled
-//                       scene's), whose native cards come and go with the window
+//                       scene's), whose native cards come and go with the window; each
+//                       gets an ad as it comes into view (native_ads_shown)
 // Targets: built ≤ 50 ms, frame ≤ 4 ms, exit ≤ 100 ms, rss ≤ budget, read ≤ 10 µs.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include "app/addons/page/AddonScene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
+#include "sdk/network_a/NativeAdStandIn.h"
 
 namespace {
 
@@ -136,15 +138,21 @@ Figures MeasureList(const fs::path& file, std::size_t count, bool native) {
     Engine::RectTransform& content = *page.addonsScrollRect->content;
     std::vector<double> frames;
     std::vector<Engine::UiDrawItem> items;
+    std::size_t ads = 0;
     for (int frame = 0; frame < 240; ++frame) {
         const double at = CpuMs();
         // 40 canvas units a frame, down the list: 2,400 a second.
         content.SetAnchoredPosition({content.anchoredPosition().x, content.anchoredPosition().y + 40});
+        // Every native card that comes into view gets an ad at once, as if the
+        // network always had one ready.
+        for (Ads::NativeComponentsContainer* card : page.NativeCardsInUse())
+            if (!card->IsFilled()) card->SetFill(std::make_shared<NetworkA::NativeAdStandIn>(ads++, fs::path{}));
         scene->host.RunFrames(1);
         Engine::UiDrawList::Collect(items);
         frames.push_back(CpuMs() - at);
     }
     figures[prefix + "drawn"] = static_cast<double>(items.size());
+    if (native) figures["native_ads_shown"] = static_cast<double>(ads);
     figures[prefix + "cards"] = static_cast<double>(page.CardObjectCount() + page.NativeCardObjectCount());
     std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
     figures[prefix + "frame_ms"] = frames[frames.size() / 2];

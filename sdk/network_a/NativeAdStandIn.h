@@ -2,9 +2,10 @@
 // The stand-in's native ads: a loader that answers with the next outcome of the
 // profile's native loads, and ads with generated content (a headline, body, call to
 // action, advertiser, icon, AdChoices logo and one to three images). Once a frame
-// the stand-in looks for a pointer that went down this frame; the first registered
-// object whose enabled box collider lies under it is clicked: the log gets
-// "native ad clicked: " and the element ("CallToAction", "Headline", ...) and the
+// the stand-in looks for a tap on them: a press and a release over the same
+// registered object (the first whose enabled box collider lies under the pointer)
+// without a drag between them. The ad is clicked: the log gets "native ad
+// clicked: " and the element ("CallToAction", "Headline", ...) and the
 // advertiser's test address is opened. A switched-off collider takes no tap.
 //
 // Made by MobileAdsStandIn::BuildAdLoader; main thread, but for the loader's
