@@ -137,6 +137,9 @@ private:
             _written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
         }
         piece.crc = crc;
+        // The piece starts for the disk now, so the commit's flush finds little left.
+        ::sync_file_range(_output.fd(), static_cast<off64_t>(layout.dataOffset + piece.offset),
+                          static_cast<off64_t>(piece.length), SYNC_FILE_RANGE_WRITE);
     }
 
     std::vector<Layout>& _layouts;
@@ -182,6 +185,9 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
 
     // Beside the archive, and removed unless it is published.
     Engine::AtomicFile output(archive);
+    // The whole data area's blocks at once (a file system that cannot is left to find
+    // them as the data comes).
+    if (directoryOffset > 0) ::fallocate(output.fd(), 0, 0, static_cast<off_t>(directoryOffset));
     PieceCopier(layouts, pieces, output).Run(onProgress, totalBytes);
 
     // The pieces' checksums joined in order give each entry's.
