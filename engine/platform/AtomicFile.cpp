@@ -139,7 +139,7 @@ int AtomicFile::TryCommit(Replace replace) {
     if (_fd < 0) return fail(EBADF, _temporary, "cannot write");
     // The data is on the device before the name points at it: a power cut after the
     // rename can never leave a short or empty file under the target's name.
-    if (_disk.Sync(_fd) != 0) return fail(errno, _temporary, "cannot flush");
+    if (_flush && _disk.Sync(_fd) != 0) return fail(errno, _temporary, "cannot flush");
     // Some file systems report a late write error only here.
     if (const int error = CloseNow(); error != 0) return fail(error, _temporary, "cannot close");
     const int renamed =
@@ -148,7 +148,7 @@ int AtomicFile::TryCommit(Replace replace) {
     _committed = true;
     _created = false;
     const std::filesystem::path folder = FolderOf(_target);
-    if (_disk.SyncFolder(folder) != 0) {
+    if (_flush && _disk.SyncFolder(folder) != 0) {
         const int error = errno;
         Log::Warning("cannot flush the folder {} after writing {}: {}", folder.string(), _target.string(),
                      std::strerror(error));

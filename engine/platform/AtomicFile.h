@@ -74,6 +74,12 @@ public:
 
     // Leaves the temporary in place when this object ends without a commit.
     void KeepTemporary() { _keep = true; }
+    // Commit no longer puts the data on the device before the rename, nor flushes the
+    // folder after it: readers still find the old file or the new one whole, but a
+    // power cut soon after may leave a short or empty file under the name. Only for an
+    // output that can be made again from sources that stay (an archive of files), as
+    // every archiver writes its archives.
+    void SkipDeviceFlush() { _flush = false; }
 
     int fd() const { return _fd; }
     bool IsOpen() const { return _fd >= 0; }
@@ -106,6 +112,7 @@ private:
     bool _created = false;
     bool _committed = false;
     bool _keep = false;
+    bool _flush = true;
 };
 
 // "<pid>-<counter>-<random>": a part of a file name that no other name made by this

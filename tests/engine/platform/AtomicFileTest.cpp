@@ -36,13 +36,16 @@ struct Fixture {
 
 TEST(AtomicFileTest, ACommitPutsTheNewFileInPlaceThroughFlushRenameAndFolderFlush) {
     struct Case {
-        const char* name;
-        bool replace;
-        const char* target;
+        const char* name = "";
+        bool replace = true;
+        const char* target = "";
+        bool flush = true;
     };
     const Case cases[] = {
         {"over the old file", true, "target.json"},
         {"under a new name without replacing", false, "new.json"},
+        // An output made again at will: the rename alone, no wait for the device.
+        {"without the device flush", true, "target.json", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,6 +53,7 @@ TEST(AtomicFileTest, ACommitPutsTheNewFileInPlaceThroughFlushRenameAndFolderFlus
         const auto target = f.folder.path() / c.target;
         {
             AtomicFile file(target, f.disk);
+            if (!c.flush) file.SkipDeviceFlush();
             EXPECT_EQ(file.temporary().parent_path(), target.parent_path()) << "beside the target";
             file.Write("new ");
             file.Write(std::string(100'000, 'x'));
@@ -58,7 +62,8 @@ TEST(AtomicFileTest, ACommitPutsTheNewFileInPlaceThroughFlushRenameAndFolderFlus
             EXPECT_TRUE(file.IsCommitted());
         }
         EXPECT_EQ(ReadText(target), "new " + std::string(100'000, 'x'));
-        EXPECT_EQ(f.disk.Journal(), (std::vector<std::string>{"sync", "rename", "sync folder"}));
+        EXPECT_EQ(f.disk.Journal(), c.flush ? (std::vector<std::string>{"sync", "rename", "sync folder"})
+                                            : (std::vector<std::string>{"rename"}));
         const auto names = FolderNames(f.folder.path());
         EXPECT_EQ(names.size(), c.replace ? 1u : 2u) << "no temporary left";
     }
