@@ -137,9 +137,6 @@ private:
             _written.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
         }
         piece.crc = crc;
-        // The piece starts for the disk now, so the commit's flush finds little left.
-        ::sync_file_range(_output.fd(), static_cast<off64_t>(layout.dataOffset + piece.offset),
-                          static_cast<off64_t>(piece.length), SYNC_FILE_RANGE_WRITE);
     }
 
     std::vector<Layout>& _layouts;
@@ -183,8 +180,11 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
     }
     const std::uint64_t directoryOffset = offset;
 
-    // Beside the archive, and removed unless it is published.
+    // Beside the archive, and removed unless it is published. Like every archiver's,
+    // the archive is not waited onto the device: it is made again from its files,
+    // which stay, and the wait would take longer than the packing.
     Engine::AtomicFile output(archive);
+    output.SkipDeviceFlush();
     // The whole data area's blocks at once (a file system that cannot is left to find
     // them as the data comes).
     if (directoryOffset > 0) ::fallocate(output.fd(), 0, 0, static_cast<off_t>(directoryOffset));

@@ -3,7 +3,9 @@
 // the entries' files: each byte is read once and written once. The archive appears
 // under its final name only when it is complete: it is written to a temporary file
 // beside it and moved into place without replacing an existing file, and any failure
-// removes the temporary file.
+// removes the temporary file. As with other archivers, the archive is not flushed to
+// the device before it is moved into place (it can be made again from its files, which
+// stay): a power cut soon after may leave it short.
 //
 //   std::vector<StoredZipWriter::Entry> entries{{"castle.mcpack", "addons/castle.mcpack.zip"}};
 //   StoredZipWriter::Write("out/k2v9q0wx.m3d.mcaddon", entries, [](std::uint64_t done, std::uint64_t total) { ... });
