@@ -3,7 +3,9 @@
 // tool runs as its own process, so each is timed with its start and its exit, and the
 // packer's peak memory is its process's. BM_PackVersusArchivers reports pack_s, zip_s,
 // 7z_s, the ratios pack/zip and pack/7z (targets: at most 0.35 and 0.7) and pack_MiB, the
-// packer's peak resident memory (target: at most 16 MiB). A tool that is not installed
+// packer's peak resident memory (target: at most 16 MiB), and cat_s, pack/cat: `cat` of
+// the same files into one file, the time the bytes alone take to be read and written
+// on this machine (the floor under every archiver). A tool that is not installed
 // is left out of the comparison with a message; scripts/setup installs both.
 // BM_PileUpAddonsInOneAddon times the library call alone, in this process. The files go
 // to a folder under TMPDIR (2 GiB free needed, checked first) that is removed at the end.
@@ -129,6 +131,7 @@ struct Run {
 // resident memory.
 Run RunProgram(std::vector<std::string> arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -175,6 +178,18 @@ Run TimeTool(const std::string& tool, std::vector<std::string> options) {
     return run;
 }
 
+// The floor: the same files copied one after the other into one file by cat, which
+// reads and writes the bytes and does nothing else.
+Run TimeCat() {
+    auto& fixture = PackFixture::Get();
+    const std::string output = (fixture.Output() / "out.bin").string();
+    std::vector<std::string> arguments{"/bin/sh", "-c", "exec cat \"$@\" > \"$0\"", output};
+    arguments.insert(arguments.end(), fixture.Files().begin(), fixture.Files().end());
+    const Run run = RunProgram(arguments);
+    fs::remove(output);
+    return run;
+}
+
 // Between measured runs the written data is flushed, so no run pays for the one before.
 void Settle() { ::sync(); }
 
@@ -206,12 +221,12 @@ void BM_PackVersusArchivers(benchmark::State& state) {
         told = true;
     }
 
-    double pack = 0, zipTime = 0, sevenZipTime = 0, peak = 0;
+    double pack = 0, zipTime = 0, sevenZipTime = 0, catTime = 0, peak = 0;
     int round = 0;
     for (auto _ : state) {
         // The tools take turns at going first, so none always runs on a cache another warmed.
-        std::vector<int> order{0, 1, 2};
-        std::rotate(order.begin(), order.begin() + (round++ % 3), order.end());
+        std::vector<int> order{0, 1, 2, 3};
+        std::rotate(order.begin(), order.begin() + (round++ % 4), order.end());
         double thisPack = 0;
         for (int tool : order) {
             if (tool == 0) {
@@ -222,6 +237,8 @@ void BM_PackVersusArchivers(benchmark::State& state) {
                 zipTime += TimeTool(*zip, {"-q", "-0", "-j"}).seconds;
             } else if (tool == 2 && sevenZip) {
                 sevenZipTime += TimeTool(*sevenZip, {"a", "-tzip", "-mx0", "-bso0", "-bsp0"}).seconds;
+            } else if (tool == 3) {
+                catTime += TimeCat().seconds;
             }
             Settle();
         }
@@ -231,6 +248,8 @@ void BM_PackVersusArchivers(benchmark::State& state) {
     const auto runs = static_cast<double>(state.iterations());
     state.counters["pack_s"] = pack / runs;
     state.counters["pack_MiB"] = peak;
+    state.counters["cat_s"] = catTime / runs;
+    state.counters["pack/cat"] = pack / catTime;
     if (zip) {
         state.counters["zip_s"] = zipTime / runs;
         state.counters["pack/zip"] = pack / zipTime;
