@@ -341,7 +341,7 @@ TEST(NativeAdStandInTest, ATapOnARegisteredElementClicksTheAdUnlessItsColliderIs
 // an ad, or a press that ends on another element, opens nothing.
 TEST(NativeAdStandInTest, APressThatDragsOrEndsOnAnotherElementIsNoClick) {
     NativeAdsWorld world(R"({"networkA": {"native": {"loads": ["fill"]}}})");
-    world.Card("Ad");
+    auto& card = world.Card("Ad");
     world.Advance(1);
     const Engine::Vector2 away = NativeAdsTesting::kCallToAction + Engine::Vector2{0, 200};
     world.host.Drag(NativeAdsTesting::kCallToAction, away);
@@ -358,6 +358,13 @@ TEST(NativeAdStandInTest, APressThatDragsOrEndsOnAnotherElementIsNoClick) {
     world.host.Move(NativeAdsTesting::kCallToAction + Engine::Vector2{4, 3});
     world.host.Release(NativeAdsTesting::kCallToAction + Engine::Vector2{4, 3});
     EXPECT_EQ(world.LogLines("native ad clicked: CallToAction"), 1u) << "a finger's wobble is still a tap";
+
+    // The ad goes while the finger is down on it: the release clicks nothing.
+    world.host.Press(NativeAdsTesting::kCallToAction);
+    world.host.scene().Destroy(card.gameObject());
+    world.Frames(1);
+    world.host.Release(NativeAdsTesting::kCallToAction);
+    EXPECT_EQ(world.LogLines("native ad clicked: "), 1u);
 }
 
 TEST(NativeAdStandInTest, TheStandInsAdsCarryGeneratedContentWithOneToThreeImages) {
