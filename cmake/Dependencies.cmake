@@ -27,6 +27,10 @@ find_package(OpenSSL REQUIRED)
 find_package(box2d REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
+# The web catalogue reads PNG and JPEG pictures and writes its smaller copies as WebP.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 # The engine's Java bridge compiles against <jni.h> only; the JVM library is loaded
 # by the test fixture that starts a Java VM (JAVA_JVM_LIBRARY).
 find_package(JNI REQUIRED COMPONENTS JVM)
