@@ -22,6 +22,7 @@
 #include "app/authoring/FileTools.h"
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
+#include "app/authoring/site/SiteGenerator.h"
 #include "engine/core/Exceptions.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
@@ -125,6 +126,29 @@ int AuthorCommands::Split(const std::string& text, int count) {
             fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", text.size(), count));
     }
     std::cout << nlohmann::json(Ads::TextSplitterForNativeAd::SplitBy(text, count)).dump(2) << '\n';
+    return 0;
+}
+
+int AuthorCommands::Site(const fs::path& catalogue, const fs::path& assets, const fs::path& out,
+                         const std::vector<std::string>& fileFolders, std::size_t pageSize) {
+    Authoring::Site::SiteOptions options;
+    options.catalogue = catalogue;
+    options.assets = assets;
+    options.out = out;
+    options.fileFolders.assign(fileFolders.begin(), fileFolders.end());
+    options.pageSize = pageSize;
+    ProgressLine progress("Writing the site " + out.string());
+    options.progress = [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
+    Authoring::Site::SiteSummary summary;
+    try {
+        summary = Authoring::Site::GenerateSite(options);
+    } catch (const Authoring::Site::SiteError& error) {
+        throw AuthorError(error.what());
+    }
+    progress.Clear();
+    std::cerr << fmt::format("addon-author: {} add-ons, {} pages, {} new pictures\n", summary.records, summary.pages,
+                             summary.pictures);
+    std::cout << (out / "index.html").string() << '\n';
     return 0;
 }
 

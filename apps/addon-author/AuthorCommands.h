@@ -32,6 +32,10 @@ public:
     static int Sign(const std::filesystem::path& file, const std::filesystem::path& keyFile);
     // Prints the pieces as a JSON list of strings, as the pieces may hold line breaks.
     static int Split(const std::string& text, int count);
+    // Writes the web catalogue of a catalogue file into OUT and prints its root page.
+    static int Site(const std::filesystem::path& catalogue, const std::filesystem::path& assets,
+                    const std::filesystem::path& out, const std::vector<std::string>& fileFolders,
+                    std::size_t pageSize);
 };
 
 }  // namespace AddonAuthor

@@ -106,6 +106,24 @@ int main(int argc, char** argv) {
     split->add_option("TEXT", splitText, "The text to cut")->required();
     split->add_option("COUNT", splitCount, "How many pieces, from 1 to the length of the text")->required();
 
+    std::string siteCatalogue, siteAssets, siteOut;
+    std::vector<std::string> siteFiles;
+    std::size_t sitePageSize = 48;
+    auto* site = app.add_subcommand(
+        "site",
+        "Write the web catalogue of a catalogue file: an index of every add-on and a page per add-on in each "
+        "interface language, with search, smaller copies of the pictures and the add-on files. Every address is "
+        "relative: serve OUT from any static host or open OUT/index.html from disk. Prints the root page");
+    site->add_option("CATALOGUE", siteCatalogue, "The catalogue, such as assets/catalogue.json")->required();
+    site->add_option("ASSETS", siteAssets, "The assets folder the catalogue's pictures are relative to")->required();
+    site->add_option("OUT", siteOut, "The site's folder (made if missing; other files in it are kept)")->required();
+    site->add_option("--files", siteFiles,
+                     "A folder holding add-on files by their file names; repeatable, searched in order "
+                     "(default: ASSETS). Packaged add-ons must be found; a served one found here gets its size "
+                     "and SHA-256");
+    site->add_option("--page-size", sitePageSize, "Add-ons per index page (default: 48)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{10000}));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -126,6 +144,7 @@ int main(int argc, char** argv) {
         if (*sign) return AuthorCommands::Sign(signFile, signKey);
 
         if (*split) return AuthorCommands::Split(splitText, splitCount);
+        if (*site) return AuthorCommands::Site(siteCatalogue, siteAssets, siteOut, siteFiles, sitePageSize);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;
