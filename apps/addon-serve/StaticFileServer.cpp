@@ -10,11 +10,13 @@
 #include <microhttpd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "ByteRange.h"
 #include "RequestTarget.h"
@@ -83,6 +85,29 @@ unsigned ConnectionsTheDescriptorsAllow(unsigned wanted) {
     }
     const rlim_t spare = limit.rlim_cur > 64 ? (limit.rlim_cur - 64) / 2 : 1;
     return static_cast<unsigned>(std::min<rlim_t>(wanted, spare));
+}
+
+// The media type by the file's extension, for the kinds of file a published catalogue
+// and its web pages hold; anything else is served as bytes.
+const char* ContentTypeOf(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static constexpr std::pair<std::string_view, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".webp", "image/webp"},
+        {".svg", "image/svg+xml"},
+        {".txt", "text/plain; charset=utf-8"},
+    };
+    for (const auto& [known, type] : kTypes)
+        if (extension == known) return type;
+    return "application/octet-stream";
 }
 
 }  // namespace
@@ -259,7 +284,7 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
         ::close(fd);
         return MHD_NO;
     }
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, ContentTypeOf(*file));
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
