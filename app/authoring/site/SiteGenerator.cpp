@@ -145,6 +145,7 @@ public:
         Prepare();
         WriteSiteFile(_stage / kSiteFolder / "site.css", SiteStylesheet());
         WriteSiteFile(_stage / kSiteFolder / "site.js", SiteScript());
+        WriteSiteFile(_stage / kSiteFolder / "icon.svg", SiteIcon());
         WriteRoot();
         _total = _entries.size() * SiteLanguages().size();
         for (const SiteLanguage& language : SiteLanguages()) WriteLanguage(language);
@@ -243,6 +244,7 @@ private:
         html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
         AppendEscaped(html, title);
         html += "</title>\n<link rel=\"stylesheet\" href=\"" + toRoot + "site/site.css\">\n";
+        html += "<link rel=\"icon\" href=\"" + toRoot + "site/icon.svg\" type=\"image/svg+xml\">\n";
         for (const SiteLanguage& other : SiteLanguages())
             html += fmt::format("<link rel=\"alternate\" hreflang=\"{}\" href=\"{}\">\n", other.tag,
                                 Escape(addressIn(other)));

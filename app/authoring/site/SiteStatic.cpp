@@ -51,6 +51,11 @@ code{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:.85rem}
 )CSS";
 }
 
+const char* SiteIcon() {
+    return R"SVG(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" rx="2" fill="#7a5230"/><rect width="16" height="6" rx="2" fill="#5dab3c"/><rect y="4" width="16" height="2" fill="#5dab3c"/><rect x="3" y="9" width="3" height="3" fill="#8f6a45"/><rect x="10" y="11" width="3" height="3" fill="#5e3d22"/></svg>
+)SVG";
+}
+
 const char* SiteScript() {
     return R"JS(// The web catalogue's script: the root page opens a language, the language switch
 // remembers the reader's choice, and the index pages search and filter as the

@@ -10,5 +10,7 @@ namespace Authoring::Site {
 
 const char* SiteStylesheet();
 const char* SiteScript();
+// The site's icon (SVG): a block of grass on earth.
+const char* SiteIcon();
 
 }  // namespace Authoring::Site
