@@ -140,6 +140,22 @@ TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
     EXPECT_FALSE(fs::exists(catalogue.string() + ".sig.part"));
 }
 
+TEST(AddonAuthorCliTest, SiteWritesTheWebCatalogueOfTheBundledCatalogue) {
+    Testing::TemporaryFolder temporary;
+    const fs::path out = temporary.path() / "public";
+    const fs::path source(AC_SOURCE_DIR);
+    const fs::path build(AC_BINARY_DIR);
+    const auto run = Author({"site", (source / "assets/catalogue.json").string(), (source / "assets").string(),
+                             out.string(), "--files", (build / "packaged-assets").string(), "--files",
+                             (build / "served-addons").string(), "--page-size", "4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, (out / "index.html").string() + "\n");
+    EXPECT_THAT(run.err, HasSubstr("9 add-ons, "));
+    EXPECT_TRUE(fs::is_regular_file(out / "ru/page-3.html"));
+    EXPECT_TRUE(fs::is_regular_file(out / "es/addon/castle.mcaddon.html"));
+    EXPECT_TRUE(fs::is_regular_file(out / "site/files/castle.mcaddon"));
+}
+
 TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
     for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{{"--help"},
                                                                                     {"texts", "--help"},
@@ -149,7 +165,8 @@ TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
                                                                                     {"record", "--help"},
                                                                                     {"keygen", "--help"},
                                                                                     {"sign", "--help"},
-                                                                                    {"split", "--help"}}) {
+                                                                                    {"split", "--help"},
+                                                                                    {"site", "--help"}}) {
         const auto run = Author(arguments);
         EXPECT_EQ(run.exitCode, 0) << arguments[0];
         EXPECT_THAT(run.out, HasSubstr("Usage")) << arguments[0];
@@ -261,6 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sign", "@/catalogue.json", "--key", "@/texts.txt"},
                   writeFile("catalogue.json", R"({"Version": 1, "addons": []})"),
                   "@/texts.txt: the key is not an Ed25519 private key in PEM"},
+        ErrorCase{"site of a catalogue whose add-on file is nowhere",
+                  {"site", "@/catalogue.json", "#", "@/site"},
+                  [](const CastleFolder& f) {
+                      fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/addons/castle/1.png", f.castle / "1.png",
+                                    fs::copy_options::overwrite_existing);
+                      WriteFile(f.castle / "catalogue.json",
+                                R"({"addons": [{"AddonName": [{"Language": 10, "Item": "Castle"}],
+                                    "ModMainImage": "pictures/castle/1.png", "LocalizedDescriptions": [],
+                                    "Images": ["pictures/castle/1.png"], "RewardAdType": 0,
+                                    "ModFileName": "gone.mcaddon", "FileSize": "1.0", "IsLoadFromServer": false}]})");
+                  },
+                  "catalogue.json: /addons/0: the add-on file gone.mcaddon is in none of #"},
+        ErrorCase{"site of a folder that is not one",
+                  {"site", "@/catalogue.json", "@/texts.txt", "@/site"},
+                  writeFile("catalogue.json", R"({"addons": []})"),
+                  "@/texts.txt: no such folder (the assets folder)"},
         ErrorCase{"sign with a folder as the key",
                   {"sign", "@/catalogue.json", "--key", "@"},
                   writeFile("catalogue.json", R"({"Version": 1, "addons": []})"),

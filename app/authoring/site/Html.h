@@ -6,7 +6,7 @@
 //
 //   page += "<h1>" + Html::Escape(name) + "</h1>";                 // "<b>" shows as text
 //   page += "<a href=\"files/" + Html::Escape(Html::EncodeSegment(file)) + "\">";
-//   Html::PlainSegment("../../etc/passwd")                          // "_.._etc_passwd"
+//   Html::PlainSegment("../../etc/passwd")                          // "_._.._etc_passwd"
 
 #include <string>
 #include <string_view>
