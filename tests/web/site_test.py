@@ -192,14 +192,26 @@ class Run:
                 name = record["ServerPathToMod"].rsplit("/", 1)[-1]
                 shutil.copyfile(build / "served-addons" / name, served / name)
                 record["ServerPathToMod"] = f"{server_base}/served/{name}"
+        catalogue["Version"] = 1
         copy = self.work / "catalogue.json"
         copy.write_text(json.dumps(catalogue, ensure_ascii=False), encoding="utf-8")
         self.records = catalogue["addons"]
-        for folder, extra in (("site", []), ("paged", ["--page-size", "4"])):
-            done = subprocess.run([self.args.author, "site", str(copy), str(source / "assets"), str(self.root / folder),
-                                   "--files", str(build / "packaged-assets"), "--files", str(build / "served-addons")]
-                                  + extra, capture_output=True, text=True, timeout=120)
-            check(done.returncode == 0, f"addon-author site failed ({done.returncode}): {done.stderr.strip()}")
+        files = ["--files", str(build / "packaged-assets"), "--files", str(build / "served-addons")]
+
+        def run(arguments, what, environment=None):
+            done = subprocess.run(arguments, capture_output=True, text=True, timeout=120, env=environment)
+            check(done.returncode == 0, f"{what} failed ({done.returncode}): {done.stderr.strip()}")
+
+        # The site as a publisher makes it: beside the signed catalogue and its pictures.
+        key = self.work / "catalogue.key"
+        run([self.args.author, "keygen", "--key", str(key)], "addon-author keygen")
+        run([str(source / "scripts" / "publish-catalogue"), str(copy), str(source / "assets"), str(self.root / "site"),
+             "--key", str(key), "--site"] + files, "scripts/publish-catalogue --site",
+            dict(os.environ, AC_ADDON_AUTHOR=self.args.author))
+        for published in ("catalogue.json", "catalogue.json.sig", self.records[0]["ModMainImage"]):
+            check((self.root / "site" / published).is_file(), f"publish-catalogue --site left out {published}")
+        run([self.args.author, "site", str(copy), str(source / "assets"), str(self.root / "paged"), "--page-size", "4"]
+            + files, "addon-author site")
 
     # --- helpers ----------------------------------------------------------------------------
     def open(self, driver, url):
