@@ -146,8 +146,8 @@ int AuthorCommands::Site(const fs::path& catalogue, const fs::path& assets, cons
         throw AuthorError(error.what());
     }
     progress.Clear();
-    std::cerr << fmt::format("addon-author: {} add-ons, {} pages, {} new pictures\n", summary.records, summary.pages,
-                             summary.pictures);
+    std::cerr << fmt::format("addon-author: {} add-ons, {} pages, {} pictures made, {} kept from the last build\n",
+                             summary.records, summary.pages, summary.pictures, summary.picturesReused);
     std::cout << (out / "index.html").string() << '\n';
     return 0;
 }

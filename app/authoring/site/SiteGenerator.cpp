@@ -136,7 +136,9 @@ void AppendPicture(std::string& html, const std::vector<PictureCopy>& copies, co
 class Builder {
 public:
     Builder(const SiteOptions& options, fs::path stage)
-        : _options(options), _stage(std::move(stage)), _pictures(_stage / kSiteFolder / "pictures") {}
+        : _options(options),
+          _stage(std::move(stage)),
+          _pictures(_stage / kSiteFolder / "pictures", options.out / kSiteFolder / "pictures") {}
 
     SiteSummary Build() {
         Read();
@@ -149,7 +151,7 @@ public:
         WriteRoot();
         _total = _entries.size() * SiteLanguages().size();
         for (const SiteLanguage& language : SiteLanguages()) WriteLanguage(language);
-        return SiteSummary{_entries.size(), _pages, _pictures.FilesWritten()};
+        return SiteSummary{_entries.size(), _pages, _pictures.FilesWritten(), _pictures.FilesReused()};
     }
 
 private:

@@ -62,8 +62,9 @@ struct SiteOptions {
 
 struct SiteSummary {
     std::size_t records = 0;
-    std::size_t pages = 0;     // HTML pages, all languages
-    std::size_t pictures = 0;  // picture files written
+    std::size_t pages = 0;           // HTML pages, all languages
+    std::size_t pictures = 0;        // picture copies made
+    std::size_t picturesReused = 0;  // copies of the last build taken again
 };
 
 SiteSummary GenerateSite(const SiteOptions& options);

@@ -23,6 +23,8 @@ namespace {
 // A catalogue's pictures are screenshots; anything past this is no picture of one.
 constexpr std::uintmax_t kPictureBytes = std::uintmax_t{64} * 1024 * 1024;
 constexpr int kLargestSide = 16384;
+constexpr float kWebpQuality = 80.0f;
+constexpr const char* kEncoderSettings = "webp lossy q80, area average";
 
 Rgba DecodePng(const std::string& bytes, const std::string& name) {
     png_image image;
@@ -228,14 +230,26 @@ std::string SitePictures::EncodeWebp(const Rgba& picture) {
     std::uint8_t* output = nullptr;
     // Quality 80: screenshots keep their detail at about a tenth of a PNG's bytes.
     const std::size_t size =
-        WebPEncodeRGBA(picture.pixels.data(), picture.width, picture.height, picture.width * 4, 80.0f, &output);
+        WebPEncodeRGBA(picture.pixels.data(), picture.width, picture.height, picture.width * 4, kWebpQuality, &output);
     if (size == 0 || output == nullptr) throw PictureError("the WebP encoder failed");
     std::string bytes(reinterpret_cast<const char*>(output), size);
     WebPFree(output);
     return bytes;
 }
 
-SitePictures::SitePictures(std::filesystem::path folder) : _folder(std::move(folder)) {}
+SitePictures::SitePictures(std::filesystem::path folder, std::filesystem::path previous)
+    : _folder(std::move(folder)), _previous(std::move(previous)) {}
+
+bool SitePictures::TakeFromLastBuild(const std::string& name, const std::filesystem::path& file) const {
+    if (_previous.empty()) return false;
+    const std::filesystem::path last = _previous / name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(last, error)) return false;
+    std::filesystem::create_hard_link(last, file, error);
+    if (!error) return true;
+    // Another file system, or one without links.
+    return std::filesystem::copy_file(last, file, error) && !error;
+}
 
 const std::vector<PictureCopy>& SitePictures::Copies(const Engine::Sprite& sprite, const std::vector<int>& widths) {
     const std::string& source = sprite.texture()->source();
@@ -253,6 +267,9 @@ const std::vector<PictureCopy>& SitePictures::Copies(const Engine::Sprite& sprit
     const Rgba picture = Crop(Decode(bytes, source), rect, source);
     Engine::Sha256 digest;
     digest.Update(bytes.data(), bytes.size());
+    // The encoder's settings are part of the name, so copies made with other ones are
+    // never taken for these.
+    digest.Update(kEncoderSettings, std::strlen(kEncoderSettings));
     const std::string name = digest.FinishHex().substr(0, 16) +
                              (picture.width == sprite.texture()->width() && picture.height == sprite.texture()->height()
                                   ? std::string()
@@ -268,8 +285,12 @@ const std::vector<PictureCopy>& SitePictures::Copies(const Engine::Sprite& sprit
         const std::filesystem::path file = _folder / copy.file;
         std::error_code error;
         if (!std::filesystem::exists(file, error)) {
-            WriteSiteFile(file, EncodeWebp(Scale(picture, width, height)));
-            ++_written;
+            if (TakeFromLastBuild(copy.file, file)) {
+                ++_reused;
+            } else {
+                WriteSiteFile(file, EncodeWebp(Scale(picture, width, height)));
+                ++_written;
+            }
         }
         copies.push_back(std::move(copy));
     }

@@ -9,6 +9,10 @@
 //   const auto& copies = pictures.Copies(*record.ModMainImage, {320, 640});
 //   copies.front().file;    // "3f9a0c1b2d4e5f60-320.webp", 320 x 180
 //
+// A copy that the last build made (in `previous`, under the same name) is linked
+// rather than made again: the name covers the picture's bytes, the rectangle, the
+// width and the encoder's settings, so an equal name is an equal file.
+//
 // PNG and JPEG pictures are read (whole sprites, or the rectangle a sprite names);
 // anything else, or a damaged file, raises PictureError naming the file.
 
@@ -43,12 +47,13 @@ struct PictureCopy {
 
 class SitePictures {
 public:
-    explicit SitePictures(std::filesystem::path folder);
+    explicit SitePictures(std::filesystem::path folder, std::filesystem::path previous = {});
 
     // The copies of the sprite's picture, narrowest first; made on the first call.
     const std::vector<PictureCopy>& Copies(const Engine::Sprite& sprite, const std::vector<int>& widths);
 
     std::size_t FilesWritten() const { return _written; }
+    std::size_t FilesReused() const { return _reused; }
 
     // The steps, for tests.
     static Rgba Decode(const std::string& bytes, const std::string& name);
@@ -58,9 +63,13 @@ public:
     static std::string EncodeWebp(const Rgba& picture);
 
 private:
+    bool TakeFromLastBuild(const std::string& name, const std::filesystem::path& file) const;
+
     std::filesystem::path _folder;
+    std::filesystem::path _previous;
     std::map<std::string, std::vector<PictureCopy>> _made;
     std::size_t _written = 0;
+    std::size_t _reused = 0;
 };
 
 }  // namespace Authoring::Site

@@ -204,6 +204,12 @@ TEST(SiteGeneratorTest, PagesOfTheIndexAndRecordsOfOneFileName) {
     EXPECT_THAT(site.Page("en/addon/a1.mcaddon.html"),
                 HasSubstr("href=\"addon-catalogue://addon/main%20source/a1.mcaddon\">Open in the app"));
     EXPECT_EQ(summary.pictures, 3U) << "two pictures, each copied once: 320 and 640 wide, 640 for the page";
+    EXPECT_EQ(summary.picturesReused, 0U);
+    // The next build takes the copies of this one.
+    const auto again = GenerateSite(options);
+    EXPECT_EQ(again.pictures, 0U);
+    EXPECT_EQ(again.picturesReused, 3U);
+    EXPECT_THAT(site.Page("en/index.html"), HasSubstr("-320.webp 320w"));
 }
 
 TEST(SiteGeneratorTest, PicturesAreScaledByTheAreaTheyCover) {
