@@ -439,12 +439,7 @@ private:
             AppendEscaped(html, size);
             html += "</span>";
         }
-        html += "</p>\n<div class=\"gallery\">";
-        for (std::size_t i = 0; i < entry.gallery.size(); ++i) {
-            AppendPicture(html, entry.gallery[i], "../../site/pictures/", kPageSizes,
-                          FillIn(texts.picture, std::to_string(i + 1), name), i > 0, i == 0);
-        }
-        html += "</div>\n<div class=\"description\">";
+        html += "</p>\n<div class=\"description\">";
         // The description's lines are its paragraphs.
         const std::string description = DescriptionIn(record, language.code);
         std::size_t start = 0;
@@ -490,7 +485,14 @@ private:
         }
         html += "</dd>";
         if (!entry.sha256.empty()) html += "<dt>SHA-256</dt><dd><code id=\"sha256\">" + entry.sha256 + "</code></dd>";
-        html += "</dl>\n</main>\n";
+        html += "</dl>\n";
+        // The pictures after what a reader acts on, which a phone's screen shows first.
+        html += "<div class=\"gallery\">";
+        for (std::size_t i = 0; i < entry.gallery.size(); ++i) {
+            AppendPicture(html, entry.gallery[i], "../../site/pictures/", kPageSizes,
+                          FillIn(texts.picture, std::to_string(i + 1), name), i > 0, i == 0);
+        }
+        html += "</div>\n</main>\n";
         AppendEnd(html, "../../");
         WriteSiteFile(folder / "addon" / entry.page, html);
         ++_pages;

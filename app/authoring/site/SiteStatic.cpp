@@ -41,9 +41,9 @@ h1{font-size:1.7rem;line-height:1.25;margin:.5rem 0 1rem}
 .gallery img{border-radius:.5rem}
 .description{max-width:46rem}
 .actions{display:flex;flex-wrap:wrap;gap:.75rem;margin:1.25rem 0}
-.button{display:inline-block;padding:.6rem 1.1rem;border-radius:.5rem;background:#2e7d32;color:#fff;font-weight:600;text-decoration:none}
+.button{display:inline-block;padding:.6rem 1.1rem;border:1px solid #2e7d32;border-radius:.5rem;background:#2e7d32;color:#fff;font-weight:600;text-decoration:none}
 .button.open{background:transparent;border:1px solid var(--accent);color:var(--accent)}
-.facts{display:grid;grid-template-columns:max-content 1fr;gap:.3rem 1rem;margin:0}
+.facts{display:grid;grid-template-columns:max-content 1fr;gap:.3rem 1rem;margin:0 0 1.5rem}
 .facts dt{color:var(--muted)}
 .facts dd{margin:0;overflow-wrap:anywhere}
 code{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:.85rem}
