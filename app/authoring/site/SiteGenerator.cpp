@@ -27,7 +27,6 @@
 namespace Authoring::Site {
 
 namespace fs = std::filesystem;
-using Addons::AddonKind;
 using Addons::AddonPageData;
 using Html::AppendEscaped;
 using Html::Escape;
@@ -50,7 +49,7 @@ constexpr const char* kRootPage = "index.html";
 const char* const kKindSlugs[4] = {"addons", "resource-packs", "worlds", "skins"};
 
 // One record as the site shows it.
-struct Entry {
+struct SiteEntry {
     Addons::AddonPageDataPtr record;
     int kind = 0;
     std::string storedName;  // the file name the application stores it under
@@ -62,7 +61,7 @@ struct Entry {
     std::vector<std::vector<PictureCopy>> gallery;
 };
 
-const std::string* TextIn(const std::vector<Localization::LocalizedString>& texts, LanguageCode language) {
+const std::string* SiteTextIn(const std::vector<Localization::LocalizedString>& texts, LanguageCode language) {
     const std::string* english = nullptr;
     for (const auto& text : texts) {
         if (text.Language == language) return &text.Item;
@@ -74,14 +73,14 @@ const std::string* TextIn(const std::vector<Localization::LocalizedString>& text
 // The name of a record in a language, as the cards show it; a record without one
 // there or in English is named by its first name (a link needs a text).
 std::string NameIn(const AddonPageData& record, LanguageCode language) {
-    if (const std::string* name = TextIn(record.AddonName, language); name && !name->empty()) return *name;
+    if (const std::string* name = SiteTextIn(record.AddonName, language); name && !name->empty()) return *name;
     for (const auto& name : record.AddonName)
         if (!name.Item.empty()) return name.Item;
     return {};
 }
 
 std::string DescriptionIn(const AddonPageData& record, LanguageCode language) {
-    const std::string* text = TextIn(record.LocalizedDescriptions, language);
+    const std::string* text = SiteTextIn(record.LocalizedDescriptions, language);
     return text ? *text : std::string();
 }
 
@@ -162,7 +161,7 @@ private:
             if (!fs::is_directory(_options.assets, error))
                 throw SiteError(_options.assets.string() + ": no such folder (the assets folder)");
             const auto records = Addons::Catalogue::ReadFile(_options.catalogue, displayName, _options.assets);
-            for (const auto& record : records) _entries.push_back(Entry{record});
+            for (const auto& record : records) _entries.push_back(SiteEntry{record});
         } catch (const Addons::CatalogueException& e) {
             throw SiteError(e.what());
         }
@@ -175,7 +174,7 @@ private:
         std::unordered_set<std::string> pageNames;
         std::set<std::string> copied;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
-            Entry& entry = _entries[i];
+            SiteEntry& entry = _entries[i];
             const AddonPageData& record = *entry.record;
             const std::string where = fmt::format("{}: /addons/{}", _options.catalogue.filename().string(), i);
             entry.kind = static_cast<int>(Addons::KindOf(record));
@@ -299,14 +298,14 @@ private:
         fs::create_directories(folder / "addon");
         WriteLists(language, folder, -1);
         for (int kind = 0; kind < 4; ++kind) WriteLists(language, folder, kind);
-        for (const Entry& entry : _entries) {
+        for (const SiteEntry& entry : _entries) {
             WriteAddonPage(language, folder, entry);
             if (_options.progress && (++_done % 256 == 0 || _done == _total)) _options.progress(_done, _total);
         }
         WriteSearchIndex(language, folder);
     }
 
-    void AppendCard(std::string& html, const SiteLanguage& language, const Entry& entry, bool lazy) const {
+    void AppendCard(std::string& html, const SiteLanguage& language, const SiteEntry& entry, bool lazy) const {
         const AddonPageData& record = *entry.record;
         html += "<li class=\"card\"><a href=\"addon/" + Html::EncodeSegment(entry.page) + "\">";
         AppendPicture(html, entry.card, "../site/pictures/", kCardSizes, "", lazy, false);
@@ -331,8 +330,8 @@ private:
     // The index pages of one kind (-1: all): pageSize cards a page, and links to the
     // other pages, so that without scripts every record is one link away from a list.
     void WriteLists(const SiteLanguage& language, const fs::path& folder, int kind) {
-        std::vector<const Entry*> shown;
-        for (const Entry& entry : _entries)
+        std::vector<const SiteEntry*> shown;
+        for (const SiteEntry& entry : _entries)
             if (kind < 0 || entry.kind == kind) shown.push_back(&entry);
         const std::size_t size = std::max<std::size_t>(1, _options.pageSize);
         const std::size_t count = std::max<std::size_t>(1, (shown.size() + size - 1) / size);
@@ -409,13 +408,13 @@ private:
         html += "</ul></nav>\n";
     }
 
-    std::string OpenInAppAddress(const Entry& entry) const {
+    std::string OpenInAppAddress(const SiteEntry& entry) const {
         if (_options.appLinkSource.empty()) return Html::EncodeSegment(entry.page);
         return "addon-catalogue://addon/" + Html::EncodeSegment(_options.appLinkSource) + "/" +
                Html::EncodeSegment(entry.storedName);
     }
 
-    void WriteAddonPage(const SiteLanguage& language, const fs::path& folder, const Entry& entry) {
+    void WriteAddonPage(const SiteLanguage& language, const fs::path& folder, const SiteEntry& entry) {
         const AddonPageData& record = *entry.record;
         const SiteTextSet& texts = language.texts;
         const std::string name = NameIn(record, language.code);
@@ -502,7 +501,7 @@ private:
     // and its name and description folded as the application's search folds them.
     void WriteSearchIndex(const SiteLanguage& language, const fs::path& folder) {
         nlohmann::ordered_json records = nlohmann::ordered_json::array();
-        for (const Entry& entry : _entries) {
+        for (const SiteEntry& entry : _entries) {
             const AddonPageData& record = *entry.record;
             const std::string name = NameIn(record, language.code);
             nlohmann::ordered_json pictures = nlohmann::ordered_json::array();
@@ -529,7 +528,7 @@ private:
     const SiteOptions& _options;
     const fs::path _stage;
     SitePictures _pictures;
-    std::vector<Entry> _entries;
+    std::vector<SiteEntry> _entries;
     std::size_t _pages = 0;
     std::uint64_t _done = 0;
     std::uint64_t _total = 0;

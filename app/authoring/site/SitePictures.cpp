@@ -66,7 +66,7 @@ void OnJpegError(j_common_ptr info) {
 // destructor: the rows go into a buffer the caller owns.
 bool DecodeJpegInto(const std::string& bytes, std::vector<std::uint8_t>& rgb, int& width, int& height,
                     JpegErrors& errors) {
-    jpeg_decompress_struct info;
+    jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
     if (setjmp(errors.jump)) {
@@ -144,7 +144,7 @@ Rgba Crop(const Rgba& picture, const Engine::Rect& rect, const std::string& name
 // The weights by which the source pixels of one axis make each target pixel: target
 // pixel i covers [i * scale, (i + 1) * scale) of the source.
 struct Span {
-    int first;
+    int first = 0;
     std::vector<float> weights;
 };
 
@@ -190,10 +190,10 @@ Rgba SitePictures::Scale(const Rgba& picture, int width, int height) {
             float sum[4] = {0, 0, 0, 0};
             for (std::size_t k = 0; k < span.weights.size(); ++k) {
                 const std::uint8_t* p = source + (static_cast<std::size_t>(span.first) + k) * 4;
-                const float alpha = p[3] * span.weights[k];
-                sum[0] += p[0] * alpha;
-                sum[1] += p[1] * alpha;
-                sum[2] += p[2] * alpha;
+                const float alpha = static_cast<float>(p[3]) * span.weights[k];
+                sum[0] += static_cast<float>(p[0]) * alpha;
+                sum[1] += static_cast<float>(p[1]) * alpha;
+                sum[2] += static_cast<float>(p[2]) * alpha;
                 sum[3] += alpha;
             }
             std::copy_n(sum, 4, target + static_cast<std::size_t>(x) * 4);

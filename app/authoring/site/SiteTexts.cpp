@@ -140,7 +140,7 @@ constexpr std::array<SiteLanguage, 5> kLanguages{{
       "."}},
 }};
 
-void ReplaceAll(std::string& text, std::string_view what, const std::string& with) {
+void ReplaceEvery(std::string& text, std::string_view what, const std::string& with) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
@@ -152,8 +152,8 @@ std::span<const SiteLanguage> SiteLanguages() { return kLanguages; }
 std::string FillIn(const char* text, const std::string& n, const std::string& name) {
     std::string result(text);
     // The name first: it comes from the catalogue and may itself hold "{n}".
-    ReplaceAll(result, "{n}", n);
-    ReplaceAll(result, "{name}", name);
+    ReplaceEvery(result, "{n}", n);
+    ReplaceEvery(result, "{name}", name);
     return result;
 }
 

@@ -28,7 +28,7 @@ using testing::HasSubstr;
 using testing::Not;
 using Json = nlohmann::json;
 
-Json Record(const std::string& name, const std::string& file) {
+Json SiteRecord(const std::string& name, const std::string& file) {
     return {{"AddonName", {{{"Language", 10}, {"Item", name}}}},
             {"ModMainImage", "pictures/1.png"},
             {"LocalizedDescriptions", {{{"Language", 10}, {"Item", "About " + name}}}},
@@ -76,10 +76,10 @@ struct SiteFolder {
 
 TEST(SiteGeneratorTest, WritesAnIndexAndAPagePerAddonInEachLanguage) {
     SiteFolder site;
-    Json castle = Record("Castle Pack", "castle.mcaddon");
+    Json castle = SiteRecord("Castle Pack", "castle.mcaddon");
     castle["AddonName"].push_back({{"Language", 30}, {"Item", "Набор «Замок»"}});
     castle["LocalizedDescriptions"].push_back({{"Language", 30}, {"Item", "Каменный замок.\nВторая строка."}});
-    Json world = Record("Sky Islands", "sky.mcworld");
+    Json world = SiteRecord("Sky Islands", "sky.mcworld");
     world["SupportedVersions"] = nullptr;
     const auto summary = GenerateSite(site.Options({castle, world}));
     EXPECT_EQ(summary.records, 2U);
@@ -141,7 +141,7 @@ TEST(SiteGeneratorTest, WritesAnIndexAndAPagePerAddonInEachLanguage) {
 
 TEST(SiteGeneratorTest, HostileCatalogueTextsStayTextAndNamesStayOneSegment) {
     SiteFolder site;
-    Json record = Record("<script>alert(\"name\")</script>&'", "evil\"><img src=x onerror=alert(1)>.mcaddon");
+    Json record = SiteRecord("<script>alert(\"name\")</script>&'", "evil\"><img src=x onerror=alert(1)>.mcaddon");
     record["LocalizedDescriptions"] = {{{"Language", 10}, {"Item", "<img src=x onerror=alert(1)>\u0001"}}};
     record["SupportedVersions"] = "\"><b>1.20";
     GenerateSite(site.Options({record}));
@@ -178,10 +178,12 @@ TEST(SiteGeneratorTest, HostileCatalogueTextsStayTextAndNamesStayOneSegment) {
 TEST(SiteGeneratorTest, PagesOfTheIndexAndRecordsOfOneFileName) {
     SiteFolder site;
     std::vector<Json> records;
-    for (int i = 0; i < 5; ++i) records.push_back(Record("Add-on " + std::to_string(i), fmt::format("a{}.mcaddon", i)));
+    records.reserve(7);
+    for (int i = 0; i < 5; ++i)
+        records.push_back(SiteRecord("Add-on " + std::to_string(i), fmt::format("a{}.mcaddon", i)));
     // Two records stored under one name (the reader warns) and one differing in case.
-    records.push_back(Record("Twin", "a0.mcaddon"));
-    records.push_back(Record("Upper", "A0.mcaddon"));
+    records.push_back(SiteRecord("Twin", "a0.mcaddon"));
+    records.push_back(SiteRecord("Upper", "A0.mcaddon"));
     auto options = site.Options(records);
     options.pageSize = 3;
     options.appLinkSource = "main source";
@@ -229,7 +231,7 @@ TEST(SiteGeneratorTest, PicturesAreScaledByTheAreaTheyCover) {
     EXPECT_EQ(webp.substr(0, 4), "RIFF");
     EXPECT_EQ(webp.substr(8, 4), "WEBP");
 
-    for (const std::string& bytes : {std::string("GIF89a......"), std::string("\x89PNG\r\n\x1a\n broken", 16),
+    for (const std::string& bytes : {std::string("GIF89a......"), std::string("\x89PNG\r\n\x1a\n broken", 15),
                                      std::string("\xff\xd8\xff broken", 10), std::string()}) {
         EXPECT_THROW(SitePictures::Decode(bytes, "bad.png"), Authoring::Site::PictureError) << bytes;
     }
@@ -237,11 +239,11 @@ TEST(SiteGeneratorTest, PicturesAreScaledByTheAreaTheyCover) {
 
 TEST(SiteGeneratorTest, AFailedBuildLeavesTheLastSiteAndARebuildReplacesIt) {
     SiteFolder site;
-    GenerateSite(site.Options({Record("First", "first.mcaddon"), Record("Second", "second.mcaddon")}));
+    GenerateSite(site.Options({SiteRecord("First", "first.mcaddon"), SiteRecord("Second", "second.mcaddon")}));
     WriteFile(site.out / "catalogue.json", "the signed catalogue beside the site");
     const std::string before = site.Page("en/index.html");
 
-    const auto fails = [&](SiteOptions options, const std::string& message) {
+    const auto fails = [&](const SiteOptions& options, const std::string& message) {
         try {
             GenerateSite(options);
             ADD_FAILURE() << "no error, expected " << message;
@@ -252,18 +254,18 @@ TEST(SiteGeneratorTest, AFailedBuildLeavesTheLastSiteAndARebuildReplacesIt) {
         EXPECT_THAT(AuthoringTests::Listing(site.out),
                     (std::vector<std::string>{"catalogue.json", "en", "es", "id", "index.html", "pt", "ru", "site"}));
     };
-    auto missing = site.Options({Record("Third", "third.mcaddon")});
+    auto missing = site.Options({SiteRecord("Third", "third.mcaddon")});
     fs::remove(site.assets / "third.mcaddon");
     fails(missing, "catalogue.json: /addons/0: the add-on file third.mcaddon is in none of");
-    Json wrong = Record("Third", "third.mcaddon");
+    Json wrong = SiteRecord("Third", "third.mcaddon");
     wrong["Sha256"] = std::string(64, 'a');
     fails(site.Options({wrong}), "has the SHA-256");
-    fails(site.Options({Record("Outside", "../outside.mcaddon")}), "/addons/0/ModFileName");
-    Json broken = Record("Third", "third.mcaddon");
+    fails(site.Options({SiteRecord("Outside", "../outside.mcaddon")}), "/addons/0/ModFileName");
+    Json broken = SiteRecord("Third", "third.mcaddon");
     broken["Images"] = {"pictures/none.png"};
     fails(site.Options({broken}), "none.png");
     WriteFile(site.assets / "pictures/text.png", "not a picture at all");
-    Json notPicture = Record("Third", "third.mcaddon");
+    Json notPicture = SiteRecord("Third", "third.mcaddon");
     notPicture["Images"] = {"pictures/text.png"};
     fails(site.Options({notPicture}), "pictures/text.png");
 
@@ -271,11 +273,11 @@ TEST(SiteGeneratorTest, AFailedBuildLeavesTheLastSiteAndARebuildReplacesIt) {
     const fs::path files = site.temporary.path() / "files";
     fs::create_directories(files);
     WriteFile(files / "third.mcaddon", "third");
-    Json served = Record("Served", "");
+    Json served = SiteRecord("Served", "");
     served["IsLoadFromServer"] = true;
     served["ServerPathToMod"] = "https://example.com/mods/served.mcworld";
     served["Sha256"] = std::string(64, 'B');
-    auto options = site.Options({Record("Third", "third.mcaddon"), served});
+    auto options = site.Options({SiteRecord("Third", "third.mcaddon"), served});
     fs::remove(site.assets / "third.mcaddon");
     options.fileFolders = {files};
     GenerateSite(options);
