@@ -227,6 +227,7 @@ private:
             }
 
             try {
+                // The reader refuses a record without its pictures, so none is null here.
                 entry.card = _pictures.Copies(*record.ModMainImage, kCardWidths);
                 for (const auto& image : record.Images) entry.gallery.push_back(_pictures.Copies(*image, kPageWidths));
             } catch (const PictureError& e) {

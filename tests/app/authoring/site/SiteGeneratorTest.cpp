@@ -261,6 +261,10 @@ TEST(SiteGeneratorTest, AFailedBuildLeavesTheLastSiteAndARebuildReplacesIt) {
     wrong["Sha256"] = std::string(64, 'a');
     fails(site.Options({wrong}), "has the SHA-256");
     fails(site.Options({SiteRecord("Outside", "../outside.mcaddon")}), "/addons/0/ModFileName");
+    Json script = SiteRecord("Script", "");
+    script["IsLoadFromServer"] = true;
+    script["ServerPathToMod"] = "javascript:alert(1)//x.mcworld";
+    fails(site.Options({script}), "/addons/0/ServerPathToMod");
     Json broken = SiteRecord("Third", "third.mcaddon");
     broken["Images"] = {"pictures/none.png"};
     fails(site.Options({broken}), "none.png");
