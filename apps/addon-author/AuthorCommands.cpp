@@ -130,13 +130,15 @@ int AuthorCommands::Split(const std::string& text, int count) {
 }
 
 int AuthorCommands::Site(const fs::path& catalogue, const fs::path& assets, const fs::path& out,
-                         const std::vector<std::string>& fileFolders, std::size_t pageSize) {
+                         const std::vector<std::string>& fileFolders, std::size_t pageSize,
+                         const std::string& baseUrl) {
     Authoring::Site::SiteOptions options;
     options.catalogue = catalogue;
     options.assets = assets;
     options.out = out;
     options.fileFolders.assign(fileFolders.begin(), fileFolders.end());
     options.pageSize = pageSize;
+    options.baseUrl = baseUrl;
     ProgressLine progress("Writing the site " + out.string());
     options.progress = [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
     Authoring::Site::SiteSummary summary;

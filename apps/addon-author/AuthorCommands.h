@@ -34,8 +34,8 @@ public:
     static int Split(const std::string& text, int count);
     // Writes the web catalogue of a catalogue file into OUT and prints its root page.
     static int Site(const std::filesystem::path& catalogue, const std::filesystem::path& assets,
-                    const std::filesystem::path& out, const std::vector<std::string>& fileFolders,
-                    std::size_t pageSize);
+                    const std::filesystem::path& out, const std::vector<std::string>& fileFolders, std::size_t pageSize,
+                    const std::string& baseUrl);
 };
 
 }  // namespace AddonAuthor

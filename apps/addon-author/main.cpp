@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     std::string siteCatalogue, siteAssets, siteOut;
     std::vector<std::string> siteFiles;
     std::size_t sitePageSize = 48;
+    std::string siteBaseUrl;
     auto* site = app.add_subcommand(
         "site",
         "Write the web catalogue of a catalogue file: an index of every add-on and a page per add-on in each "
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
                      "A folder holding add-on files by their file names; repeatable, searched in order "
                      "(default: ASSETS). Packaged add-ons must be found; a served one found here gets its size "
                      "and SHA-256");
+    site->add_option("--base-url", siteBaseUrl,
+                     "The site's own address, such as https://example.com/addons/: the language links become "
+                     "absolute and each page names its canonical address (default: every address relative)");
     site->add_option("--page-size", sitePageSize, "Add-ons per index page (default: 48)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{10000}));
 
@@ -144,7 +148,8 @@ int main(int argc, char** argv) {
         if (*sign) return AuthorCommands::Sign(signFile, signKey);
 
         if (*split) return AuthorCommands::Split(splitText, splitCount);
-        if (*site) return AuthorCommands::Site(siteCatalogue, siteAssets, siteOut, siteFiles, sitePageSize);
+        if (*site)
+            return AuthorCommands::Site(siteCatalogue, siteAssets, siteOut, siteFiles, sitePageSize, siteBaseUrl);
     } catch (const std::exception& error) {
         PrintError(error.what());
         return 1;

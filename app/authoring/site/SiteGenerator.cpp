@@ -89,6 +89,15 @@ std::string RandomSuffix() {
     return fmt::format("{:08x}{:08x}", device(), device());
 }
 
+// The site's own address, for absolute hreflang and canonical links.
+std::string BaseUrl(const std::string& given) {
+    if (given.empty()) return given;
+    const auto starts = [&](std::string_view scheme) { return given.compare(0, scheme.size(), scheme) == 0; };
+    if (!(starts("https://") || starts("http://")) || given.find_first_of(" \t\r\n\"<>") != std::string::npos)
+        throw SiteError(given + ": the site's address must be an http or https address");
+    return given.back() == '/' ? given : given + '/';
+}
+
 std::optional<fs::path> FindFile(const std::vector<fs::path>& folders, const std::string& name) {
     for (const auto& folder : folders) {
         std::error_code error;
@@ -136,6 +145,7 @@ class Builder {
 public:
     Builder(const SiteOptions& options, fs::path stage)
         : _options(options),
+          _baseUrl(BaseUrl(options.baseUrl)),
           _stage(std::move(stage)),
           _pictures(_stage / kSiteFolder / "pictures", options.out / kSiteFolder / "pictures") {}
 
@@ -237,33 +247,37 @@ private:
     }
 
     // The head of a page: its language, title, stylesheet, and its address in each
-    // language (`addressIn` gives the address of the page in a language, from this page).
-    template <class AddressIn>
+    // language. `pathIn` gives the page's path from the site's root in a language;
+    // the links go through `toRoot` (relative), or start at the base address when the
+    // site has one, with the page's canonical address beside them.
+    template <class PathIn>
     void AppendHead(std::string& html, const SiteLanguage& language, const std::string& title,
-                    const std::string& toRoot, const AddressIn& addressIn, const std::string& defaultAddress,
-                    const std::string& bodyAttributes) {
+                    const std::string& toRoot, const std::string& selfPath, const PathIn& pathIn,
+                    const std::string& defaultPath, const std::string& bodyAttributes) {
+        const std::string& start = _baseUrl.empty() ? toRoot : _baseUrl;
         html += fmt::format("<!doctype html>\n<html lang=\"{}\">\n<head>\n<meta charset=\"utf-8\">\n", language.tag);
         html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
         AppendEscaped(html, title);
         html += "</title>\n<link rel=\"stylesheet\" href=\"" + toRoot + "site/site.css\">\n";
         html += "<link rel=\"icon\" href=\"" + toRoot + "site/icon.svg\" type=\"image/svg+xml\">\n";
+        if (!_baseUrl.empty()) html += "<link rel=\"canonical\" href=\"" + Escape(_baseUrl + selfPath) + "\">\n";
         for (const SiteLanguage& other : SiteLanguages())
             html += fmt::format("<link rel=\"alternate\" hreflang=\"{}\" href=\"{}\">\n", other.tag,
-                                Escape(addressIn(other)));
-        html += "<link rel=\"alternate\" hreflang=\"x-default\" href=\"" + Escape(defaultAddress) + "\">\n";
+                                Escape(start + pathIn(other)));
+        html += "<link rel=\"alternate\" hreflang=\"x-default\" href=\"" + Escape(start + defaultPath) + "\">\n";
         html += "</head>\n<body" + bodyAttributes + ">\n";
     }
 
     // The top bar: the site's name and the language switch.
-    template <class AddressIn>
-    void AppendTop(std::string& html, const SiteLanguage& language, const std::string& home,
-                   const AddressIn& addressIn) {
+    template <class PathIn>
+    void AppendTop(std::string& html, const SiteLanguage& language, const std::string& home, const std::string& toRoot,
+                   const PathIn& pathIn) {
         html += "<header class=\"top\"><a class=\"brand\" href=\"" + home + "\">Addon Catalogue</a>\n";
         html += fmt::format("<nav class=\"langs\" aria-label=\"{}\"><ul>", Escape(language.texts.language));
         for (const SiteLanguage& other : SiteLanguages()) {
-            html +=
-                fmt::format("<li><a href=\"{}\" hreflang=\"{}\" lang=\"{}\"{}>{}</a></li>", Escape(addressIn(other)),
-                            other.tag, other.tag, &other == &language ? " aria-current=\"page\"" : "", other.name);
+            html += fmt::format("<li><a href=\"{}\" hreflang=\"{}\" lang=\"{}\"{}>{}</a></li>",
+                                Escape(toRoot + pathIn(other)), other.tag, other.tag,
+                                &other == &language ? " aria-current=\"page\"" : "", other.name);
         }
         html += "</ul></nav></header>\n";
     }
@@ -276,7 +290,7 @@ private:
         std::string html;
         const SiteLanguage& english = SiteLanguages().front();
         AppendHead(
-            html, english, "Addon Catalogue", "",
+            html, english, "Addon Catalogue", "", kRootPage,
             [](const SiteLanguage& other) { return std::string(other.tag) + "/index.html"; }, kRootPage, " data-root");
         html += "<main class=\"choose\">\n<h1>Addon Catalogue</h1>\n<ul>";
         for (const SiteLanguage& language : SiteLanguages()) {
@@ -344,11 +358,11 @@ private:
             const std::string title = (kind < 0 ? std::string(texts.heading) : std::string(texts.kindChips[kind])) +
                                       (number > 1 ? " (" + FillIn(texts.page, std::to_string(number)) + ")" : "") +
                                       " · Addon Catalogue";
-            const auto addressIn = [&](const SiteLanguage& other) { return fmt::format("../{}/{}", other.tag, name); };
-            AppendHead(html, language, title, "../", addressIn, "../index.html",
+            const auto pathIn = [&](const SiteLanguage& other) { return fmt::format("{}/{}", other.tag, name); };
+            AppendHead(html, language, title, "../", pathIn(language), pathIn, kRootPage,
                        fmt::format(" data-index=\"search.json\" data-kind=\"{}\"",
                                    kind < 0 ? std::string() : std::to_string(kind)));
-            AppendTop(html, language, "index.html", addressIn);
+            AppendTop(html, language, "index.html", "../", pathIn);
             html += "<main>\n<h1>";
             html += texts.heading;
             html += "</h1>\n<form class=\"search\" id=\"search\" role=\"search\" hidden><label for=\"q\">";
@@ -422,11 +436,10 @@ private:
         const std::string page = Html::EncodeSegment(entry.page);
         std::string html;
         html.reserve(6144);
-        const auto addressIn = [&](const SiteLanguage& other) {
-            return fmt::format("../../{}/addon/{}", other.tag, page);
-        };
-        AppendHead(html, language, name + " · Addon Catalogue", "../../", addressIn, "../../en/addon/" + page, "");
-        AppendTop(html, language, "../index.html", addressIn);
+        const auto pathIn = [&](const SiteLanguage& other) { return fmt::format("{}/addon/{}", other.tag, page); };
+        AppendHead(html, language, name + " · Addon Catalogue", "../../", pathIn(language), pathIn,
+                   pathIn(SiteLanguages().front()), "");
+        AppendTop(html, language, "../index.html", "../../", pathIn);
         html += "<main class=\"addon\">\n<p class=\"back\"><a href=\"../index.html\">";
         html += texts.allAddons;
         html += "</a></p>\n<h1>";
@@ -527,6 +540,7 @@ private:
     }
 
     const SiteOptions& _options;
+    const std::string _baseUrl;  // empty, or an http(s) address ending in '/'
     const fs::path _stage;
     SitePictures _pictures;
     std::vector<SiteEntry> _entries;

@@ -50,6 +50,10 @@ struct SiteOptions {
     // folder when empty). A packaged record's file must be found; a served record's is
     // optional and gives its size and SHA-256 when the catalogue has no Sha256.
     std::vector<std::filesystem::path> fileFolders;
+    // The site's own address ("https://example.com/addons/"): hreflang links then are
+    // absolute, as search engines want them, and each page names its canonical address.
+    // Empty: every address is relative.
+    std::string baseUrl;
     // Cards per index page.
     std::size_t pageSize = 48;
     // "Open in the app" goes to addon-catalogue://addon/SOURCE/FILE when a source name is

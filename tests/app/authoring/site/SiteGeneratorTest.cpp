@@ -187,6 +187,7 @@ TEST(SiteGeneratorTest, PagesOfTheIndexAndRecordsOfOneFileName) {
     auto options = site.Options(records);
     options.pageSize = 3;
     options.appLinkSource = "main source";
+    options.baseUrl = "https://example.com/addons";
     const auto summary = GenerateSite(options);
     EXPECT_EQ(summary.records, 7U);
 
@@ -203,6 +204,16 @@ TEST(SiteGeneratorTest, PagesOfTheIndexAndRecordsOfOneFileName) {
     EXPECT_THAT(second, HasSubstr("aria-current=\"page\" aria-label=\"Page 2\">2</a>"));
     EXPECT_THAT(second, HasSubstr("<h2>Add-on 3</h2>"));
     EXPECT_THAT(second, Not(HasSubstr("<h2>Add-on 2</h2>")));
+    // With the site's address, the language links are absolute and each page names its own.
+    const std::string russian = site.Page("ru/addon/a1.mcaddon.html");
+    EXPECT_THAT(russian,
+                HasSubstr("<link rel=\"canonical\" href=\"https://example.com/addons/ru/addon/a1.mcaddon.html\">"));
+    EXPECT_THAT(russian, HasSubstr("hreflang=\"es\" href=\"https://example.com/addons/es/addon/a1.mcaddon.html\">"));
+    EXPECT_THAT(russian,
+                HasSubstr("hreflang=\"x-default\" href=\"https://example.com/addons/en/addon/a1.mcaddon.html\">"));
+    EXPECT_THAT(russian, HasSubstr("<li><a href=\"../../es/addon/a1.mcaddon.html\" hreflang=\"es\""));
+    EXPECT_THAT(site.Page("index.html"),
+                HasSubstr("<link rel=\"canonical\" href=\"https://example.com/addons/index.html\">"));
     EXPECT_THAT(site.Page("en/addon/a1.mcaddon.html"),
                 HasSubstr("href=\"addon-catalogue://addon/main%20source/a1.mcaddon\">Open in the app"));
     EXPECT_EQ(summary.pictures, 3U) << "two pictures, each copied once: 320 and 640 wide, 640 for the page";
@@ -265,6 +276,9 @@ TEST(SiteGeneratorTest, AFailedBuildLeavesTheLastSiteAndARebuildReplacesIt) {
     script["IsLoadFromServer"] = true;
     script["ServerPathToMod"] = "javascript:alert(1)//x.mcworld";
     fails(site.Options({script}), "/addons/0/ServerPathToMod");
+    auto badAddress = site.Options({SiteRecord("Third", "third.mcaddon")});
+    badAddress.baseUrl = "javascript:alert(1)";
+    fails(badAddress, "javascript:alert(1): the site's address must be an http or https address");
     Json broken = SiteRecord("Third", "third.mcaddon");
     broken["Images"] = {"pictures/none.png"};
     fails(site.Options({broken}), "none.png");
