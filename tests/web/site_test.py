@@ -88,6 +88,11 @@ def kind_of(record):
     return 0
 
 
+def description_in(record, language="en"):
+    texts = {n["Language"]: n["Item"] for n in record["LocalizedDescriptions"]}
+    return (texts.get(CODES[language]) or texts.get(10) or "").lower()
+
+
 def name_in(record, language):
     names = {n["Language"]: n["Item"] for n in record["AddonName"]}
     return names.get(CODES[language]) or names.get(10) or record["AddonName"][0]["Item"]
@@ -313,6 +318,19 @@ class Run:
             self.type_query(driver, query)
             self.wait_for_cards(driver, [expected], f'typing "{query}" on the {language} pages')
         self.console_errors(driver, "the searches in other languages")
+
+        # Results come a page's worth at a time (four in the site of pages of four).
+        self.open(driver, f"{base}/../paged/en/page-2.html")
+        page_two = [c[0] for c in self.cards(driver)]
+        self.type_query(driver, "a")
+        matching = [n for n in names if "a" in n.lower() or "a" in description_in(self.records[names.index(n)])]
+        self.wait_for_cards(driver, matching[:4], 'typing "a" in the site of pages of four')
+        more = driver.find_element(By.ID, "more")
+        check(more.is_displayed(), '"Show more" is not shown when more results are there')
+        more.click()
+        self.wait_for_cards(driver, matching[:8], '"Show more"')
+        self.type_query(driver, "")
+        self.wait_for_cards(driver, page_two, "the emptied field on the second page")
         self.ok("queries in Russian, Portuguese and Spanish find their names, whatever their case and accents")
 
     def pages(self, base, folder="site"):

@@ -360,8 +360,8 @@ private:
                                       " · Addon Catalogue";
             const auto pathIn = [&](const SiteLanguage& other) { return fmt::format("{}/{}", other.tag, name); };
             AppendHead(html, language, title, "../", pathIn(language), pathIn, kRootPage,
-                       fmt::format(" data-index=\"search.json\" data-kind=\"{}\"",
-                                   kind < 0 ? std::string() : std::to_string(kind)));
+                       fmt::format(" data-index=\"search.json\" data-kind=\"{}\" data-batch=\"{}\"",
+                                   kind < 0 ? std::string() : std::to_string(kind), size));
             AppendTop(html, language, "index.html", "../", pathIn);
             html += "<main>\n<h1>";
             html += texts.heading;

@@ -64,7 +64,6 @@ const char* SiteScript() {
   'use strict';
   var STORE = 'addon-catalogue-language';
   var LANGUAGES = ['en', 'ru', 'id', 'pt', 'es'];
-  var BATCH = 48;
   var body = document.body;
 
   function remember(tag) { try { localStorage.setItem(STORE, tag); } catch (e) { /* no storage */ } }
@@ -102,6 +101,8 @@ const char* SiteScript() {
   var allChip = document.querySelector('.chip[data-kind=""]');
   var chips = Array.prototype.slice.call(document.querySelectorAll('.chip[data-kind]:not([data-kind=""])'));
   var staticCards = Array.prototype.slice.call(list.children);
+  // Results come as many at a time as an index page holds.
+  var batch = parseInt(body.getAttribute('data-batch'), 10) || 48;
   var initialKind = body.getAttribute('data-kind') || '';
   var kinds = {};
   if (initialKind) kinds[initialKind] = true;
@@ -173,10 +174,10 @@ const char* SiteScript() {
   }
 
   function showMore() {
-    var end = Math.min(matches.length, shown + BATCH);
-    var batch = document.createDocumentFragment();
-    for (; shown < end; shown++) batch.appendChild(card(matches[shown]));
-    list.appendChild(batch);
+    var end = Math.min(matches.length, shown + batch);
+    var cards = document.createDocumentFragment();
+    for (; shown < end; shown++) cards.appendChild(card(matches[shown]));
+    list.appendChild(cards);
     more.hidden = shown >= matches.length;
   }
 
