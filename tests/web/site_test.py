@@ -48,8 +48,8 @@ def skip(reason):
 
 
 if os.environ.get("AC_SANITIZE"):
-    skip(f"the browser test runs in the default preset only (this is a {os.environ['AC_SANITIZE']} build, "
-         "and the browser and the site generator's output do not change with it)")
+    skip(f"the browser test runs in the default preset only (this build has the {os.environ['AC_SANITIZE']} "
+         "sanitizer, which changes neither the browser nor the pages the generator writes)")
 
 try:
     from selenium import webdriver
