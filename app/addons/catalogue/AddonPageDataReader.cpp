@@ -105,21 +105,6 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
     return text;
 }
 
-// The size is shown as written, followed by " mb", so it must read as a size: empty, or
-// a plain decimal number of sensible length ("12", "12.5", "0,3"), never "-5", "NaN" or
-// a million digits.
-bool IsShownSize(std::string_view size) {
-    if (size.empty()) return true;
-    if (size.size() > 12) return false;
-    const std::size_t separator = size.find_first_of(".,");
-    const std::string_view whole = size.substr(0, separator);
-    const std::string_view fraction = separator == std::string_view::npos ? "" : size.substr(separator + 1);
-    auto digits = [](std::string_view part) {
-        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digits(whole) && (separator == std::string_view::npos || digits(fraction));
-}
-
 }  // namespace
 
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
@@ -167,11 +152,11 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
             context.Fail("0 (InterAd) or 1 (RewardAd)");
         data->RewardAdType = static_cast<RewardAdType>(value.get<int>());
     }
+    // The size is display text, shown as written ("12.5", "12.5 MB", "<1"): never parsed.
     data->FileSize = ReadString(Required(record, "FileSize", "a string", context), "FileSize", context);
-    if (!IsShownSize(data->FileSize)) {
+    if (data->FileSize.find('\0') != std::string::npos) {
         LoadContext::PathScope scope(context, "FileSize");
-        context.Fail(
-            "a size in megabytes such as \"12.5\" (digits, one decimal point, at most 12 characters), or \"\"");
+        context.Fail("a text without NUL characters");
     }
     {
         const json& value = Required(record, "IsLoadFromServer", "a boolean", context);
