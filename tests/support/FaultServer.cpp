@@ -247,6 +247,7 @@ void FaultServer::Handle(int fd) {
     std::string validators;
     if (!file.etag.empty()) validators += "ETag: " + file.etag + "\r\n";
     if (!file.lastModified.empty()) validators += "Last-Modified: " + file.lastModified + "\r\n";
+    if (!file.date.empty()) validators += "Date: " + file.date + "\r\n";
     const std::string length = std::to_string(file.body.size());
     if (method == "HEAD") {
         if (file.holdHead && !WaitForRelease(fd)) return;
@@ -268,7 +269,8 @@ void FaultServer::Handle(int fd) {
     const std::string range = header("Range");
     const std::string ifRange = header("If-Range");
     const bool rangeApplies = file.ranges && range.rfind("bytes=", 0) == 0 &&
-                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
+                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified ||
+                               file.rangeFault == ServedFile::RangeFault::IgnoresIfRange);
     std::size_t from = 0;
     if (rangeApplies) {
         from = std::stoull(range.substr(6));
