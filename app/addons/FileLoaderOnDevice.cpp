@@ -148,8 +148,10 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
 Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::filesystem::path target,
                                                       ProgressCallback progressUpdate, bool fromServer,
                                                       const Extras& extras) {
+    int stalls = 0;
     for (std::size_t attempt = 0;; ++attempt) {
         const Attempt outcome = co_await BeginDownloadingContent(url, target, progressUpdate, extras);
+        if (outcome.stalled) ++stalls;
         if (outcome.result == LoadResult::Success) {
             const Engine::WebRequest& request = *_webRequest;
             std::error_code error;
@@ -161,7 +163,7 @@ Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::file
             co_return LoadResult::Success;
         }
         if (outcome.result == LoadResult::Abort) co_return LoadResult::Abort;
-        const bool last = !outcome.transient || attempt >= _settings.retryDelays.size();
+        const bool last = !outcome.transient || attempt >= _settings.retryDelays.size() || stalls > 1;
         if (last) {
             // Only the failure that ends the fetch is told.
             if (!outcome.kind.empty()) {
@@ -284,6 +286,7 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
         _isAborted = false;
         attempt.result = aborted ? LoadResult::Abort : LoadResult::ConnectionError;
         attempt.transient = !aborted;
+        attempt.stalled = !aborted && request.Stalled();
         attempt.error = request.Error();
         co_return attempt;
     }

@@ -14,8 +14,9 @@
 //
 // Server downloads resume: a broken transfer keeps its partial file, and the next try
 // continues it (see WebRequest). Transient failures (no connection, a connection reset
-// or cut short, a stall, a 5xx answer) are tried again after the `retryDelays` (1 s,
-// 2 s, 4 s), each try resuming where the last one stopped; client errors (4xx), disk
+// or cut short, a 5xx answer) are tried again after the `retryDelays` (1 s, 2 s, 4 s),
+// each try resuming where the last one stopped; a stall is tried again once (each one
+// costs the whole stall timeout, so a stalled server alerts after two of them, not four); client errors (4xx), disk
 // and access failures and a damaged file end the fetch at once. Only the last failure
 // is logged, reported and returned. An abort during a wait ends the fetch on the next
 // frame. A file whose SHA-256 is not the record's is never stored: FileDamaged. The stored name is the last segment of
@@ -98,8 +99,9 @@ private:
     struct Attempt {
         LoadResult result = LoadResult::UnknownError;
         bool transient = false;
-        std::string kind;   // the request's result kind, "ProtocolError", ...
-        std::string error;  // the request's error text
+        bool stalled = false;  // nothing came for the stall timeout
+        std::string kind;      // the request's result kind, "ProtocolError", ...
+        std::string error;     // the request's error text
     };
     class DigestJob;
 

@@ -133,6 +133,9 @@ public:
     const std::string& Digest() const { return _shared->sha256; }
     // True when the data was complete but its digest was not the expected one.
     bool DigestMismatch() const { return _shared->digestMismatch; }
+    // True when the transfer ended as ConnectionError because nothing came for the
+    // stall timeout.
+    bool Stalled() const { return _shared->stalled; }
     // The final HTTP status, 0 for local sources or when none came.
     long ResponseCode() const { return _shared->responseCode.load(std::memory_order_relaxed); }
 
@@ -158,6 +161,7 @@ public:
         int fileError = 0;
         std::string sha256;
         bool digestMismatch = false;
+        bool stalled = false;
     };
 
 private:
@@ -168,6 +172,7 @@ private:
         std::string error;
         int fileError = 0;
         bool digestMismatch = false;
+        bool stalled = false;
     };
     Completion RunWeb();
     Completion RunFile();

@@ -420,8 +420,10 @@ WebRequest::Completion WebRequest::RunWeb() {
             return Completion{WebRequestResult::ConnectionError, "Request aborted"};
         }
         if (outcome.end == CurlSession::End::Stalled) {
-            return Completion{WebRequestResult::ConnectionError,
-                              fmt::format("no data received for {} ms", _options.stallTimeout.count())};
+            Completion stalled{WebRequestResult::ConnectionError,
+                               fmt::format("no data received for {} ms", _options.stallTimeout.count())};
+            stalled.stalled = true;
+            return stalled;
         }
         if (transfer.fileError != 0) {
             return Completion{WebRequestResult::DataProcessingError, transfer.fileErrorText, transfer.fileError};
