@@ -10,7 +10,10 @@
 // manifest says it came from the same address (and, when the record gives a SHA-256,
 // its bytes have that digest) and its length equals the server's Content-Length (asked
 // with a HEAD request); a size check that fails, or a server that refuses the HEAD or
-// gives no length, means "size unknown" and the file is fetched again.
+// gives no length, means "size unknown" and the file is fetched again. When the size
+// check cannot reach the server at all (refused, unreachable, unknown name, time-out),
+// that copy is used as it is, at once and without retries (offline use), and one info
+// line says so.
 //
 // Server downloads resume: a broken transfer keeps its partial file, and the next try
 // continues it (see WebRequest). Transient failures (no connection, a connection reset
@@ -105,7 +108,14 @@ private:
     };
     class DigestJob;
 
-    Engine::Task<std::optional<std::uint64_t>> FileSizeFromUrl(std::string url);
+    // The server's size of the file; nullopt when it gives none, and `unreachable` when
+    // the server could not be reached at all.
+    struct ServerSize {
+        std::optional<std::uint64_t> size;
+        bool unreachable = false;
+        std::string error;
+    };
+    Engine::Task<ServerSize> FileSizeFromUrl(std::string url);
     Engine::Task<LoadResult> Transfer(std::string url, std::filesystem::path target, ProgressCallback progressUpdate,
                                       bool fromServer, const Extras& extras);
     Engine::Task<Attempt> BeginDownloadingContent(std::string urlToDownloadFrom, std::filesystem::path pathToDownloadTo,
