@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/addons/AddonFileName.h"
+#include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/platform/Sha256.h"
@@ -82,6 +83,13 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
 // catalogue of many records holds no picture's pixels. A sprite of a texture's part
 // ({"texture": ...}) is read whole.
 Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
+    // A served picture that did not come whole has a placeholder in its place.
+    if (auto* catalogue = dynamic_cast<Addons::CatalogueLoadContext*>(&context)) {
+        const json* path = value.is_object() && value.contains("texture") ? &value["texture"] : &value;
+        if (path->is_string()) {
+            if (auto placeholder = catalogue->PlaceholderFor(path->get<std::string>())) return placeholder;
+        }
+    }
     if (!value.is_string()) return ReadPicture(value, context);
     const std::string path = value.get<std::string>();
     if (path.empty()) context.Fail("the path of a picture");
