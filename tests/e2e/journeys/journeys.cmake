@@ -20,3 +20,4 @@ function(ac_add_journey script)
 endfunction()
 
 ac_add_journey(offline_open.sh nginx python addon-serve)
+ac_add_journey(update_resumed.sh nginx python addon-serve)

@@ -32,7 +32,7 @@ journey_end() {
   local status=$?
   if [ -n "$stopped_pid" ]; then kill -CONT "$stopped_pid" 2>/dev/null || true; fi
   stop_server
-  stop_relay >/dev/null
+  stop_relay
   if [ "$status" -eq 0 ]; then echo "$name: passed"; fi
   exit "$status"
 }
@@ -115,13 +115,12 @@ start_relay() {
   fail "the relay did not start"
 }
 
-# Prints what the relay saw ("get K range=R" lines, "cut N").
+# Stops the relay; $work/relay.out then tells what it saw ("get K range=R" lines, "cut N").
 stop_relay() {
   if [ -n "$relay_pid" ]; then
     kill "$relay_pid" 2>/dev/null || true
     wait "$relay_pid" 2>/dev/null || true
     relay_pid=""
-    grep -v '^port ' "$work/relay.out" || true
   fi
 }
 
