@@ -21,3 +21,4 @@ endfunction()
 
 ac_add_journey(offline_open.sh nginx python addon-serve)
 ac_add_journey(update_resumed.sh nginx python addon-serve)
+ac_add_journey(same_second.sh nginx)
