@@ -130,8 +130,11 @@ void FaultServer::Release() { _released = true; }
 
 int FaultServer::RequestCount(const std::string& method, const std::string& path) const {
     std::lock_guard lock(_mutex);
+    std::string wanted = method;
+    wanted += ' ';
+    wanted += path;
     int count = 0;
-    for (const auto& request : _requests) count += request == method + " " + path ? 1 : 0;
+    for (const auto& request : _requests) count += request == wanted ? 1 : 0;
     return count;
 }
 
@@ -150,7 +153,7 @@ int FaultServer::RefusingPort() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);  // getsockname tells the port
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);  // bound but never listening: connections to it are refused
