@@ -185,6 +185,16 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
     EXPECT_NE(RefusalOf(json{{"records", json::array()}}).find("catalogue.json: /records: unknown key"),
               std::string::npos);
     EXPECT_NE(RefusalOf(json::array()).find("catalogue.json: /: expected an object"), std::string::npos);
+    // The pictures' digests of a served catalogue: a map of SHA-256s, or nothing.
+    const std::string digest(64, 'a');
+    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", digest}}}}),
+              "<accepted>");
+    EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", "abc"}}}})
+                  .find("/PictureSha256/addons/castle/1.png: expected a SHA-256 in 64 hex digits"),
+              std::string::npos);
+    EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", json::array()}})
+                  .find("/PictureSha256: expected an object"),
+              std::string::npos);
 }
 
 TEST(CatalogueTest, AServerRecordNeedsNoFileNameAndKeepsItsAddress) {
