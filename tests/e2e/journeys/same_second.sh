@@ -37,6 +37,8 @@ waitfor page OpenModPage 3
 waitfor text "No connection to the server." 30
 SCRIPT
 run_app cut "$work/cut.script" --catalogue "$work/catalogue.json"
+# Nothing to continue by a weak date: the cut part is not kept.
+expect_no_part
 
 # The same size, the same date, other bytes.
 head -c 2000000 /dev/urandom > "$file"
