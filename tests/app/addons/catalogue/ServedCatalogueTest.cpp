@@ -44,14 +44,14 @@ const CatalogueSignature::KeyPair& Keys() {
     return keys;
 }
 
-std::string DigestOf(const std::string& bytes) {
+std::string ServedDigestOf(const std::string& bytes) {
     Engine::Sha256 digest;
     digest.Update(bytes.data(), bytes.size());
     return digest.FinishHex();
 }
 
 // The served picture: the bundled castle's first.
-const std::string& Picture() {
+const std::string& ServedPicture() {
     static const std::string picture = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/1.png");
     return picture;
 }
@@ -65,7 +65,9 @@ json ServedCatalogueOf(std::uint64_t version, const std::vector<std::string>& na
         record["Images"] = {"pictures/main.png"};
         addons.push_back(record);
     }
-    return {{"Version", version}, {"addons", addons}, {"PictureSha256", {{"pictures/main.png", DigestOf(Picture())}}}};
+    return {{"Version", version},
+            {"addons", addons},
+            {"PictureSha256", {{"pictures/main.png", ServedDigestOf(ServedPicture())}}}};
 }
 
 std::string NameOf(const Addons::AddonPageDataPtr& record) { return record->AddonName.front().Item; }
@@ -121,7 +123,7 @@ protected:
 
     Testing::TestHost host;
     Testing::FaultServer server;
-    const std::string picture = Picture();
+    const std::string picture = ServedPicture();
 };
 
 TEST(CatalogueSignatureTest, HoldsOnlyForTheExactBytesAndTheRightKey) {
@@ -357,7 +359,7 @@ TEST_F(ServedCatalogueTest, RecordsNameThePicturesOfTheKeptFolderAndEarlierOnesK
         record["Images"] = {"pictures/other.png"};
     }
     const std::string other = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/2.png");
-    newer["PictureSha256"] = {{"pictures/other.png", DigestOf(other)}};
+    newer["PictureSha256"] = {{"pictures/other.png", ServedDigestOf(other)}};
     Publish(newer);
     server.Serve("/shop/pictures/other.png", {.body = other});
     const auto second = Fetch();
@@ -392,7 +394,7 @@ TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRef
         ServedCatalogue::SetKeptVersion(0);
         json catalogue = ServedCatalogueOf(++version, {"Alpha", "Beta"});
         catalogue["addons"][1]["ModMainImage"] = "pictures/other.png";
-        if (c.digest) catalogue["PictureSha256"]["pictures/other.png"] = DigestOf(other);
+        if (c.digest) catalogue["PictureSha256"]["pictures/other.png"] = ServedDigestOf(other);
         Publish(catalogue, {.etag = "\"e" + std::to_string(version) + "\""});
         server.Serve("/shop/pictures/other.png", c.served);
         host.log().Clear();
