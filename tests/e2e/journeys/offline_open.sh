@@ -24,6 +24,7 @@ wait 1
 tap "Get add-on"
 waitfor page OpenModPage 3
 waitfor text "The add-on is ready." 20
+wait 1
 expect notext "No connection to the server."
 tap "Open"
 wait 1

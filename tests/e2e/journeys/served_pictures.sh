@@ -37,10 +37,11 @@ PY
 
 port="$(free_port)"
 url="http://127.0.0.1:$port/catalogue.json"
-# One start: the list, a moment for the fetch, the list again, the new add-on's page.
+# One start: the list, the end of the fetch (LOG), the list again, the new add-on's page.
 write_script() {
   {
-    printf 'waitfor page MainMenuPage 12\nwait 1\ntap "Add-ons"\nwaitfor page AddonsListPage 3\nwait 2\n'
+    printf 'waitfor page MainMenuPage 12\nwait 1\ntap "Add-ons"\nwaitfor page AddonsListPage 3\nwait 1\n'
+    printf 'waitfor log "%s" 30\n' "$2"
     printf 'key back\nwaitfor page MainMenuPage 3\nwait 1\ntap "Add-ons"\nwaitfor page AddonsListPage 3\nwait 1\n'
     printf 'expect text "Lava Lamps"\nexpect text "Castle Pack"\nshot %s-list.png\n' "$1"
     printf 'tap "Lava Lamps"\nwaitfor page AddonPage 3\nwait 1\nexpect text "Lamps that glow."\nshot %s-page.png\n' "$1"
@@ -63,7 +64,7 @@ app() { run_app "$1" "$work/$1.script" --catalogue-url "$url" --catalogue-public
 
 edition 1 addons/lava/1.png
 start_server "$server" "$port"
-write_script first
+write_script first "fetched the served catalogue"
 app first
 expect_output first "the add-on list shows the served catalogue, Version 1"
 expect_no_output first "is not shown"
@@ -72,7 +73,7 @@ expect_picture first-list.png "${second_card[@]}"
 expect_picture first-page.png "${carousel[@]}"
 
 stop_server
-write_script offline
+write_script offline "served catalogue refused: the catalogue did not come"
 app offline
 expect_output offline "showing the kept catalogue, Version 1"
 expect_no_output offline "is not shown"
@@ -83,7 +84,7 @@ expect_picture offline-page.png "${carousel[@]}"
 edition 2 addons/lava/new.png
 rm "$work/www/addons/lava/new.png"
 start_server "$server" "$port"
-write_script missing
+write_script missing "fetched the served catalogue"
 app missing
 expect_output missing "picture \"addons/lava/new.png\" is a placeholder"
 expect_output missing "the add-on list shows the served catalogue, Version 2"

@@ -31,6 +31,7 @@ wait 1
 tap "Get add-on"
 waitfor page OpenModPage 3
 waitfor text "The add-on is ready." 30
+wait 1
 tap "Open"
 wait 1
 expect notext "Something went wrong"
