@@ -101,11 +101,11 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
             Engine::Log::Info("FileLoaderOnDevice: the stored {} is not known to come from {}; fetching it again", name,
                               pathToLoadFrom);
         } else {
-            const std::optional<std::uint64_t> serverSize = co_await FileSizeFromUrl(pathToLoadFrom);
+            const ServerSize server = co_await FileSizeFromUrl(pathToLoadFrom);
             if (aborted()) co_return LoadResult::Abort;
             std::error_code error;
             const std::uintmax_t length = std::filesystem::file_size(target, error);
-            if (serverSize && !error && *serverSize == length) {
+            if ((server.unreachable || (server.size && *server.size == length)) && !error) {
                 bool good = true;
                 if (!extras.expectedSha256.empty()) {
                     // The bytes themselves are checked, not the manifest's word for them.
@@ -121,6 +121,10 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
                     }
                 }
                 if (good) {
+                    if (server.unreachable) {
+                        Engine::Log::Info("FileLoaderOnDevice: the server cannot be reached ({}); using the stored {}",
+                                          server.error, name);
+                    }
                     _isFetchRunning = false;
                     co_return LoadResult::Success;
                 }
@@ -148,8 +152,10 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
 Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::filesystem::path target,
                                                       ProgressCallback progressUpdate, bool fromServer,
                                                       const Extras& extras) {
+    int stalls = 0;
     for (std::size_t attempt = 0;; ++attempt) {
         const Attempt outcome = co_await BeginDownloadingContent(url, target, progressUpdate, extras);
+        if (outcome.stalled) ++stalls;
         if (outcome.result == LoadResult::Success) {
             const Engine::WebRequest& request = *_webRequest;
             std::error_code error;
@@ -161,7 +167,7 @@ Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::file
             co_return LoadResult::Success;
         }
         if (outcome.result == LoadResult::Abort) co_return LoadResult::Abort;
-        const bool last = !outcome.transient || attempt >= _settings.retryDelays.size();
+        const bool last = !outcome.transient || attempt >= _settings.retryDelays.size() || stalls > 1;
         if (last) {
             // Only the failure that ends the fetch is told.
             if (!outcome.kind.empty()) {
@@ -208,18 +214,22 @@ Engine::Task<bool> FileLoaderOnDevice::WaitBeforeRetry(std::chrono::milliseconds
     }
 }
 
-Engine::Task<std::optional<std::uint64_t>> FileLoaderOnDevice::FileSizeFromUrl(std::string url) {
+Engine::Task<FileLoaderOnDevice::ServerSize> FileLoaderOnDevice::FileSizeFromUrl(std::string url) {
     _sizeRequest = std::make_unique<Engine::HttpClient>(_settings.sizeCheck);
-    std::optional<std::uint64_t> size;
+    ServerSize size;
     try {
         const Engine::HttpResponse response = co_await _sizeRequest->Head(url);
         // A refusal (405, 404, ...) describes an error page, not the file.
         if (response.statusCode >= 200 && response.statusCode < 300) {
-            size = response.ContentLength();
+            size.size = response.ContentLength();
         } else {
             Engine::Log::Warning("FileLoaderOnDevice: HEAD {} answered {}; the size is unknown", url,
                                  response.statusCode);
         }
+    } catch (const Engine::HttpUnreachableException& e) {
+        // Offline: the caller decides, and tells it once.
+        size.unreachable = !_isAborted;
+        size.error = e.what();
     } catch (const std::exception& e) {
         if (!_isAborted) {
             Engine::Log::Warning("FileLoaderOnDevice: the size check failed ({}); the size is unknown", e.what());
@@ -284,6 +294,7 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
         _isAborted = false;
         attempt.result = aborted ? LoadResult::Abort : LoadResult::ConnectionError;
         attempt.transient = !aborted;
+        attempt.stalled = !aborted && request.Stalled();
         attempt.error = request.Error();
         co_return attempt;
     }

@@ -10,12 +10,16 @@
 // manifest says it came from the same address (and, when the record gives a SHA-256,
 // its bytes have that digest) and its length equals the server's Content-Length (asked
 // with a HEAD request); a size check that fails, or a server that refuses the HEAD or
-// gives no length, means "size unknown" and the file is fetched again.
+// gives no length, means "size unknown" and the file is fetched again. When the size
+// check cannot reach the server at all (refused, unreachable, unknown name, time-out),
+// that copy is used as it is, at once and without retries (offline use), and one info
+// line says so.
 //
 // Server downloads resume: a broken transfer keeps its partial file, and the next try
 // continues it (see WebRequest). Transient failures (no connection, a connection reset
-// or cut short, a stall, a 5xx answer) are tried again after the `retryDelays` (1 s,
-// 2 s, 4 s), each try resuming where the last one stopped; client errors (4xx), disk
+// or cut short, a 5xx answer) are tried again after the `retryDelays` (1 s, 2 s, 4 s),
+// each try resuming where the last one stopped; a stall is tried again once (each one
+// costs the whole stall timeout, so a stalled server alerts after two of them, not four); client errors (4xx), disk
 // and access failures and a damaged file end the fetch at once. Only the last failure
 // is logged, reported and returned. An abort during a wait ends the fetch on the next
 // frame. A file whose SHA-256 is not the record's is never stored: FileDamaged. The stored name is the last segment of
@@ -98,12 +102,20 @@ private:
     struct Attempt {
         LoadResult result = LoadResult::UnknownError;
         bool transient = false;
-        std::string kind;   // the request's result kind, "ProtocolError", ...
-        std::string error;  // the request's error text
+        bool stalled = false;  // nothing came for the stall timeout
+        std::string kind;      // the request's result kind, "ProtocolError", ...
+        std::string error;     // the request's error text
     };
     class DigestJob;
 
-    Engine::Task<std::optional<std::uint64_t>> FileSizeFromUrl(std::string url);
+    // The server's size of the file; nullopt when it gives none, and `unreachable` when
+    // the server could not be reached at all.
+    struct ServerSize {
+        std::optional<std::uint64_t> size;
+        bool unreachable = false;
+        std::string error;
+    };
+    Engine::Task<ServerSize> FileSizeFromUrl(std::string url);
     Engine::Task<LoadResult> Transfer(std::string url, std::filesystem::path target, ProgressCallback progressUpdate,
                                       bool fromServer, const Extras& extras);
     Engine::Task<Attempt> BeginDownloadingContent(std::string urlToDownloadFrom, std::filesystem::path pathToDownloadTo,

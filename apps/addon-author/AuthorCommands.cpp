@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -45,6 +46,14 @@ Json ToJson(const std::vector<Localization::LocalizedString>& texts) {
     Json list = Json::array();
     for (const auto& text : texts) list.push_back({{"Language", static_cast<int>(text.Language)}, {"Item", text.Item}});
     return list;
+}
+
+// A size in megabytes for the card: one decimal ("12.5"), and two significant digits
+// where one decimal would read "0.0" ("0.013"), so that no add-on looks empty.
+std::string ShownMegabytes(double megabytes) {
+    if (megabytes >= 0.05 || megabytes <= 0) return fmt::format("{:.1f}", megabytes);
+    const int decimals = 1 - static_cast<int>(std::floor(std::log10(megabytes)));
+    return fmt::format("{:.{}f}", megabytes, decimals);
 }
 
 void Print(const Json& json) {
@@ -219,7 +228,7 @@ int AuthorCommands::Record(const fs::path& folder, const fs::path& assetsRoot, c
     record["SupportedVersions"] = supportedVersions;
     record["RewardAdType"] = 0;
     record["ModFileName"] = archive.filename().string();
-    record["FileSize"] = fmt::format("{:.1f}", megabytes);
+    record["FileSize"] = ShownMegabytes(megabytes);
     record["IsLoadFromServer"] = false;
     record["ServerPathToMod"] = "";
     // The digest lets the application refuse a damaged copy of the archive.

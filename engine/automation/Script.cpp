@@ -152,7 +152,8 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         if (c.text.empty()) throw LineError("type needs a text that is not empty");
     } else if (name == "waitfor") {
         constexpr const char* usage =
-            "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS] | waitfor still [SECONDS] | "
+            "waitfor page NAME [SECONDS] | waitfor text \"TEXT\" [SECONDS] | waitfor log \"TEXT\" [SECONDS] | "
+            "waitfor still [SECONDS] | "
             "waitfor window WIDTH HEIGHT [SECONDS]";
         if (t.size() < 2 || t[1].quoted) throw LineError(std::string("usage: ") + usage);
         std::size_t limitAt = 3;
@@ -165,6 +166,10 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
             Arity(t, 3, 4, "waitfor text \"TEXT\" [SECONDS]");
             c.kind = ScriptCommandKind::WaitForText;
             c.text = Quoted(t, 2, "waitfor text \"TEXT\" [SECONDS]").text;
+        } else if (t[1].text == "log") {
+            Arity(t, 3, 4, "waitfor log \"TEXT\" [SECONDS]");
+            c.kind = ScriptCommandKind::WaitForLog;
+            c.text = Quoted(t, 2, "waitfor log \"TEXT\" [SECONDS]").text;
         } else if (t[1].text == "still") {
             Arity(t, 2, 3, "waitfor still [SECONDS]");
             c.kind = ScriptCommandKind::WaitForStill;

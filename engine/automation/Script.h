@@ -13,6 +13,7 @@
 //   type "pacote"               typed into the focused text field
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
+//   waitfor log "fetched"       until a log entry contains it (work on other threads)
 //   waitfor still               until the picture has not changed for a few frames
 //                               (the end of a slide or a fade)
 //   waitfor window 900 600      until the window is that many pixels (someone
@@ -57,6 +58,7 @@ enum class ScriptCommandKind {
     Type,
     WaitForPage,
     WaitForText,
+    WaitForLog,
     WaitForStill,
     WaitForWindow,
     ExpectPage,

@@ -99,6 +99,7 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Type(command.text);
         case ScriptCommandKind::WaitForPage:
         case ScriptCommandKind::WaitForText:
+        case ScriptCommandKind::WaitForLog:
             return WaitFor(command);
         case ScriptCommandKind::WaitForStill:
             return WaitForStill(command);
@@ -205,8 +206,11 @@ ScriptDriver::Result ScriptDriver::Type(const std::string& text) {
 
 ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
     const bool page = command.kind == ScriptCommandKind::WaitForPage;
+    const bool log = command.kind == ScriptCommandKind::WaitForLog;
     if (page && !Automation::HasPageStackProvider()) return Failed(kNoStack);
+    if (log && !_log) return Failed("this program keeps no log to read");
     auto reached = [&] {
+        if (log) return _log->Contains(command.text);
         if (!page) return SceneQuery::AnyVisibleTextContains(command.text);
         const auto stack = Automation::PageStack();
         return stack && !stack->empty() && stack->back() == command.text;
@@ -220,6 +224,8 @@ ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
             if (page) {
                 const auto stack = Automation::PageStack();
                 now = stack && !stack->empty() ? "the top page is " + stack->back() : "the page stack is empty";
+            } else if (log) {
+                now = "no log entry contains " + Quoted(command.text);
             } else {
                 now = "no visible text contains " + Quoted(command.text);
             }

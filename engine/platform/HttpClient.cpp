@@ -21,6 +21,7 @@ struct HttpClient::Shared {
     // Written by the worker before `done` is set.
     std::optional<HttpResponse> response;
     std::string error;
+    bool unreachable = false;
 };
 
 namespace {
@@ -109,8 +110,12 @@ void HttpClient::SendHead(std::string url) {
                 error = "Request aborted";
             } else if (outcome.end == CurlSession::End::Stalled) {
                 error = fmt::format("no data received for {} ms", options.stallTimeout.count());
+                shared->unreachable = true;
             } else if (outcome.code != CURLE_OK) {
                 error = outcome.error;
+                shared->unreachable =
+                    outcome.code == CURLE_COULDNT_CONNECT || outcome.code == CURLE_COULDNT_RESOLVE_HOST ||
+                    outcome.code == CURLE_COULDNT_RESOLVE_PROXY || outcome.code == CURLE_OPERATION_TIMEDOUT;
             } else {
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.response.statusCode);
                 response = std::move(transfer.response);
@@ -132,7 +137,10 @@ bool HttpClient::IsDone() const { return _shared && _shared->done.load(std::memo
 HttpResponse HttpClient::TakeResponse() {
     if (!IsDone()) throw InvalidOperationException("HttpClient: no finished request");
     Join();
-    if (!_shared->response) throw HttpRequestException(_shared->error);
+    if (!_shared->response) {
+        if (_shared->unreachable) throw HttpUnreachableException(_shared->error);
+        throw HttpRequestException(_shared->error);
+    }
     HttpResponse response = std::move(*_shared->response);
     _shared->response.reset();
     _shared->error = "HttpClient: the response was already taken";

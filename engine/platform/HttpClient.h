@@ -39,6 +39,13 @@ public:
     using Exception::Exception;
 };
 
+// The server could not be reached at all: the connection was refused, the host is
+// unreachable or its name unknown, or nothing answered within the time-outs.
+class HttpUnreachableException : public HttpRequestException {
+public:
+    using HttpRequestException::HttpRequestException;
+};
+
 struct HttpResponse {
     long statusCode = 0;
     // The headers of the final response (after redirects), in the order received.
@@ -67,7 +74,8 @@ public:
     // Starts a HEAD request; InvalidOperationException while one is running.
     void SendHead(std::string url);
     bool IsDone() const;
-    // The response of the finished request; throws HttpRequestException when it failed.
+    // The response of the finished request; throws HttpRequestException when it failed
+    // (HttpUnreachableException when the server could not be reached).
     HttpResponse TakeResponse();
     // Thread-safe; the running request fails with "Request aborted".
     void Abort();

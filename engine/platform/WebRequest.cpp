@@ -139,6 +139,7 @@ void WebRequest::Finish(Completion& completion) {
     _shared->error = std::move(completion.error);
     _shared->fileError = completion.fileError;
     _shared->digestMismatch = completion.digestMismatch;
+    _shared->stalled = completion.stalled;
     _shared->result.store(static_cast<int>(completion.result), std::memory_order_release);
     _shared->done.store(true, std::memory_order_release);
 }

@@ -25,10 +25,13 @@
 // total size, the server's ETag and Last-Modified, the bytes written), written as soon
 // as the response's headers have come, so that also a killed program leaves one. The
 // next transfer of the same address to the same target asks for the rest with
-// "Range: bytes=N-" and "If-Range" (the ETag when it is a strong one, else the date).
-// A 206 whose Content-Range continues exactly where the file ends is appended; a 200
-// starts over in the same file; a 416 or a Content-Range that does not fit starts over
-// with a second, plain request. A server that gives no validator is never resumed: its
+// "Range: bytes=N-" and "If-Range" (RFC 9110 13.1.5): the ETag when it is a strong
+// one; the Last-Modified date only when no ETag came at all and the date is strong (the
+// response's Date at least one second after it); never a weak ETag, never a date beside
+// an ETag. A 206 whose Content-Range continues exactly where the file ends and whose
+// validator is the one asked with is appended; a 200 starts over in the same file; a
+// 416, a Content-Range that does not fit or a 206 under another ETag starts over with a
+// second, plain request. A server that gives no strong validator is never resumed: its
 // partial file is removed as before. The progress starts at the resumed fraction.
 //
 // Digest: the SHA-256 of the whole file is computed while the data is written (the
@@ -130,6 +133,9 @@ public:
     const std::string& Digest() const { return _shared->sha256; }
     // True when the data was complete but its digest was not the expected one.
     bool DigestMismatch() const { return _shared->digestMismatch; }
+    // True when the transfer ended as ConnectionError because nothing came for the
+    // stall timeout.
+    bool Stalled() const { return _shared->stalled; }
     // The final HTTP status, 0 for local sources or when none came.
     long ResponseCode() const { return _shared->responseCode.load(std::memory_order_relaxed); }
 
@@ -155,6 +161,7 @@ public:
         int fileError = 0;
         std::string sha256;
         bool digestMismatch = false;
+        bool stalled = false;
     };
 
 private:
@@ -165,6 +172,7 @@ private:
         std::string error;
         int fileError = 0;
         bool digestMismatch = false;
+        bool stalled = false;
     };
     Completion RunWeb();
     Completion RunFile();

@@ -35,16 +35,35 @@ namespace {
 struct ResumeRecord {
     std::string address;
     std::uint64_t totalSize = 0;  // 0: unknown
-    std::string etag;
+    std::string etag;             // as the server sent it, a weak one (W/"...") included
     std::string lastModified;
+    // The date is a strong validator: the response's Date was at least one second after it.
+    bool lastModifiedStrong = false;
     std::uint64_t bytesWritten = 0;
 
-    bool HasValidator() const { return !etag.empty() || !lastModified.empty(); }
-    // The If-Range value: a strong ETag, else the date.
-    std::string IfRange() const { return etag.empty() ? lastModified : etag; }
+    bool HasValidator() const { return !IfRange().empty(); }
+    // The If-Range value (RFC 9110 13.1.5): a strong ETag; the date only when no entity
+    // tag at all is held and the date is strong; otherwise none, and the transfer cannot
+    // be continued: a weak validator would let a file changed within the same second, or
+    // one of the same weak tag, be spliced onto the old one's first bytes.
+    std::string IfRange() const;
 };
 
 bool IsStrongEtag(std::string_view etag) { return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"'; }
+
+std::string ResumeRecord::IfRange() const {
+    if (!etag.empty()) return IsStrongEtag(etag) ? etag : std::string();
+    return lastModifiedStrong ? lastModified : std::string();
+}
+
+// Whether a Last-Modified is strong for a response of that Date (RFC 9110 8.8.2.2):
+// both are dates and the Date is at least one second later.
+bool IsStrongDate(const std::string& lastModified, const std::string& date) {
+    if (lastModified.empty() || date.empty()) return false;
+    const time_t modified = curl_getdate(lastModified.c_str(), nullptr);
+    const time_t answered = curl_getdate(date.c_str(), nullptr);
+    return modified != -1 && answered != -1 && answered - modified >= 1;
+}
 
 std::optional<ResumeRecord> ReadResumeRecord(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -59,11 +78,11 @@ std::optional<ResumeRecord> ReadResumeRecord(const std::filesystem::path& file) 
         record.totalSize = json.value("totalSize", std::uint64_t{0});
         record.etag = json.value("etag", "");
         record.lastModified = json.value("lastModified", "");
+        record.lastModifiedStrong = json.value("lastModifiedStrong", false);
         record.bytesWritten = json.value("bytesWritten", std::uint64_t{0});
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (!record.etag.empty() && !IsStrongEtag(record.etag)) record.etag.clear();
     return record;
 }
 
@@ -75,6 +94,7 @@ void WriteResumeRecord(const std::filesystem::path& file, const ResumeRecord& re
                                  {"totalSize", record.totalSize},
                                  {"etag", record.etag},
                                  {"lastModified", record.lastModified},
+                                 {"lastModifiedStrong", record.lastModifiedStrong},
                                  {"bytesWritten", record.bytesWritten}};
     try {
         WriteFileAtomically(file, json.dump());
@@ -140,7 +160,9 @@ struct WebTransfer {
     std::filesystem::path recordPath;
     std::uint64_t offset = 0;
     std::uint64_t knownTotal = 0;
+    ResumeRecord sent;  // the validators the Range was asked with
     ResumeRecord response;
+    std::string date;
     std::string contentRange;
     bool startOver = false;     // the server's part does not continue the file
     bool hasValidator = false;  // this response can be resumed later
@@ -158,6 +180,7 @@ struct WebTransfer {
             t.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             t.response.etag.clear();
             t.response.lastModified.clear();
+            t.date.clear();
             t.contentRange.clear();
             return length;
         }
@@ -169,6 +192,7 @@ struct WebTransfer {
                 auto is = [&](std::string_view wanted) { return Url::EqualsNoCase(name, wanted); };
                 if (is("etag")) t.response.etag = value;
                 if (is("last-modified")) t.response.lastModified = value;
+                if (is("date")) t.date = value;
                 if (is("content-range")) t.contentRange = value;
             }
             return length;
@@ -184,8 +208,13 @@ struct WebTransfer {
         std::uint64_t total = contentLength >= 0 ? static_cast<std::uint64_t>(contentLength) : 0;
         if (t.offset > 0 && status == 206) {
             const auto range = ParseContentRange(t.contentRange);
+            // A part of another file (its validator differs from the one the range
+            // was asked with) never continues this one, whatever its Content-Range.
+            const bool sameFile = !t.sent.etag.empty() ? t.response.etag.empty() || t.response.etag == t.sent.etag
+                                                       : t.response.lastModified.empty() ||
+                                                             t.response.lastModified == t.sent.lastModified;
             const bool fits =
-                range && range->first == t.offset && range->last + 1 == range->total &&
+                sameFile && range && range->first == t.offset && range->last + 1 == range->total &&
                 (t.knownTotal == 0 || range->total == t.knownTotal) &&
                 (contentLength < 0 || static_cast<std::uint64_t>(contentLength) == range->total - t.offset);
             if (!fits) {
@@ -225,7 +254,7 @@ struct WebTransfer {
             }
         }
         if (t.resumable) {
-            if (!IsStrongEtag(t.response.etag)) t.response.etag.clear();
+            t.response.lastModifiedStrong = IsStrongDate(t.response.lastModified, t.date);
             t.hasValidator = t.response.HasValidator();
             t.response.totalSize = totalKnown ? total : 0;
             t.response.bytesWritten = t.offset;
@@ -261,6 +290,7 @@ WebRequest::Completion WebRequest::RunWeb() {
     std::uint64_t offset = 0;
     std::uint64_t knownTotal = 0;
     std::string ifRange;
+    ResumeRecord sent;
     if (resumable) {
         const auto record = ReadResumeRecord(recordPath);
         std::error_code error;
@@ -271,6 +301,7 @@ WebRequest::Completion WebRequest::RunWeb() {
             offset = partLength;
             knownTotal = record->totalSize;
             ifRange = record->IfRange();
+            sent = *record;
         } else {
             RemoveQuietly(recordPath);
         }
@@ -323,6 +354,7 @@ WebRequest::Completion WebRequest::RunWeb() {
         transfer.recordPath = recordPath;
         transfer.offset = offset;
         transfer.knownTotal = knownTotal;
+        transfer.sent = sent;
         transfer.response.address = _source;
 
         session.Configure(_source, CurlSettings{_options.connectTimeout, _options.caBundle});
@@ -388,8 +420,10 @@ WebRequest::Completion WebRequest::RunWeb() {
             return Completion{WebRequestResult::ConnectionError, "Request aborted"};
         }
         if (outcome.end == CurlSession::End::Stalled) {
-            return Completion{WebRequestResult::ConnectionError,
-                              fmt::format("no data received for {} ms", _options.stallTimeout.count())};
+            Completion stalled{WebRequestResult::ConnectionError,
+                               fmt::format("no data received for {} ms", _options.stallTimeout.count())};
+            stalled.stalled = true;
+            return stalled;
         }
         if (transfer.fileError != 0) {
             return Completion{WebRequestResult::DataProcessingError, transfer.fileErrorText, transfer.fileError};

@@ -210,6 +210,10 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
     std::mt19937 random(7);
     for (char& c : body) c = static_cast<char>(random());
     std::ofstream(folder.path() / "www" / "castle.mcaddon", std::ios::binary) << body;
+    // Published an hour ago: a server that gives only its date gives a strong one (a
+    // file of this very second could still change unseen within it, and is not resumed).
+    fs::last_write_time(folder.path() / "www" / "castle.mcaddon",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     Engine::Sha256 digest;
     digest.Update(body.data(), body.size());
     const std::string sha256 = digest.FinishHex();

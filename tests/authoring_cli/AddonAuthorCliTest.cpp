@@ -94,6 +94,21 @@ TEST(AddonAuthorCliTest, RecordMakesAWholeCatalogueRecord) {
                 testing::ElementsAre("1.png", "10.png", "2.png", "a.mcpack", "b.mcworld", "notes.txt", "texts.txt"));
 }
 
+// A small add-on's size never reads "0.0": below a tenth of a megabyte it has two
+// significant digits.
+TEST(AddonAuthorCliTest, RecordGivesASmallAddonASizeThatIsNotZero) {
+    CastleFolder folder;
+    WriteFile(folder.castle / "a.mcpack.zip", AuthoringTests::RandomBytes(13000, 7));
+    const auto run = Author({"record", folder.castle.string(), "--assets", folder.assets.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto record = nlohmann::json::parse(run.out);
+    const double megabytes =
+        static_cast<double>(fs::file_size(folder.assets / record["ModFileName"].get<std::string>())) / 1048576.0;
+    const std::string size = record["FileSize"];
+    EXPECT_THAT(size, testing::MatchesRegex("0\\.0[1-9][0-9]")) << "about 13 kB";
+    EXPECT_NEAR(std::stod(size), megabytes, 0.0005);
+}
+
 TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
     Testing::TemporaryFolder temporary;
     WriteFile(temporary.path() / "texts.txt", castleTexts);

@@ -115,3 +115,6 @@ add_test(NAME e2e.served_catalogue
   COMMAND bash "${ac_e2e_dir}/served/served_catalogue.sh" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/bin"
           "${CMAKE_BINARY_DIR}/e2e/served_catalogue")
 set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
+
+# The user journeys: the real program against real servers the tests start.
+include("${ac_e2e_dir}/journeys/journeys.cmake")

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,11 @@ CuttingProxy::~CuttingProxy() {
     ::close(_listenFd);
 }
 
+std::vector<std::string> CuttingProxy::Ranges() const {
+    std::lock_guard lock(_mutex);
+    return _ranges;
+}
+
 std::string CuttingProxy::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
 }
@@ -124,6 +130,17 @@ void CuttingProxy::Relay(int client) {
                     decided = true;
                     const std::string wanted = "GET " + _path + " ";
                     if (requestLine.compare(0, wanted.size(), wanted) == 0) {
+                        std::string lower = requestLine;
+                        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        std::string range;
+                        if (const auto at = lower.find("\r\nrange:"); at != std::string::npos) {
+                            const auto from = requestLine.find_first_not_of(' ', at + 8);
+                            range = requestLine.substr(from, requestLine.find("\r\n", from) - from);
+                        }
+                        {
+                            std::lock_guard lock(_mutex);
+                            _ranges.push_back(range);
+                        }
                         const auto index = static_cast<std::size_t>(_gets++);
                         cuts = index < _cutAfter.size();
                         if (cuts) cutAfter = _cutAfter[index];

@@ -37,6 +37,8 @@ public:
     int Connections() const { return _gets.load(); }
     // Connections closed by a cut (not by either end).
     int CutConnections() const { return _cut.load(); }
+    // The Range header of each GET of the path, in arrival order ("" when none).
+    std::vector<std::string> Ranges() const;
 
 private:
     void AcceptLoop();
@@ -50,8 +52,9 @@ private:
     std::atomic<bool> _stopping{false};
     std::atomic<int> _gets{0};
     std::atomic<int> _cut{0};
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::set<int> _open;
+    std::vector<std::string> _ranges;
     std::vector<std::thread> _relays;
     std::thread _acceptor;
 };

@@ -130,8 +130,11 @@ void FaultServer::Release() { _released = true; }
 
 int FaultServer::RequestCount(const std::string& method, const std::string& path) const {
     std::lock_guard lock(_mutex);
+    std::string wanted = method;
+    wanted += ' ';
+    wanted += path;
     int count = 0;
-    for (const auto& request : _requests) count += request == method + " " + path ? 1 : 0;
+    for (const auto& request : _requests) count += request == wanted ? 1 : 0;
     return count;
 }
 
@@ -150,7 +153,7 @@ int FaultServer::RefusingPort() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);  // getsockname tells the port
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);  // bound but never listening: connections to it are refused
@@ -247,6 +250,7 @@ void FaultServer::Handle(int fd) {
     std::string validators;
     if (!file.etag.empty()) validators += "ETag: " + file.etag + "\r\n";
     if (!file.lastModified.empty()) validators += "Last-Modified: " + file.lastModified + "\r\n";
+    if (!file.date.empty()) validators += "Date: " + file.date + "\r\n";
     const std::string length = std::to_string(file.body.size());
     if (method == "HEAD") {
         if (file.holdHead && !WaitForRelease(fd)) return;
@@ -268,7 +272,8 @@ void FaultServer::Handle(int fd) {
     const std::string range = header("Range");
     const std::string ifRange = header("If-Range");
     const bool rangeApplies = file.ranges && range.rfind("bytes=", 0) == 0 &&
-                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
+                              (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified ||
+                               file.rangeFault == ServedFile::RangeFault::IgnoresIfRange);
     std::size_t from = 0;
     if (rangeApplies) {
         from = std::stoull(range.substr(6));

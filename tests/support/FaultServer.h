@@ -49,7 +49,10 @@ struct ServedFile {
     bool ranges = false;
     std::string etag;
     std::string lastModified;
-    enum class RangeFault { None, Always416, WrongContentRange } rangeFault = RangeFault::None;
+    // Sent as the Date of every 200 and 206 when not empty.
+    std::string date;
+    // IgnoresIfRange: answers a range with 206 whatever If-Range names.
+    enum class RangeFault { None, Always416, WrongContentRange, IgnoresIfRange } rangeFault = RangeFault::None;
     // The k-th GET of the file closes its connection once the body has reached the
     // file position cuts[k] (GETs past the list are whole).
     std::vector<std::size_t> cuts;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/addons/AddonFileName.h"
+#include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/platform/Sha256.h"
@@ -82,6 +83,13 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
 // catalogue of many records holds no picture's pixels. A sprite of a texture's part
 // ({"texture": ...}) is read whole.
 Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
+    // A served picture that did not come whole has a placeholder in its place.
+    if (auto* catalogue = dynamic_cast<Addons::CatalogueLoadContext*>(&context)) {
+        const json* path = value.is_object() && value.contains("texture") ? &value["texture"] : &value;
+        if (path->is_string()) {
+            if (auto placeholder = catalogue->PlaceholderFor(path->get<std::string>())) return placeholder;
+        }
+    }
     if (!value.is_string()) return ReadPicture(value, context);
     const std::string path = value.get<std::string>();
     if (path.empty()) context.Fail("the path of a picture");
@@ -103,21 +111,6 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
     std::string text;
     Engine::FieldTraits<std::string>::Load(value, text, context);
     return text;
-}
-
-// The size is shown as written, followed by " mb", so it must read as a size: empty, or
-// a plain decimal number of sensible length ("12", "12.5", "0,3"), never "-5", "NaN" or
-// a million digits.
-bool IsShownSize(std::string_view size) {
-    if (size.empty()) return true;
-    if (size.size() > 12) return false;
-    const std::size_t separator = size.find_first_of(".,");
-    const std::string_view whole = size.substr(0, separator);
-    const std::string_view fraction = separator == std::string_view::npos ? "" : size.substr(separator + 1);
-    auto digits = [](std::string_view part) {
-        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digits(whole) && (separator == std::string_view::npos || digits(fraction));
 }
 
 }  // namespace
@@ -167,11 +160,11 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
             context.Fail("0 (InterAd) or 1 (RewardAd)");
         data->RewardAdType = static_cast<RewardAdType>(value.get<int>());
     }
+    // The size is display text, shown as written ("12.5", "12.5 MB", "<1"): never parsed.
     data->FileSize = ReadString(Required(record, "FileSize", "a string", context), "FileSize", context);
-    if (!IsShownSize(data->FileSize)) {
+    if (data->FileSize.find('\0') != std::string::npos) {
         LoadContext::PathScope scope(context, "FileSize");
-        context.Fail(
-            "a size in megabytes such as \"12.5\" (digits, one decimal point, at most 12 characters), or \"\"");
+        context.Fail("a text without NUL characters");
     }
     {
         const json& value = Required(record, "IsLoadFromServer", "a boolean", context);

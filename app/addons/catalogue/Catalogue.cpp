@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/platform/RegularFile.h"
+#include "engine/platform/Sha256.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -42,9 +43,19 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
             // The counter of a served catalogue, which every new edition raises.
             Engine::LoadContext::PathScope scope(context, key);
             if (!value.is_number_unsigned()) context.Fail("a whole number from 0");
+        } else if (key == "PictureSha256") {
+            // A served catalogue's digest of each picture, so that the signature covers them.
+            Engine::LoadContext::PathScope scope(context, key);
+            if (!value.is_object()) context.Fail("an object {\"picture path\": \"SHA-256 in 64 hex digits\", ...}");
+            for (const auto& [path, digest] : value.items()) {
+                if (!digest.is_string() || !Engine::Sha256::IsHexDigest(digest.get<std::string>())) {
+                    Engine::LoadContext::PathScope entry(context, path);
+                    context.Fail("a SHA-256 in 64 hex digits");
+                }
+            }
         } else if (key != "addons") {
             Engine::LoadContext::PathScope scope(context, key);
-            context.FailAt(context.CurrentPath(), "unknown key (a catalogue has addons and Version)");
+            context.FailAt(context.CurrentPath(), "unknown key (a catalogue has addons, Version and PictureSha256)");
         }
     }
     auto addons = catalogue.find("addons");

@@ -1,5 +1,6 @@
 #include "app/addons/catalogue/ServedCatalogue.h"
 
+#include <map>
 #include <set>
 
 #include "app/addons/catalogue/Catalogue.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/HttpGet.h"
 #include "engine/platform/RegularFile.h"
+#include "engine/platform/Sha256.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -22,13 +24,19 @@ namespace fs = std::filesystem;
 constexpr const char* kCatalogueFile = "catalogue.json";
 constexpr const char* kSignatureFile = "catalogue.json.sig";
 constexpr const char* kEtagFile = "etag";
+constexpr const char* kDigestsKey = "PictureSha256";
 constexpr std::uint64_t kEtagBytes = 1024;
+
+// A picture that is not shown: its path and why.
+using Placeholders = std::vector<std::pair<std::string, std::string>>;
 
 struct State {
     std::string url;
     std::string publicKey;
     ServedCatalogue::Limits limits;
     std::uint64_t keptVersion = 0;
+    // The pictures of the kept catalogue that are placeholders, to fetch again.
+    Placeholders keptPlaceholders;
 };
 
 State& TheState() {
@@ -104,8 +112,41 @@ std::string EncodePath(const std::string& path) {
 
 std::string BaseOf(const std::string& url) { return url.substr(0, url.find_last_of('/') + 1); }
 
-// Reads and checks a catalogue folder's files: signature, JSON, records, pictures.
-ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& displayName, std::uint64_t& version) {
+// The SHA-256 the catalogue gives each picture (normalised paths), from its
+// PictureSha256; Parse refuses a map of the wrong shape.
+std::map<std::string, std::string> PictureDigests(const nlohmann::json& catalogue) {
+    std::map<std::string, std::string> digests;
+    auto it = catalogue.find(kDigestsKey);
+    if (it == catalogue.end() || !it->is_object()) return digests;
+    for (const auto& [path, digest] : it->items()) {
+        if (digest.is_string())
+            digests[fs::path(path).lexically_normal().generic_string()] =
+                Engine::Sha256::Normalized(digest.get<std::string>());
+    }
+    return digests;
+}
+
+std::string DigestOfBytes(const std::string& bytes) {
+    Engine::Sha256 digest;
+    digest.Update(bytes.data(), bytes.size());
+    return digest.FinishHex();
+}
+
+// Why a picture's bytes are not to be shown, or nullopt when they are the ones the
+// signed catalogue names.
+std::optional<std::string> PictureProblem(const std::map<std::string, std::string>& digests, const std::string& path,
+                                          const std::string& bytes) {
+    auto it = digests.find(path);
+    if (it == digests.end()) return std::string("the catalogue gives no SHA-256 for it");
+    if (DigestOfBytes(bytes) != it->second) return std::string("its bytes do not have the catalogue's SHA-256");
+    return std::nullopt;
+}
+
+// Reads and checks a catalogue folder's files: signature, JSON, records, pictures. A
+// picture that is not in the folder, or whose bytes are not the ones the catalogue's
+// PictureSha256 names, gets a placeholder and is listed in `placeholders`.
+ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& displayName, std::uint64_t& version,
+                                    Placeholders& placeholders) {
     const auto& limits = TheState().limits;
     const std::string bytes = ReadKeptFile(folder, kCatalogueFile, limits.catalogueBytes);
     const std::string signature = ReadKeptFile(folder, kSignatureFile, limits.signatureBytes);
@@ -118,7 +159,26 @@ ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& d
     }
     const auto parsedVersion = ServedCatalogue::VersionOf(json);
     if (!parsedVersion) throw CatalogueException(displayName + ": /Version: expected a whole number from 0");
+    std::string why;
+    const auto pictures = PicturePaths(json, why);
+    if (!pictures) throw CatalogueException(why);
+    const auto digests = PictureDigests(json);
+    std::set<std::string> missing;
+    for (const std::string& picture : *pictures) {
+        std::optional<std::string> problem;
+        try {
+            problem = PictureProblem(
+                digests, picture, Engine::ReadRegularFile(Engine::ResolveInside(folder, picture), limits.pictureBytes));
+        } catch (const Engine::Exception&) {
+            problem = "it is not in the catalogue's folder";
+        }
+        if (problem) {
+            missing.insert(picture);
+            placeholders.emplace_back(picture, *problem);
+        }
+    }
     CatalogueLoadContext context(displayName, folder);
+    context.SetPlaceholders(std::move(missing));
     ServedCatalogue::Records records = Catalogue::Parse(json, context);
     version = *parsedVersion;
     return records;
@@ -140,6 +200,7 @@ void ServedCatalogue::Configure(std::string url, std::string publicKey) {
     }
     TheState().url = std::move(url);
     TheState().publicKey = std::move(publicKey);
+    TheState().keptPlaceholders.clear();
 }
 
 ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFolder) {
@@ -185,20 +246,120 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path
     if (!fs::exists(folder / kCatalogueFile, ignored)) return std::nullopt;
     try {
         std::uint64_t version = 0;
-        Records records = ReadFolder(folder, "kept catalogue", version);
+        Placeholders placeholders;
+        Records records = ReadFolder(folder, "kept catalogue", version, placeholders);
         if (version < KeptVersion()) {
             Engine::Log::Info("the kept catalogue (Version {}) is older than the bundled one (Version {})", version,
                               KeptVersion());
             return std::nullopt;
         }
         SetKeptVersion(version);
+        TheState().keptPlaceholders = placeholders;
         Engine::Log::Info("showing the kept catalogue, Version {}", version);
+        for (const auto& [picture, why] : placeholders) {
+            Engine::Log::Warning("the kept catalogue's picture \"{}\" is a placeholder until it is fetched again: {}",
+                                 picture, why);
+        }
         return records;
     } catch (const std::exception& e) {
         Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
         return std::nullopt;
     }
 }
+
+namespace {
+
+// One picture from the server, checked against its digest: its bytes, or nullopt with
+// a warning that it is shown as a placeholder (a total over the cap is for the caller).
+Engine::Task<std::optional<std::string>> FetchPicture(std::string base, std::string picture,
+                                                      std::map<std::string, std::string> digests, std::uint64_t cap) {
+    if (!digests.contains(picture)) {
+        Engine::Log::Warning("served catalogue: picture \"{}\" is a placeholder: the catalogue gives no SHA-256 for it",
+                             picture);
+        co_return std::nullopt;
+    }
+    Engine::HttpGet get(base + EncodePath(picture), {}, cap);
+    get.Start();
+    auto done = [&get] { return get.IsDone(); };
+    co_await Engine::WaitUntil(done);
+    const Engine::HttpGet::Response& r = get.response();
+    if (!r.completed || r.status != 200) {
+        Engine::Log::Warning(
+            "served catalogue: picture \"{}\" is a placeholder until the next refresh: it did not come: {}", picture,
+            r.completed ? "HTTP status " + std::to_string(r.status) : r.error);
+        co_return std::nullopt;
+    }
+    if (auto problem = PictureProblem(digests, picture, r.body)) {
+        Engine::Log::Warning("served catalogue: picture \"{}\" is a placeholder until the next refresh: {}", picture,
+                             *problem);
+        co_return std::nullopt;
+    }
+    co_return r.body;
+}
+
+// The pictures the catalogue in `folder` names, as far as it can be read.
+std::vector<std::string> NamedPictures(const fs::path& folder) {
+    try {
+        const nlohmann::json json = nlohmann::json::parse(
+            Engine::ReadRegularFile(folder / kCatalogueFile, TheState().limits.catalogueBytes), nullptr, false);
+        std::string why;
+        if (auto paths = PicturePaths(json, why)) return *paths;
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+// After a swap, records read before it still name their pictures under `current`: the
+// pictures of the catalogue swapped out that the new one lacks are linked in, so that
+// a page open meanwhile keeps them (they go with the next swap).
+void CarryOverPictures(const fs::path& previous, const fs::path& current) {
+    for (const std::string& picture : NamedPictures(previous)) {
+        std::error_code error;
+        const fs::path from = Engine::ResolveInside(previous, picture);
+        const fs::path to = Engine::ResolveInside(current, picture);
+        if (fs::exists(to, error) || !fs::is_regular_file(from, error)) continue;
+        fs::create_directories(to.parent_path(), error);
+        fs::create_hard_link(from, to, error);
+        if (error) fs::copy_file(from, to, error);
+    }
+}
+
+// The kept catalogue's placeholders fetched again: its records when any came, read
+// from the kept folder again; nullopt when there was nothing to mend or nothing came.
+Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(fs::path current) {
+    const State state = TheState();
+    Placeholders placeholders = state.keptPlaceholders;
+    if (placeholders.empty()) co_return std::nullopt;
+    std::uint64_t version = 0;
+    nlohmann::json json = nlohmann::json::parse(
+        Engine::ReadRegularFile(current / kCatalogueFile, state.limits.catalogueBytes), nullptr, false);
+    const auto digests = PictureDigests(json);
+    std::size_t mended = 0;
+    for (const auto& [picture, why] : placeholders) {
+        auto bytes = co_await FetchPicture(BaseOf(state.url), picture, digests, state.limits.pictureBytes);
+        if (!bytes) continue;
+        try {
+            WriteStagedFile(Engine::ResolveInside(current, picture), *bytes);
+            ++mended;
+        } catch (const std::exception& e) {
+            Engine::Log::Warning("served catalogue: picture \"{}\" could not be stored: {}", picture, e.what());
+        }
+    }
+    if (mended == 0) co_return std::nullopt;
+    try {
+        placeholders.clear();
+        ServedCatalogue::Records records = ReadFolder(current, "kept catalogue", version, placeholders);
+        if (version != ServedCatalogue::KeptVersion()) co_return std::nullopt;  // not the catalogue shown
+        TheState().keptPlaceholders = placeholders;
+        Engine::Log::Info("fetched {} missing pictures of the served catalogue, Version {}", mended, version);
+        co_return records;
+    } catch (const std::exception& e) {
+        Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace
 
 Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs::path dataFolder) {
     const State state = TheState();
@@ -227,7 +388,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     }
     if (answer.status == 304) {
         Engine::Log::Info("the served catalogue has not changed");
-        co_return std::nullopt;
+        co_return co_await MendPictures(current);
     }
     if (answer.status != 200) {
         Refuse("the catalogue did not come: HTTP status " + std::to_string(answer.status));
@@ -265,10 +426,10 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         if (*version < KeptVersion()) {
             Refuse("its Version " + std::to_string(*version) + " is older than the kept Version " +
                    std::to_string(KeptVersion()));
-        } else {
-            Engine::Log::Info("the served catalogue is the kept one, Version {}", *version);
+            co_return std::nullopt;
         }
-        co_return std::nullopt;
+        Engine::Log::Info("the served catalogue is the kept one, Version {}", *version);
+        co_return co_await MendPictures(current);
     }
     std::string why;
     const auto pictures = PicturePaths(json, why);
@@ -282,30 +443,25 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         co_return std::nullopt;
     }
 
+    // A picture that does not come, or not as its digest says, is a placeholder until
+    // the next refresh; the rest of the catalogue is taken.
     fs::remove_all(staging, ignored);
     fs::create_directories(staging);
+    const auto digests = PictureDigests(json);
     std::uint64_t allBytes = 0;
     const std::string base = BaseOf(state.url);
     for (const std::string& picture : *pictures) {
-        Engine::HttpGet get(base + EncodePath(picture), {}, state.limits.pictureBytes);
-        get.Start();
-        auto done = [&get] { return get.IsDone(); };
-        co_await Engine::WaitUntil(done);
-        const Engine::HttpGet::Response& r = get.response();
-        if (!r.completed || r.status != 200) {
-            Refuse("picture \"" + picture +
-                   "\" did not come: " + (r.completed ? "HTTP status " + std::to_string(r.status) : r.error));
-            fs::remove_all(staging, ignored);
-            co_return std::nullopt;
-        }
-        allBytes += r.body.size();
+        const std::optional<std::string> bytes =
+            co_await FetchPicture(base, picture, digests, state.limits.pictureBytes);
+        if (!bytes) continue;
+        allBytes += bytes->size();
         if (allBytes > state.limits.allPicturesBytes) {
             Refuse("its pictures are larger than " + std::to_string(state.limits.allPicturesBytes) + " bytes");
             fs::remove_all(staging, ignored);
             co_return std::nullopt;
         }
         try {
-            WriteStagedFile(Engine::ResolveInside(staging, picture), r.body);
+            WriteStagedFile(Engine::ResolveInside(staging, picture), *bytes);
         } catch (const std::exception& e) {
             Refuse("picture \"" + picture + "\" could not be stored: " + e.what());
             fs::remove_all(staging, ignored);
@@ -313,26 +469,39 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         }
     }
 
+    const fs::path previous = folder / "previous";
     Records records;
     try {
         WriteStagedFile(staging / kCatalogueFile, answer.body);
         WriteStagedFile(staging / kSignatureFile, signature.body);
         WriteStagedFile(staging / kEtagFile, answer.etag);
-        std::uint64_t parsedVersion = 0;
-        records = ReadFolder(staging, "served catalogue", parsedVersion);
-        // Everything checked: the staged folder becomes the kept one. Until the
-        // second rename the previous one is still read at start.
-        const fs::path previous = folder / "previous";
+        // The staged folder becomes the kept one before its records are read, so that
+        // they name their pictures where they stay. Until the second rename the
+        // previous one is still read at start; a catalogue that fails its checks is
+        // put back.
         fs::remove_all(previous);
         if (fs::exists(current)) fs::rename(current, previous);
         fs::rename(staging, current);
-        fs::remove_all(previous, ignored);
     } catch (const std::exception& e) {
         Refuse(e.what());
         fs::remove_all(staging, ignored);
+        if (!fs::exists(current, ignored) && fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
         co_return std::nullopt;
     }
+    Placeholders placeholders;  // told as they failed to come
+    try {
+        std::uint64_t parsedVersion = 0;
+        records = ReadFolder(current, "served catalogue", parsedVersion, placeholders);
+    } catch (const std::exception& e) {
+        Refuse(e.what());
+        fs::remove_all(current, ignored);
+        if (fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
+        co_return std::nullopt;
+    }
+    CarryOverPictures(previous, current);
+    fs::remove_all(previous, ignored);
     SetKeptVersion(*version);
+    TheState().keptPlaceholders = std::move(placeholders);
     Engine::Log::Info("fetched the served catalogue, Version {} with {} add-ons", *version, records.size());
     co_return records;
 }

@@ -17,10 +17,18 @@
 //   - it parses, its records pass the catalogue's checks, and its Version (a whole
 //     number) is larger than KeptVersion (an old signed
 //     catalogue replayed is refused);
-//   - every picture it names (asset paths, relative to the catalogue's address) came
-//     whole within its cap, and all of them within the total cap.
+//   - its pictures (asset paths, relative to the catalogue's address) came within the
+//     total cap.
+// Pictures are covered by the signature through the catalogue's PictureSha256 (picture
+// path to SHA-256, which scripts/publish-catalogue writes): a picture is kept only when
+// its bytes have its digest. One that does not come, not within its cap, not with its
+// digest, or has none, is a placeholder (with a warning) while the rest is taken, and
+// the next refresh fetches it again; the kept catalogue's pictures are checked again
+// at every start.
 // Only then are the files moved into place in the data folder, so nothing the server
-// sends can leave a half-read catalogue behind:
+// sends can leave a half-read catalogue behind; the records are read from there, so
+// they name their pictures where they stay, and the pictures of the catalogue swapped
+// out that the new one lacks are linked in, so that a page open meanwhile keeps them:
 //
 //   DATA/catalogue/current/catalogue.json, catalogue.json.sig, etag, pictures...
 //   DATA/catalogue/staging/   the fetch in progress; never read at start

@@ -132,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                   LoadResult::ConnectionError,
                   4,
                   ConnectionError},
+        // A stall costs the whole stall timeout: tried again once, not three times.
+        RetryCase{"StallIsTriedAgainOnce",
+                  {.body = Whole, .fault = Testing::ServerFault::Stall},
+                  {},
+                  0,
+                  LoadResult::ConnectionError,
+                  2,
+                  ConnectionError},
+        RetryCase{"StallThenResumed",
+                  {.body = Whole, .fault = Testing::ServerFault::Stall, .ranges = true, .etag = Etag},
+                  {},
+                  0,
+                  LoadResult::Success,
+                  2,
+                  nullptr,
+                  true},
         RetryCase{"DamagedIsNotRetried", {.body = Whole}, DigestOf("other"), 0, LoadResult::FileDamaged, 1, Damaged},
         RetryCase{"DiskFullIsNotRetried", {.body = Whole}, {}, ENOSPC, LoadResult::DiskIsFull, 1, DiskFull}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -239,6 +255,65 @@ TEST_F(FetchPipelineTest, AStoredCopyIsCheckedAgainstTheRecordsDigestBeforeReuse
     RunUntil([&] { return !opener->opened.empty(); });
     EXPECT_EQ(opener->opened, std::vector<std::string>{Final().string()});
 }
+
+// Offline: a stored copy known to come from the address (with the record's digest,
+// where it has one) opens at once when the size check cannot reach the server.
+struct OfflineCase {
+    const char* name;
+    bool refused;  // false: the server takes the connection and never answers the HEAD
+    bool recordDigest;
+    bool damagedCopy;
+    LoadResult expected;
+};
+void PrintTo(const OfflineCase& c, std::ostream* out) { *out << c.name; }
+
+class Offline : public FetchPipelineTest, public ::testing::WithParamInterface<OfflineCase> {};
+
+TEST_P(Offline, AStoredCopyOpensWithoutTheServer) {
+    const OfflineCase& c = GetParam();
+    server.Serve("/castle.mcaddon", {.body = Whole, .holdHead = true});
+    const std::string address =
+        c.refused ? "http://127.0.0.1:" + std::to_string(Testing::FaultServer::RefusingPort()) + "/castle.mcaddon"
+                  : server.Url("/castle.mcaddon");
+    std::string copy = Whole;
+    if (c.damagedCopy) copy[10] = '#';
+    WriteFile(Final(), copy);
+    AddonManifest::ForFolder(DataFolder())->Record({"castle.mcaddon", Whole.size(), DigestOf(Whole), address, 0});
+    loader->IsLoadFromServer = true;
+    loader->ServerPathToMod = address;
+    loader->Sha256 = c.recordDigest ? DigestOf(Whole) : "";
+
+    loader->AddonLoad();
+    ASSERT_EQ(RunUntilEnd(), c.expected);
+    const auto used = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : host.log().Entries())
+            count += entry.text.find("using the stored castle.mcaddon") != std::string::npos ? 1U : 0U;
+        return count;
+    }();
+    if (c.expected == LoadResult::Success) {
+        EXPECT_TRUE(alert->shown.empty()) << alert->shown.front();
+        EXPECT_EQ(Gets(), 0);
+        EXPECT_TRUE(std::none_of(statuses.begin(), statuses.end(), [](const TransferStatus& s) {
+            return s.RetryInSeconds.has_value();
+        })) << "no retries";
+        EXPECT_EQ(used, 1u) << "one info line tells it";
+        EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Info, "using the stored castle.mcaddon"));
+        EXPECT_EQ(host.log().Count(Engine::LogLevel::Warning), 0u);
+        EXPECT_EQ(ReadFile(Final()), Whole);
+    } else {
+        EXPECT_EQ(used, 0u) << "a damaged copy is never used";
+        EXPECT_EQ(alert->shown, std::vector<std::string>{ConnectionError});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Offline,
+    ::testing::Values(OfflineCase{"RefusedWithTheRecordsDigest", true, true, false, LoadResult::Success},
+                      OfflineCase{"RefusedWithoutADigest", true, false, false, LoadResult::Success},
+                      OfflineCase{"HeadTimedOut", false, true, false, LoadResult::Success},
+                      OfflineCase{"RefusedWithADamagedCopy", true, true, true, LoadResult::ConnectionError}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FetchPipelineTest, ADamagedDownloadKeepsTheEarlierGoodCopy) {
     server.Serve("/castle.mcaddon", {.body = Whole});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sstream>
 
 #include "engine/automation/Automation.h"
@@ -181,6 +184,15 @@ TEST_F(ScriptDriverTest, WaitsRunFramesOfEngineTime) {
     const auto missing = Do("waitfor text \"Never\" 0.05");
     EXPECT_FALSE(missing.passed);
     EXPECT_EQ(missing.reason, "still waiting after 0.05 s: no visible text contains \"Never\"");
+
+    // A log entry that another thread writes a moment later.
+    std::thread writer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Log::Info("the catalogue came");
+    });
+    EXPECT_TRUE(Do("waitfor log \"catalogue came\" 30").passed);
+    writer.join();
+    EXPECT_EQ(Do("waitfor log \"never\" 0.05").reason, "still waiting after 0.05 s: no log entry contains \"never\"");
 }
 
 TEST_F(ScriptDriverTest, WaitsForAStillPictureAndForTheWindowsSize) {

@@ -38,6 +38,8 @@ namespace {
 
 constexpr const char* Etag = "\"v1-castle\"";
 constexpr const char* Date = "Sat, 02 Jan 2027 07:00:00 GMT";
+// The Date of a response some seconds after the file's Last-Modified: the date is strong.
+constexpr const char* LaterDate = "Sat, 02 Jan 2027 07:00:05 GMT";
 
 std::string ServedBody(std::size_t size, char seed = 'a') {
     std::string body(size, '\0');
@@ -105,9 +107,12 @@ class CutAndResume : public WebRequestResumeTest, public ::testing::WithParamInt
 TEST_P(CutAndResume, ContinuesWhereTheCutLeftTheFileAndEndsWithTheWholeDigest) {
     const std::string body = ServedBody(400 * 1024);
     const auto cut = static_cast<std::size_t>(static_cast<double>(body.size()) * GetParam().fraction);
-    server.Serve(
-        "/castle.mcaddon",
-        {.body = body, .ranges = true, .etag = GetParam().etag ? Etag : "", .lastModified = Date, .cuts = {cut}});
+    server.Serve("/castle.mcaddon", {.body = body,
+                                     .ranges = true,
+                                     .etag = GetParam().etag ? Etag : "",
+                                     .lastModified = Date,
+                                     .date = LaterDate,
+                                     .cuts = {cut}});
     CutAt(cut);
 
     const auto second = Run();
@@ -182,6 +187,75 @@ INSTANTIATE_TEST_SUITE_P(Changes, StartOver,
                                            StartOverCase{"RangeNotSatisfiable", Change::Always416, 3},
                                            StartOverCase{"WrongContentRange", Change::WrongContentRange, 3}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// No strong validator, no resume: a file replaced within the second of its
+// Last-Modified (same size, same date) must never be spliced onto the old one's bytes.
+struct WeakCase {
+    const char* name;
+    const char* etag;
+    const char* date;  // the responses' Date
+};
+void PrintTo(const WeakCase& c, std::ostream* out) { *out << c.name; }
+
+class WeakValidators : public WebRequestResumeTest, public ::testing::WithParamInterface<WeakCase> {};
+
+TEST_P(WeakValidators, AreNeverSentAndTheFileStartsOver) {
+    const std::string body = ServedBody(100 * 1024);
+    Testing::ServedFile served{.body = body,
+                               .ranges = true,
+                               .etag = GetParam().etag,
+                               .lastModified = Date,
+                               .date = GetParam().date,
+                               .cuts = {body.size() / 2}};
+    server.Serve("/castle.mcaddon", served);
+    const auto first = Run();
+    EXPECT_EQ(first->Result(), WebRequestResult::ConnectionError);
+    EXPECT_FALSE(fs::exists(Part())) << "nothing that can be continued safely: the part goes";
+
+    const std::string replaced = ServedBody(body.size(), 'k');
+    served.body = replaced;
+    served.cuts = {};
+    server.Serve("/castle.mcaddon", served);
+    const auto second = Run();
+    ASSERT_EQ(second->Result(), WebRequestResult::Success) << second->Error();
+    EXPECT_EQ(second->ResumedBytes(), 0u);
+    EXPECT_EQ(ReadBytes(Target()), replaced) << "never the old file's first half and the new one's rest";
+    for (const auto& [range, ifRange] : server.RangeRequests()) {
+        EXPECT_EQ(range, "");
+        EXPECT_EQ(ifRange, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Validators, WeakValidators,
+                         ::testing::Values(WeakCase{"DateInTheSameSecond", "", Date},
+                                           WeakCase{"DateWithoutAResponseDate", "", ""},
+                                           WeakCase{"DateAfterTheResponse", "", "Sat, 02 Jan 2027 06:59:59 GMT"},
+                                           // An entity tag is held: never a date in its place.
+                                           WeakCase{"WeakEtagBesideAStrongDate", "W/\"v1-castle\"", LaterDate}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A server that answers the range whatever If-Range says, with the part of a file
+// under another tag: the part is not appended, the file starts over.
+TEST_F(WebRequestResumeTest, APartUnderAnotherEtagStartsOver) {
+    const std::string body = ServedBody(200 * 1024);
+    Testing::ServedFile served{.body = body, .ranges = true, .etag = Etag, .cuts = {body.size() / 2}};
+    server.Serve("/castle.mcaddon", served);
+    CutAt(body.size() / 2);
+
+    const std::string now = ServedBody(body.size(), 'k');
+    served.body = now;
+    served.etag = "\"v2-castle\"";
+    served.rangeFault = Testing::ServedFile::RangeFault::IgnoresIfRange;
+    served.cuts = {};
+    server.Serve("/castle.mcaddon", served);
+    const auto second = Run();
+    ASSERT_EQ(second->Result(), WebRequestResult::Success) << second->Error();
+    EXPECT_EQ(second->ResumedBytes(), 0u);
+    EXPECT_EQ(ReadBytes(Target()), now);
+    EXPECT_EQ(second->Digest(), DigestOf(now));
+    EXPECT_EQ(server.RequestCount("GET", "/castle.mcaddon"), 3) << "the cut, the refused part, the whole file";
+    EXPECT_FALSE(fs::exists(Sidecar()));
+}
 
 TEST_F(WebRequestResumeTest, AServerWithoutValidatorsIsNeverResumed) {
     const std::string body = ServedBody(100 * 1024);

@@ -169,12 +169,8 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
          "/addons/1/ServerPathToMod: expected an http:// or https:// address"},
         {"flag as text", [](json& r) { r["IsLoadFromServer"] = "no"; },
          "/addons/1/IsLoadFromServer: expected a boolean"},
-        {"negative size", [](json& r) { r["FileSize"] = "-5"; }, "/addons/1/FileSize: expected a size in megabytes"},
-        {"size of letters", [](json& r) { r["FileSize"] = "abc"; }, "/addons/1/FileSize: expected a size"},
-        {"size NaN", [](json& r) { r["FileSize"] = "NaN"; }, "/addons/1/FileSize: expected a size"},
-        {"size 1.", [](json& r) { r["FileSize"] = "1."; }, "/addons/1/FileSize: expected a size"},
-        {"size of a million digits", [](json& r) { r["FileSize"] = std::string(1000000, '7'); },
-         "/addons/1/FileSize: expected a size"},
+        {"NUL in the size", [](json& r) { r["FileSize"] = std::string("1\0", 2); },
+         "/addons/1/FileSize: expected a text without NUL characters"},
         {"NUL in a name", [](json& r) { r["AddonName"][0]["Item"] = std::string("Cas\0tle", 7); },
          "/addons/1/AddonName/0/Item: expected a text without NUL characters"},
         {"NUL in the versions", [](json& r) { r["SupportedVersions"] = std::string("1.2\0", 4); },
@@ -189,6 +185,16 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
     EXPECT_NE(RefusalOf(json{{"records", json::array()}}).find("catalogue.json: /records: unknown key"),
               std::string::npos);
     EXPECT_NE(RefusalOf(json::array()).find("catalogue.json: /: expected an object"), std::string::npos);
+    // The pictures' digests of a served catalogue: a map of SHA-256s, or nothing.
+    const std::string digest(64, 'a');
+    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", digest}}}}),
+              "<accepted>");
+    EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", "abc"}}}})
+                  .find("/PictureSha256/addons/castle/1.png: expected a SHA-256 in 64 hex digits"),
+              std::string::npos);
+    EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", json::array()}})
+                  .find("/PictureSha256: expected an object"),
+              std::string::npos);
 }
 
 TEST(CatalogueTest, AServerRecordNeedsNoFileNameAndKeepsItsAddress) {
@@ -251,8 +257,8 @@ TEST(CatalogueTest, TheSceneReadsItsCatalogueOrTheReplacementFile) {
     }
 }
 
-TEST(CatalogueTest, SizesAreShownAsWrittenWhenTheyReadAsSizes) {
-    for (const char* size : {"", "0", "12.5", "0,3", "123456789012"}) {
+TEST(CatalogueTest, SizesAreDisplayTextAndNeverParsed) {
+    for (const char* size : {"", "0", "12.5", "0,3", "123456789012", "12.5 MB", "<1", "0.013", "-5", "about 3"}) {
         json record = GoodRecord();
         record["FileSize"] = size;
         EXPECT_EQ(RefusalOf(json{{"addons", {record}}}), "<accepted>") << size;

@@ -20,6 +20,7 @@
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/list/AddonsListPage.h"
 #include "app/localization/LocalizedString.h"
+#include "engine/platform/Sha256.h"
 #include "support/FaultServer.h"
 #include "support/TestHost.h"
 
@@ -43,7 +44,19 @@ const CatalogueSignature::KeyPair& Keys() {
     return keys;
 }
 
-// A catalogue of the given Version whose records show served pictures.
+std::string ServedDigestOf(const std::string& bytes) {
+    Engine::Sha256 digest;
+    digest.Update(bytes.data(), bytes.size());
+    return digest.FinishHex();
+}
+
+// The served picture: the bundled castle's first.
+const std::string& ServedPicture() {
+    static const std::string picture = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/1.png");
+    return picture;
+}
+
+// A catalogue of the given Version whose records show served pictures, with their digests.
 json ServedCatalogueOf(std::uint64_t version, const std::vector<std::string>& names) {
     json addons = json::array();
     for (const std::string& name : names) {
@@ -52,7 +65,9 @@ json ServedCatalogueOf(std::uint64_t version, const std::vector<std::string>& na
         record["Images"] = {"pictures/main.png"};
         addons.push_back(record);
     }
-    return {{"Version", version}, {"addons", addons}};
+    return {{"Version", version},
+            {"addons", addons},
+            {"PictureSha256", {{"pictures/main.png", ServedDigestOf(ServedPicture())}}}};
 }
 
 std::string NameOf(const Addons::AddonPageDataPtr& record) { return record->AddonName.front().Item; }
@@ -108,7 +123,7 @@ protected:
 
     Testing::TestHost host;
     Testing::FaultServer server;
-    const std::string picture = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/1.png");
+    const std::string picture = ServedPicture();
 };
 
 TEST(CatalogueSignatureTest, HoldsOnlyForTheExactBytesAndTheRightKey) {
@@ -220,12 +235,6 @@ TEST_F(ServedCatalogueTest, ARefusedCatalogueKeepsTheLastGoodOneAndSaysWhy) {
              Publish(bad);
          },
          "../../etc/passwd"},
-        {"a missing picture",
-         [&] {
-             Publish(newer);
-             server.Serve("/shop/pictures/main.png", {.status = 404});
-         },
-         "picture \"pictures/main.png\" did not come"},
         {"a truncated body", [&] { Publish(newer, {.fault = ServerFault::OneByteShort}); }, "did not come"},
         {"a body cut after its headers", [&] { Publish(newer, {.fault = ServerFault::CloseAfterHeaders}); },
          "did not come"},
@@ -322,6 +331,99 @@ TEST_F(ServedCatalogueTest, EndingMidFetchAbortsAtOnceAndKeepsTheLastGoodCatalog
     const auto records = Fetch();
     ASSERT_TRUE(records);
     EXPECT_EQ(records->size(), 2u);
+}
+
+// The pictures a record names, as files: where its sprites' textures are read from
+// ("" for a placeholder, which has no file).
+std::vector<std::string> PictureFilesOf(const Addons::AddonPageData& record) {
+    std::vector<std::string> files{record.ModMainImage->texture()->source()};
+    for (const auto& image : record.Images) files.push_back(image->texture()->source());
+    return files;
+}
+
+// Records name their pictures where they live after the swap, and a record read
+// before it (an add-on page open meanwhile) still finds its own.
+TEST_F(ServedCatalogueTest, RecordsNameThePicturesOfTheKeptFolderAndEarlierOnesKeepTheirs) {
+    Publish(ServedCatalogueOf(2, {"Alpha"}));
+    const auto first = Fetch();
+    ASSERT_TRUE(first);
+    for (const std::string& file : PictureFilesOf(*first->front())) {
+        EXPECT_TRUE(file.starts_with(Current().string())) << file;
+        EXPECT_EQ(ReadBytes(file), picture) << file;
+    }
+
+    // Edition 3 names another picture only.
+    json newer = ServedCatalogueOf(3, {"Alpha", "Beta"});
+    for (auto& record : newer["addons"]) {
+        record["ModMainImage"] = "pictures/other.png";
+        record["Images"] = {"pictures/other.png"};
+    }
+    const std::string other = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/2.png");
+    newer["PictureSha256"] = {{"pictures/other.png", ServedDigestOf(other)}};
+    Publish(newer);
+    server.Serve("/shop/pictures/other.png", {.body = other});
+    const auto second = Fetch();
+    ASSERT_TRUE(second);
+    for (const auto& record : *second) {
+        for (const std::string& file : PictureFilesOf(*record)) EXPECT_EQ(ReadBytes(file), other) << file;
+    }
+    for (const std::string& file : PictureFilesOf(*first->front()))
+        EXPECT_EQ(ReadBytes(file), picture) << "the page open during the swap lost its picture " << file;
+}
+
+// A picture that does not come, or not as its digest says, is a placeholder: the rest
+// of the catalogue is taken, and the next refresh fetches the picture again.
+TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRefresh) {
+    const std::string other = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/2.png");
+    struct Case {
+        const char* name;
+        Testing::ServedFile served;
+        bool digest;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"not there", {.status = 404}, true, "did not come: HTTP status 404"},
+        {"other bytes", {.body = picture}, true, "do not have the catalogue's SHA-256"},
+        {"no digest", {.body = other}, false, "gives no SHA-256"},
+    };
+    std::uint64_t version = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A first start: nothing kept whose pictures could stand in.
+        fs::remove_all(ServedCatalogue::Folder(host.dataFolder()));
+        ServedCatalogue::SetKeptVersion(0);
+        json catalogue = ServedCatalogueOf(++version, {"Alpha", "Beta"});
+        catalogue["addons"][1]["ModMainImage"] = "pictures/other.png";
+        if (c.digest) catalogue["PictureSha256"]["pictures/other.png"] = ServedDigestOf(other);
+        Publish(catalogue, {.etag = "\"e" + std::to_string(version) + "\""});
+        server.Serve("/shop/pictures/other.png", c.served);
+        host.log().Clear();
+        const auto records = Fetch();
+        ASSERT_TRUE(records) << LogText(host.log());
+        ASSERT_EQ(records->size(), 2u);
+        EXPECT_EQ(host.log().Count(Engine::LogLevel::Warning), 1u) << LogText(host.log());
+        EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Warning, "picture \"pictures/other.png\" is a placeholder"));
+        EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Warning, c.reason)) << LogText(host.log());
+        EXPECT_EQ((*records)[1]->ModMainImage->texture()->source(), "") << "a placeholder";
+        EXPECT_EQ(ReadBytes((*records)[1]->Images.front()->texture()->source()), picture) << "the others are shown";
+        EXPECT_EQ(ReadBytes((*records)[0]->ModMainImage->texture()->source()), picture);
+        EXPECT_FALSE(fs::exists(Current() / "pictures/other.png") && c.digest && c.served.status != 200)
+            << "a picture that did not come is not kept";
+
+        // The next start shows the kept catalogue with its placeholder, and its refresh
+        // (the catalogue itself unchanged: 304) fetches the picture again.
+        ServedCatalogue::SetKeptVersion(0);
+        const auto kept = ServedCatalogue::ReadKept(host.dataFolder());
+        ASSERT_TRUE(kept);
+        EXPECT_EQ((*kept)[1]->ModMainImage->texture()->source(), "");
+        if (!c.digest) continue;  // nothing can be shown until the catalogue names its digest
+        server.Serve("/shop/pictures/other.png", {.body = other});
+        const auto mended = Fetch();
+        ASSERT_TRUE(mended) << LogText(host.log());
+        EXPECT_TRUE(host.log().Contains("has not changed"));
+        EXPECT_EQ(ReadBytes((*mended)[1]->ModMainImage->texture()->source()), other);
+        EXPECT_EQ(Fetch(), std::nullopt) << "nothing left to mend";
+    }
 }
 
 // A newer catalogue that comes while the list is on screen changes nothing under the

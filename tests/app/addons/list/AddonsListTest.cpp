@@ -48,13 +48,16 @@ TEST(AddonsListTest, AnEmptyCatalogueGivesAnEmptyListThatBackCloses) {
 TEST(AddonsListTest, CardsShowNameAndSizeAndFollowTheLanguage) {
     json noSize = Record("Beta", 1, 0, "", "beta.mcaddon");
     noSize["FileSize"] = "";
-    AddonScene scene(ListCatalogue({Record("Alpha", 1, 0, "", "alpha.mcaddon"), noSize}));
+    json under = Record("Gamma", 1, 0, "", "gamma.mcaddon");
+    under["FileSize"] = "<1";
+    AddonScene scene(ListCatalogue({Record("Alpha", 1, 0, "", "alpha.mcaddon"), noSize, under}));
     scene.Tap("Add-ons");
     const auto cards = Cards(scene.Top<AddonsListPage>());
-    ASSERT_EQ(cards.size(), 2u);
+    ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0]->modNameText->GetComponent<Engine::Text>()->text(), "Alpha");
     EXPECT_EQ(cards[0]->fileSize->text(), "1.5 mb");
     EXPECT_EQ(cards[1]->fileSize->text(), " mb") << "an empty size still gets its unit";
+    EXPECT_EQ(cards[2]->fileSize->text(), "<1 mb") << "the size is shown as written";
     EXPECT_TRUE(scene.Shows("Alpha"));
 
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Russian);
