@@ -28,6 +28,14 @@ std::size_t FilterListModel::Count() const { return _all ? source().Count() : _r
 
 float FilterListModel::Height(std::size_t index) const { return source().Height(SourceRow(index)); }
 
+void FilterListModel::Heights(std::size_t first, std::size_t count, float* out) const {
+    if (_all) {
+        source().Heights(first, count, out);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = source().Height(_rows[first + i]);
+}
+
 int FilterListModel::ViewKind(std::size_t index) const { return source().ViewKind(SourceRow(index)); }
 
 void FilterListModel::Bind(std::size_t index, GameObject& view) { source().Bind(SourceRow(index), view); }

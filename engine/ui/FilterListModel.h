@@ -32,6 +32,8 @@ public:
 
     std::size_t Count() const override;
     float Height(std::size_t index) const override;
+    void Heights(std::size_t first, std::size_t count, float* out) const override;
+    bool HeightsAlike() const override { return source().HeightsAlike(); }
     int ViewKind(std::size_t index) const override;
     void Bind(std::size_t index, GameObject& view) override;
     GameObject* OwnView(std::size_t index, Transform& parent) override;

@@ -8,6 +8,10 @@
 
 namespace Engine {
 
+void ListModel::Heights(std::size_t first, std::size_t count, float* out) const {
+    for (std::size_t i = 0; i < count; ++i) out[i] = Height(first + i);
+}
+
 ProxyListModel::ProxyListModel(std::shared_ptr<ListModel> source) : _source(std::move(source)) {
     if (!_source) throw ArgumentException("a proxy list model needs a source");
     // The subscription ends with this model, which keeps its source alive.

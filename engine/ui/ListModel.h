@@ -53,6 +53,13 @@ public:
     // The height item `index` takes in the list; 0 for one that takes no room
     // (its view hides itself or shows nothing), which also takes no spacing.
     virtual float Height(std::size_t index) const = 0;
+    // The heights of items [first, first + count) into `out`, as Height gives them;
+    // a model that has them at hand (all alike, or in runs) gives them faster than
+    // one call each.
+    virtual void Heights(std::size_t first, std::size_t count, float* out) const;
+    // True when every item is as high as the first, as the list may then take one
+    // height for all (the list view's uniform item sizes).
+    virtual bool HeightsAlike() const { return false; }
     // Items of one kind share their views; a model of one kind keeps the default.
     virtual int ViewKind(std::size_t /*index*/) const { return 0; }
     // A new view for items of `kind`, made under `parent`.

@@ -30,41 +30,76 @@ void ListView::Describe(TypeBuilder<ListView>& type) { type.Field("scrollRect", 
 
 // --- Offsets ---
 
-void ListView::Offsets::Assign(std::vector<double> spans) {
-    _tree.assign(spans.size() + 1, 0);
+void ListView::Offsets::Assign(const std::vector<float>& heights, float spacing) {
+    _size = heights.size();
+    _span = heights.empty() ? 0 : SpanOf(heights[0], spacing);
+    _alike =
+        std::all_of(heights.begin(), heights.end(), [&](float height) { return SpanOf(height, spacing) == _span; });
+    _tree.clear();
+    if (_alike) return;
+    std::vector<double> spans(heights.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) spans[i] = SpanOf(heights[i], spacing);
+    Build(spans);
+}
+
+void ListView::Offsets::AssignAlike(std::size_t count, double span) {
+    _size = count;
+    _span = span;
+    _alike = true;
+    _tree.clear();
+}
+
+void ListView::Offsets::Build(const std::vector<double>& spans) {
     const std::size_t n = spans.size();
+    _tree.assign(n + 1, 0);
     for (std::size_t i = 1; i <= n; ++i) {
         _tree[i] += spans[i - 1];
         if (const std::size_t parent = i + LowBit(i); parent <= n) _tree[parent] += _tree[i];
     }
+    _alike = false;
 }
 
 void ListView::Offsets::Append(double span) {
+    if (_alike && (_size == 0 || span == _span)) {
+        _span = span;
+        ++_size;
+        return;
+    }
+    if (_alike) Build(std::vector<double>(_size, _span));
     const std::size_t i = _tree.size();  // the new entry, 1-based
     // It covers the items (i - LowBit(i), i]: its own span and the entries that
     // cover the rest, i - 1, i - 2, i - 4, ... (one on average).
     double sum = span;
     for (std::size_t step = 1; step < LowBit(i); step *= 2) sum += _tree[i - step];
     _tree.push_back(sum);
+    ++_size;
 }
 
 void ListView::Offsets::Add(std::size_t index, double delta) {
+    if (delta == 0 || index >= _size) return;
+    if (_alike) Build(std::vector<double>(_size, _span));
     for (std::size_t i = index + 1; i < _tree.size(); i += LowBit(i)) _tree[i] += delta;
 }
 
 double ListView::Offsets::Top(std::size_t index) const {
+    index = std::min(index, _size);
+    if (_alike) return static_cast<double>(index) * _span;
     double sum = 0;
-    for (std::size_t i = std::min(index, size()); i > 0; i -= LowBit(i)) sum += _tree[i];
+    for (std::size_t i = index; i > 0; i -= LowBit(i)) sum += _tree[i];
     return sum;
 }
 
 std::size_t ListView::Offsets::Find(double offset) const {
-    const std::size_t n = size();
+    if (offset < 0) return 0;
+    if (_alike) {
+        if (_span <= 0) return _size;
+        return std::min(_size, static_cast<std::size_t>(offset / _span));
+    }
     std::size_t step = 1;
-    while (step * 2 <= n) step *= 2;
+    while (step * 2 <= _size) step *= 2;
     std::size_t at = 0;
-    for (; n > 0 && step > 0; step /= 2) {
-        if (at + step <= n && _tree[at + step] <= offset) {
+    for (; _size > 0 && step > 0; step /= 2) {
+        if (at + step <= _size && _tree[at + step] <= offset) {
             at += step;
             offset -= _tree[at];
         }
@@ -104,18 +139,20 @@ std::size_t ListView::SharedViewCount(int kind) const {
 
 double ListView::ItemTop(std::size_t index) const { return _offsets.Top(index); }
 
-double ListView::SpanOf(std::size_t index) const {
-    const float height = _model->Height(index);
-    return height > 0 ? static_cast<double>(height) + _spacing : 0.0;
-}
+double ListView::SpanOf(std::size_t index) const { return Offsets::SpanOf(_model->Height(index), _spacing); }
 
 void ListView::Rebuild() {
     RectTransform* content = Content();
     const auto* group = content ? content->GetComponent<VerticalLayoutGroup>() : nullptr;
     _spacing = group ? group->spacing() : 0;
-    std::vector<double> spans(_model ? _model->Count() : 0);
-    for (std::size_t i = 0; i < spans.size(); ++i) spans[i] = SpanOf(i);
-    _offsets.Assign(std::move(spans));
+    const std::size_t count = _model ? _model->Count() : 0;
+    if (count > 0 && _model->HeightsAlike()) {
+        _offsets.AssignAlike(count, SpanOf(0));
+        return;
+    }
+    std::vector<float> heights(count);
+    if (count > 0) _model->Heights(0, count, heights.data());
+    _offsets.Assign(heights, _spacing);
 }
 
 float ListView::ViewportHeight() const {
@@ -145,7 +182,14 @@ void ListView::Changed(const ListChange& change) {
                 Follow(true);
                 return;
             }
-            for (std::size_t i = change.first; i < count; ++i) _offsets.Append(SpanOf(i));
+            if (_model->HeightsAlike()) {
+                const double span = SpanOf(0);
+                for (std::size_t i = 0; i < change.count; ++i) _offsets.Append(span);
+            } else {
+                std::vector<float> heights(change.count);
+                _model->Heights(change.first, change.count, heights.data());
+                for (const float height : heights) _offsets.Append(Offsets::SpanOf(height, _spacing));
+            }
             // Appended past a window that covers the view: only the bottom spacer grows.
             if (_first + _window.size() < change.first && _viewportHeight > 0) {
                 SetSpacer(_bottomSpacer, "bottomSpacer",

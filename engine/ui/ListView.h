@@ -75,22 +75,33 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Prefix sums of the items' heights with their spacing (a Fenwick tree):
-    // O(log n) to change one or find an offset, O(1) amortised to append.
+    // Prefix sums of the items' heights with their spacing: while every item takes
+    // the same, a product; else a Fenwick tree, O(log n) to change one or find an
+    // offset, O(1) amortised to append.
     class Offsets {
     public:
-        // Every span anew, in O(n).
-        void Assign(std::vector<double> spans);
-        std::size_t size() const { return _tree.size() - 1; }
+        // An item takes its height and the spacing after it, or nothing.
+        static double SpanOf(float height, float spacing) {
+            return height > 0 ? static_cast<double>(height) + spacing : 0.0;
+        }
+        // Every item anew, in O(n).
+        void Assign(const std::vector<float>& heights, float spacing);
+        void AssignAlike(std::size_t count, double span);
+        std::size_t size() const { return _size; }
         void Append(double span);
         void Add(std::size_t index, double delta);
-        double Span(std::size_t index) const { return Top(index + 1) - Top(index); }
+        double Span(std::size_t index) const { return _alike ? _span : Top(index + 1) - Top(index); }
         double Top(std::size_t index) const;  // the sum of the spans before `index`
         // The last index whose Top is at most `offset` (0 when none is).
         std::size_t Find(double offset) const;
 
     private:
-        std::vector<double> _tree = {0};  // 1-based
+        void Build(const std::vector<double>& spans);
+
+        std::size_t _size = 0;
+        bool _alike = true;  // every item takes _span
+        double _span = 0;
+        std::vector<double> _tree;  // 1-based, when the items differ
     };
 
     ScrollRect* Scroll() const;

@@ -31,11 +31,13 @@ public:
     std::vector<float> heights;
     std::vector<bool> own;
     std::vector<Engine::Ref<GameObject>> ownViews;
+    bool alike = false;  // says so: every row is as high as the first
     int made = 0;
     int binds = 0;
 
     std::size_t Count() const override { return heights.size(); }
     float Height(std::size_t index) const override { return heights[index]; }
+    bool HeightsAlike() const override { return alike; }
     GameObject& MakeView(int /*kind*/, Engine::Transform& parent) override {
         ++made;
         GameObject& view = parent.gameObject().CreateChild<RectTransform>("view");
@@ -100,8 +102,9 @@ protected:
         scroll->movementType = Engine::ScrollRect::MovementType::Unrestricted;
         list = &view.AddComponent<ListView>();
     }
-    std::shared_ptr<Rows> Show(std::vector<float> heights) {
+    std::shared_ptr<Rows> Show(std::vector<float> heights, bool alike = false) {
         auto rows = std::make_shared<Rows>(std::move(heights));
+        rows->alike = alike;
         list->SetModel(rows);
         host.RunFrames(1);
         return rows;
@@ -150,7 +153,7 @@ protected:
 };
 
 TEST_F(UiListViewTest, AWindowOfViewsCoversTheViewportWhereverItIsAndMovesAlong) {
-    auto rows = Show(std::vector<float>(1000, 90));
+    auto rows = Show(std::vector<float>(1000, 90), true);
     EXPECT_NEAR(content->rect().height, 10 + 1000 * 100 - 10 + 10, 0.5) << "as tall as every row";
     EXPECT_EQ(Indices(), Range(0, 5)) << "400 of viewport from any offset within a row of 100";
     EXPECT_EQ(ShownViews(), (std::vector<std::string>{"row 0", "row 1", "row 2", "row 3", "row 4"}));
