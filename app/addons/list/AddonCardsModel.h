@@ -7,6 +7,7 @@
 //   auto cards = std::make_shared<Addons::AddonCardsModel>(cardTemplate);
 //   cards->Append(record);
 
+#include <algorithm>
 #include <vector>
 
 #include "app/addons/catalogue/AddonPageData.h"
@@ -27,6 +28,10 @@ public:
 
     std::size_t Count() const override { return _records.size(); }
     float Height(std::size_t /*index*/) const override { return _height; }
+    void Heights(std::size_t /*first*/, std::size_t count, float* out) const override {
+        std::fill(out, out + count, _height);
+    }
+    bool HeightsAlike() const override { return true; }
     Engine::GameObject& MakeView(int kind, Engine::Transform& parent) override;
     void Bind(std::size_t index, Engine::GameObject& view) override;
 

@@ -1,5 +1,7 @@
 #include "app/addons/list/NativeSlotsModel.h"
 
+#include <algorithm>
+
 #include "engine/host/Host.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
@@ -56,6 +58,26 @@ float NativeSlotsModel::SlotHeight(std::size_t slot) const {
 
 float NativeSlotsModel::Height(std::size_t index) const {
     return IsSlot(index) ? SlotHeight(SlotOf(index)) : source().Height(SourceRow(index));
+}
+
+void NativeSlotsModel::Heights(std::size_t first, std::size_t count, float* out) const {
+    const std::size_t end = first + count;
+    for (std::size_t i = first; i < end;) {
+        if (IsSlot(i)) {
+            out[i - first] = SlotHeight(SlotOf(i));
+            ++i;
+            continue;
+        }
+        // The records up to the next slot, at once.
+        std::size_t next = end;
+        if (_firstAfter > 0 && i < _firstAfter) {
+            next = std::min(end, _firstAfter);
+        } else if (_firstAfter > 0 && _every > 0) {
+            next = std::min(end, ItemOfSlot((i - _firstAfter) / (_every + 1) + 1));
+        }
+        source().Heights(SourceRow(i), next - i, out + (i - first));
+        i = next;
+    }
 }
 
 int NativeSlotsModel::ViewKind(std::size_t index) const {

@@ -38,6 +38,8 @@ public:
 
     std::size_t Count() const override { return ItemsFor(source().Count()); }
     float Height(std::size_t index) const override;
+    void Heights(std::size_t first, std::size_t count, float* out) const override;
+    bool HeightsAlike() const override { return _firstAfter == 0 && source().HeightsAlike(); }
     int ViewKind(std::size_t index) const override;
     void Bind(std::size_t index, Engine::GameObject& view) override;
     Engine::GameObject* OwnView(std::size_t index, Engine::Transform& parent) override;
