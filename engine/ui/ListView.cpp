@@ -121,6 +121,23 @@ RectTransform* ListView::Content() const {
 
 void ListView::SetModel(std::shared_ptr<ListModel> model) {
     _modelSubscription.Reset();
+    if (_model && model != _model) {
+        // The views of another model are of its own kinds: they go, and the own
+        // views go back to their items' parking.
+        for (const Placed& placed : _window) {
+            if (!placed.view) continue;
+            if (placed.own) {
+                placed.view->transform().SetParent(&Parking(), false);
+            } else {
+                Host::Current().scene().Destroy(*placed.view);
+            }
+        }
+        for (auto& [kind, parked] : _parked)
+            for (const Ref<GameObject>& view : parked)
+                if (view) Host::Current().scene().Destroy(*view);
+        _window.clear();
+        _parked.clear();
+    }
     _model = std::move(model);
     if (_model) _modelSubscription = _model->onChanged.Listen([this](const ListChange& change) { Changed(change); });
     // The subscriptions end with the list.

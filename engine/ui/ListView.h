@@ -48,6 +48,7 @@ public:
     Ref<ScrollRect> scrollRect;
 
     // Shows the model from the top (the list keeps it alive); null shows nothing.
+    // The shared views of a model shown before are destroyed.
     void SetModel(std::shared_ptr<ListModel> model);
     ListModel* model() const { return _model.get(); }
 

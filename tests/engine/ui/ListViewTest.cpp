@@ -206,6 +206,13 @@ TEST_F(UiListViewTest, ViewsAreGivenOutAgainInTheOrderTheyWereParked) {
     EXPECT_EQ(Indices(), Range(0, 4));
     for (const auto& placed : list->Window()) EXPECT_TRUE(placed.view);
     EXPECT_EQ(rows->made, 5);
+
+    // Another model makes views of its own; the first one's go.
+    const Engine::Ref<GameObject> old = list->Window()[0].view;
+    auto other = Show({90, 90});
+    EXPECT_EQ(other->made, 2);
+    EXPECT_EQ(list->SharedViewCount(), 2u);
+    EXPECT_FALSE(old);
 }
 
 // Rows of other heights, and rows of no height, which take no spacing either.
