@@ -14,11 +14,10 @@ void FilterListModel::ShowAll() {
 }
 
 void FilterListModel::SetRows(std::vector<std::size_t> rows) {
-    const std::size_t count = source().Count();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] >= count || (i > 0 && rows[i] <= rows[i - 1]))
-            throw ArgumentException("a filter's rows must be rows of its source, ascending");
-    }
+    // Ascending up to a last row of the source: every row is one.
+    bool valid = rows.empty() || rows.back() < source().Count();
+    for (std::size_t i = 1; valid && i < rows.size(); ++i) valid = rows[i - 1] < rows[i];
+    if (!valid) throw ArgumentException("a filter's rows must be rows of its source, ascending");
     _rows = std::move(rows);
     _all = false;
     AnnounceReset();

@@ -24,7 +24,8 @@ public:
 
     // Every row of the source; announces a reset unless every row shows already.
     void ShowAll();
-    // The source rows to show, ascending; announces a reset.
+    // The source rows to show, ascending, each below the source's count (an
+    // ArgumentException otherwise); announces a reset.
     void SetRows(std::vector<std::size_t> rows);
     bool ShowsAll() const { return _all; }
     // The source row item `index` shows.

@@ -75,6 +75,15 @@ void ListView::Offsets::Append(double span) {
     ++_size;
 }
 
+void ListView::Offsets::Append(std::size_t count, double span) {
+    if (_alike && count > 0 && (_size == 0 || span == _span)) {
+        _span = span;
+        _size += count;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) Append(span);
+}
+
 void ListView::Offsets::Add(std::size_t index, double delta) {
     if (delta == 0 || index >= _size) return;
     if (_alike) Build(std::vector<double>(_size, _span));
@@ -181,7 +190,11 @@ float ListView::ViewportHeight() const {
 
 void ListView::Changed(const ListChange& change) {
     RectTransform* content = Content();
-    if (!content) return;
+    if (!content) {
+        // Nothing to show it in yet: the offsets follow the model all the same.
+        Rebuild();
+        return;
+    }
     const std::size_t count = _model ? _model->Count() : 0;
     switch (change.kind) {
         case ListChange::Kind::Reset: {
@@ -200,8 +213,7 @@ void ListView::Changed(const ListChange& change) {
                 return;
             }
             if (_model->HeightsAlike()) {
-                const double span = SpanOf(0);
-                for (std::size_t i = 0; i < change.count; ++i) _offsets.Append(span);
+                _offsets.Append(change.count, SpanOf(0));
             } else {
                 std::vector<float> heights(change.count);
                 _model->Heights(change.first, change.count, heights.data());

@@ -90,6 +90,7 @@ private:
         void AssignAlike(std::size_t count, double span);
         std::size_t size() const { return _size; }
         void Append(double span);
+        void Append(std::size_t count, double span);
         void Add(std::size_t index, double delta);
         double Span(std::size_t index) const { return _alike ? _span : Top(index + 1) - Top(index); }
         double Top(std::size_t index) const;  // the sum of the spans before `index`

@@ -348,8 +348,9 @@ TEST(UiFilterListModelTest, ShowsTheRowsItIsGivenAndFollowsItsSource) {
     rows->Resize(3, 45);
     rows->Resize(2, 35);  // not shown
     EXPECT_EQ(heard, (std::vector<std::string>{"inserted 5+1", "reset 0+0", "resized 1+1"}));
+    EXPECT_THROW(filter.SetRows({1, 9}), Engine::ArgumentException);
     EXPECT_THROW(filter.SetRows({3, 1}), Engine::ArgumentException);
-    EXPECT_THROW(filter.SetRows({9}), Engine::ArgumentException);
+    EXPECT_THROW(filter.SetRows({9, 1}), Engine::ArgumentException);
 
     // Rows inserted under a filter: this one shows them all again.
     rows->Append(70);
