@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -35,6 +36,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Dropdown>();
     registry.Register<InputField>();
     registry.Register<ScrollRect>();
+    registry.Register<ListView>();
     registry.Register<LayoutElement>();
     registry.Register<VerticalLayoutGroup>();
     registry.Register<HorizontalLayoutGroup>();

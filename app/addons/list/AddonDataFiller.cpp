@@ -33,7 +33,7 @@ AddonsListPage& AddonDataFiller::GetFreeWithFillData() {
         Engine::Log::Info("the add-on list shows the served catalogue, Version {}", ServedCatalogue::KeptVersion());
     }
     AddonsListPage& page = RequirePool().GetFree();
-    for (const AddonPageDataPtr& record : AddonsPageData) page.AddCardData(record);
+    page.AddCardsData(AddonsPageData);
     return page;
 }
 

@@ -225,3 +225,21 @@ TEST_F(AddonsListSearchTest, TheListComesBackWithoutTheSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search listens to the language for as long as its page lives: a change after
+// the page is gone reaches nothing of it (under ASan a call into it would show).
+TEST_F(AddonsListSearchTest, APageThatIsGoneHearsNoMoreOfTheLanguage) {
+    scene.TapNamed("searchField");
+    Type("sky");
+    const Engine::Ref<Engine::InputField> field = page->searchField;
+    scene.host.scene().Destroy(page->gameObject());
+    scene.host.scene().FlushDestroyed();
+    ASSERT_FALSE(field);
+    Language::NowLanguage::Instance().SetLanguage(LanguageCode::Russian);
+    scene.host.RunFrames(1);
+    Language::NowLanguage::Instance().SetLanguage(LanguageCode::English);
+}
+
+}  // namespace

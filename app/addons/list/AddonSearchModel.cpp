@@ -1,0 +1,82 @@
+#include "app/addons/list/AddonSearchModel.h"
+
+#include "app/localization/NowLanguage.h"
+
+namespace Addons {
+
+AddonSearchModel::AddonSearchModel(std::shared_ptr<AddonCardsModel> cards)
+    : FilterListModel(cards), _cards(std::move(cards)) {
+    _index.Follow(_cards->Records());
+}
+
+void AddonSearchModel::Watch(Controls controls) {
+    _controls = std::move(controls);
+    _subscriptions.clear();
+    // The subscriptions end with the model.
+    if (Engine::InputField* field = _controls.field.Get())
+        _subscriptions.push_back(field->onValueChanged.Listen([this](const std::string&) { Apply(); }));
+    for (const auto& chip : _controls.chips) {
+        if (chip) _subscriptions.push_back(chip->onValueChanged.Listen([this](bool) { Apply(); }));
+    }
+    _subscriptions.push_back(
+        Language::NowLanguage::Instance().ListenOnLanguageChange([this](Localization::LanguageCode) {
+            if (!ShowsAll()) Apply();
+        }));
+    ShowNothingFound(false);
+}
+
+std::string AddonSearchModel::Query() const { return _controls.field ? _controls.field->text() : std::string(); }
+
+AddonSearchIndex::KindSet AddonSearchModel::SelectedKinds() const {
+    AddonSearchIndex::KindSet kinds;
+    for (std::size_t kind = 0; kind < _controls.chips.size(); ++kind)
+        kinds.set(kind, _controls.chips[kind] && _controls.chips[kind]->isOn());
+    return kinds;
+}
+
+bool AddonSearchModel::IsInUse() const {
+    return SelectedKinds().any() || Query().find_first_not_of(" \t") != std::string::npos;
+}
+
+void AddonSearchModel::Apply() {
+    const bool inUse = IsInUse();
+    // Without a search the list is what the filler made; nothing to redo.
+    if (!inUse && ShowsAll()) return;
+    if (inUse) {
+        SetRows(_index.Matches(Query(), SelectedKinds(), Language::NowLanguage::Instance().GetLanguage()));
+    } else {
+        ShowAll();
+    }
+    ShowNothingFound(inUse && Count() == 0);
+}
+
+void AddonSearchModel::Forget() {
+    if (Engine::InputField* field = _controls.field.Get()) {
+        field->DeactivateInputField();
+        field->SetTextWithoutNotify({});
+    }
+    for (const auto& chip : _controls.chips) {
+        if (chip) chip->SetIsOnWithoutNotify(false);
+    }
+    ShowAll();
+    ShowNothingFound(false);
+}
+
+void AddonSearchModel::FoldShare() {
+    if (!_controls.field) return;
+    const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
+    if (!_index.IsPrepared(language)) _index.Prepare(language, kRecordsFoldedPerFrame);
+}
+
+void AddonSearchModel::SourceChanged(const Engine::ListChange& change) {
+    // Records emptied or rewritten are folded anew.
+    if (change.kind == Engine::ListChange::Kind::Reset) _index.Follow(_cards->Records());
+    FilterListModel::SourceChanged(change);
+}
+
+void AddonSearchModel::ShowNothingFound(bool shown) {
+    if (Engine::GameObject* text = _controls.nothingFound.Get(); text && text->activeSelf() != shown)
+        text->SetActive(shown);
+}
+
+}  // namespace Addons
