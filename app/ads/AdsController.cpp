@@ -1,5 +1,6 @@
 #include "app/ads/AdsController.h"
 
+#include <chrono>
 #include <utility>
 
 #include "app/ads/CanvasGroupAdsOverlay.h"
@@ -228,6 +229,7 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
     };
 
     AdsShowStart();
+    ++_showNumber;
     _showCompletion = completion;
     // The waterfall belongs to this controller, which clears the step with the show.
     _abandonShow = [&waterfall] { waterfall.AbandonShow(); };
@@ -287,10 +289,25 @@ void AdsController::OnAppStateChanged(NetworkA::AppState state) {
         if (_isAdsShowing) _backgroundDuringShow = true;
         return;
     }
-    // Back from a background that began during the show, and still no report.
-    if (_isAdsShowing && _backgroundDuringShow) EndLostShow("the application came back to the foreground");
+    // Back from a background that began during the show: unless it reports soon,
+    // the ad has gone.
+    if (_isAdsShowing && _backgroundDuringShow) {
+        _backgroundDuringShow = false;
+        Engine::Host::Current().tasks().Start(EndShowUnlessReported(this, _showNumber),
+                                              Engine::Ref<Engine::Object>(this));
+        return;
+    }
     // A refused app-open ad goes unnoticed: nobody is waiting for it.
     ShowAppOpenAd({});
+}
+
+Engine::Task<> AdsController::EndShowUnlessReported(Engine::Ref<AdsController> self, std::uint64_t show) {
+    co_await Engine::Delay(
+        std::chrono::duration_cast<Engine::Duration>(std::chrono::duration<double>(kLostShowForegroundGrace)));
+    if (!self || !self->_isAdsShowing || self->_showNumber != show) co_return;
+    self->EndLostShow("the application came back to the foreground");
+    // The return asks for an app-open ad, as every return does.
+    if (self) self->ShowAppOpenAd({});
 }
 
 void AdsController::ShowBanner() {

@@ -31,8 +31,10 @@
 //     show began: a full-screen ad covers the application, so a press that
 //     reaches it means the ad has gone (or never came up);
 //   - the application comes back to the foreground after it went to the
-//     background during the show. The notifier reports the application leaving
-//     and coming back as a whole, not an ad's screen covering it.
+//     background during the show, and no report has come kLostShowForegroundGrace
+//     after the return (an ad closed while the application was away, or whose own
+//     screen paused the application's, reports about when the application comes
+//     back).
 // The waterfall's unit is then told to drop its ad and load a new one, and the
 // app-open waterfall opens again (AbandonShow), so the next request is served.
 //
@@ -43,6 +45,7 @@
 //   {"type": "AdsController", "_adSettings": "ads/GeneralAdSettings.json",
 //    "_blockingImage": "AdsCanvas/_blockingImage"}
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +64,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/network_a/IAppStateNotifier.h"
 
@@ -76,6 +80,9 @@ public:
     // Presses on the blocking overlay sooner than this after a show began are
     // taken as meant for what was under the finger as the ad was asked for.
     static constexpr double kLostShowTapGrace = 0.5;
+    // How long after a return to the foreground a show may still report, when the
+    // application went to the background during it.
+    static constexpr double kLostShowForegroundGrace = 0.5;
 
     ~AdsController() override;
 
@@ -136,6 +143,7 @@ private:
     void AddVantorAdsToWaterfall();
     void StopListeningToAppState();
     void OnOverlayTapped();
+    static Engine::Task<> EndShowUnlessReported(Engine::Ref<AdsController> self, std::uint64_t show);
     // Ends the show on screen as Error, without its unit's report.
     void EndLostShow(const char* why);
 
@@ -153,9 +161,11 @@ private:
     bool _isLive = false;
     std::shared_ptr<Admob::AdmobController> _admobController;
     std::shared_ptr<VantorAds::VantorAdsController> _vantorAdsController;
-    // The show on screen: its completion, the step that tells its waterfall it
-    // has ended without a report, when it began (host clock), and whether the
+    // The show on screen: its number (so that a check made for one show never
+    // ends a later one), its completion, the step that tells its waterfall it has
+    // ended without a report, when it began (host clock), and whether the
     // application has gone to the background since.
+    std::uint64_t _showNumber = 0;
     AdsCallback _showCompletion;
     std::function<void()> _abandonShow;
     Engine::TimePoint _showStartedAt{};

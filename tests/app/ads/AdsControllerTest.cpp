@@ -328,6 +328,9 @@ TEST_F(AdsLostShowEndingTest, ComingBackFromABackgroundThatBeganDuringTheShowEnd
     EXPECT_TRUE(controller.IsAdsShowing()) << "going to the background ends nothing";
     appOpen->loaded = true;
     Foreground();
+    EXPECT_TRUE(results.empty()) << "the ad may still report as the application comes back";
+    host.clock().AdvanceSeconds(0.5);
+    host.RunFrames(1);
     EXPECT_EQ(results, Results{AdsResult::Error});
     EXPECT_EQ(interAd->abandonCount, 1);
     EXPECT_EQ(LostWarnings(), 1u);
@@ -335,14 +338,31 @@ TEST_F(AdsLostShowEndingTest, ComingBackFromABackgroundThatBeganDuringTheShowEnd
     appOpen->Finish(AdsResult::Watched);
     ExpectNothingShowing(controller);
 
-    // An ad whose report comes while the application is away ends on that report.
+    // An ad whose report comes while the application is away, or just after it
+    // came back, ends on that report; so does one shown after the return.
+    for (const bool reportFirst : {true, false}) {
+        host.clock().AdvanceSeconds(6);  // past the cool-down
+        interAd->loaded = true;
+        controller.ShowInterAd(Record(results));
+        Background();
+        if (reportFirst) interAd->Finish(AdsResult::Watched);
+        Foreground();
+        host.clock().AdvanceSeconds(0.3);
+        host.RunFrames(1);
+        if (!reportFirst) interAd->Finish(AdsResult::Watched);
+        host.clock().AdvanceSeconds(0.3);
+        host.RunFrames(1);
+    }
     host.clock().AdvanceSeconds(6);
     interAd->loaded = true;
-    controller.ShowInterAd(Record(results));
     Background();
-    interAd->Finish(AdsResult::Watched);
     Foreground();
-    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched}));
+    controller.ShowInterAd(Record(results));
+    host.clock().AdvanceSeconds(1);
+    host.RunFrames(1);
+    EXPECT_TRUE(controller.IsAdsShowing()) << "the application was away before this show began";
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched, AdsResult::Watched, AdsResult::Watched}));
     EXPECT_EQ(interAd->abandonCount, 1);
     EXPECT_EQ(LostWarnings(), 1u);
 }
