@@ -1,7 +1,9 @@
 // Network A's reports racing the main thread: several threads fire the SDK's
 // completions and notifications (loads, native loads, closes, failures, rewards) while the main
-// thread asks for shows, runs frames and finally destroys the ads controller with
-// reports still coming. Run under ThreadSanitizer, it must report nothing.
+// thread asks for shows, runs frames, ends shows without their report (taps that
+// reach the blocking overlay, returns from the background reported on the
+// notifier's own thread) and finally destroys the ads controller with reports
+// still coming. Run under ThreadSanitizer, it must report nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -221,6 +223,13 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
                     live->ShowAppOpenAd(count);
                     break;
             }
+            // Shows that lose their result: a tap on the overlay once the grace
+            // is over, and a trip to the background and back.
+            if (frame % 40 == 39) world.TapScreen();
+            if (frame % 50 == 49) {
+                world.notifier->NotifyApplicationState(false);
+                world.notifier->NotifyApplicationState(true);
+            }
             // Half-way through, the controller goes while reports keep coming.
             if (fired.load() == kThreads * kReportsPerThread / 2) {
                 secondHalf = true;
@@ -234,6 +243,7 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
 
     EXPECT_EQ(fired.load(), kThreads * kReportsPerThread);
     EXPECT_FALSE(live);
+    EXPECT_GT(world.Warnings("has gone without a result"), 0u) << "shows were ended without their report";
     EXPECT_GT(results.load(), 0);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f) << "the controller's going gives time back";
     sdk->DropHandlers();
