@@ -390,7 +390,7 @@ TEST_F(AdsLostShowEndingTest, AReportAfterTheShowWasEndedAsLostReachesNobody) {
     // A unit that keeps the callback when told to abandon the show, as a faulty one might.
     Ads::AdsCallback kept;
     struct KeepingUnit final : Ads::IInterAd {
-        Ads::AdsCallback* kept;
+        Ads::AdsCallback* kept = nullptr;
         bool loaded = true;
         void ShowAd(Ads::AdsCallback callback) override {
             loaded = false;
