@@ -521,11 +521,19 @@ TEST_F(AdsControllerTest, DestroyingTheControllerWhileAnAdShowsGivesTimeAndTouch
     Results results;
     controller.ShowInterAd(Record(results));
     ASSERT_TRUE(group.blocksRaycasts());
+    // A return from the background has begun the wait for a late report.
+    notifier->NotifyApplicationState(false);
+    notifier->NotifyApplicationState(true);
+    notifier->Flush();
+    host.RunFrames(1);
 
     host.scene().Destroy(object);
     host.RunFrames(1);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(group.blocksRaycasts());
+    host.clock().AdvanceSeconds(1);
+    host.RunFrames(2);  // the wait ends with nothing left to end
+    EXPECT_TRUE(results.empty());
 
     // The ad still ends for its caller; nothing touches the destroyed controller,
     // and the ad, which may still be on screen, is not dropped.
