@@ -1,5 +1,8 @@
 #include "app/ads/AdsController.h"
 
+#include <chrono>
+#include <utility>
+
 #include "app/ads/CanvasGroupAdsOverlay.h"
 #include "app/ads/MainThreadCheck.h"
 #include "app/ads/consent/ConsentFormRequester.h"
@@ -62,6 +65,9 @@ void AdsController::Awake() {
         // A canvas group blocks raycasts unless told otherwise, and no ad is on
         // screen yet: start with the interface usable.
         _blockingOverlay->Hide();
+        _blockingOverlay->SetTapHandler([self = Engine::Ref<AdsController>(this)] {
+            if (self) self->OnOverlayTapped();
+        });
     } else {
         Engine::Log::Warning(
             "AdsController on \"{}\": _blockingImage is not set; touches are not blocked while an ad shows",
@@ -99,9 +105,11 @@ void AdsController::OnDestroy() {
     if (_isAdsShowing) {
         _isAdsShowing = false;
         _showCompletion = nullptr;
+        _abandonShow = nullptr;
         Engine::Time::SetTimeScale(1);
         if (_blockingOverlay) _blockingOverlay->Hide();
     }
+    if (_blockingOverlay) _blockingOverlay->SetTapHandler({});
     if (InstanceSlot() == this) InstanceSlot() = nullptr;
 }
 
@@ -204,7 +212,7 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
         // second ad or complete the caller's step twice.
         if (*delivered) {
             Engine::Log::Warning(
-                "an ad unit reported a second result ({}) for one show, or one after the show had timed out; ignored",
+                "an ad unit reported a second result ({}) for one show, or one after its show had ended; ignored",
                 ToString(result));
             return;
         }
@@ -221,11 +229,12 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
     };
 
     AdsShowStart();
-    const std::uint64_t show = ++_showNumber;
+    ++_showNumber;
     _showCompletion = completion;
-    const double timeout = _adSettings->ShowResultTimeout();
-    Engine::Host::Current().tasks().Start(WaitForShowResult(this, static_cast<long long>(timeout * 1000.0), show),
-                                          Engine::Ref<Engine::Object>(this));
+    // The waterfall belongs to this controller, which clears the step with the show.
+    _abandonShow = [&waterfall] { waterfall.AbandonShow(); };
+    _showStartedAt = Engine::Host::Current().clock().Now();
+    _backgroundDuringShow = false;
     try {
         waterfall.ShowAd(completion);
     } catch (...) {
@@ -241,24 +250,34 @@ void AdsController::AdsShowStart() {
     if (_blockingOverlay) _blockingOverlay->Show();
 }
 
-Engine::Task<> AdsController::WaitForShowResult(Engine::Ref<AdsController> self, long long milliseconds,
-                                                std::uint64_t show) {
-    co_await Engine::Delay(milliseconds);
-    if (self) self->EndShowAfterTimeout(show);
+void AdsController::OnOverlayTapped() {
+    if (!_isAdsShowing) return;
+    const double sinceStart = Engine::ToSeconds(Engine::Host::Current().clock().Now() - _showStartedAt);
+    if (sinceStart < kLostShowTapGrace) return;
+    EndLostShow("a tap reached the application");
 }
 
-void AdsController::EndShowAfterTimeout(std::uint64_t show) {
-    if (!_isAdsShowing || show != _showNumber || !_showCompletion) return;
-    Engine::Log::Warning("the ad shown {} s ago has reported no result; ended as Error",
-                         _adSettings->ShowResultTimeout());
-    // A copy: the end step clears the member while this call runs.
-    AdsCallback completion = _showCompletion;
+void AdsController::EndLostShow(const char* why) {
+    if (!_isAdsShowing || !_showCompletion) return;
+    Engine::Log::Warning("the ad on screen has gone without a result ({}); its show is ended as Error", why);
+    AdsCallback completion = std::exchange(_showCompletion, nullptr);
+    // First the unit: it forgets the show, so that nothing it reports later reaches
+    // the caller, and loads its next ad.
+    if (auto abandon = std::exchange(_abandonShow, nullptr)) {
+        try {
+            abandon();
+        } catch (...) {
+            Engine::Log::CurrentException("dropping a lost ad");
+        }
+    }
     completion(AdsResult::Error);
 }
 
 void AdsController::AdsShowEnd(AdsResult adsResult) {
     _isAdsShowing = false;
     _showCompletion = nullptr;
+    _abandonShow = nullptr;
+    _backgroundDuringShow = false;
     if (adsResult == AdsResult::Watched) _timer->StartTimer();
     // Back to 1, not to what it was: nothing else in the application changes it.
     Engine::Time::SetTimeScale(1);
@@ -266,8 +285,29 @@ void AdsController::AdsShowEnd(AdsResult adsResult) {
 }
 
 void AdsController::OnAppStateChanged(NetworkA::AppState state) {
+    if (state == NetworkA::AppState::Background) {
+        if (_isAdsShowing) _backgroundDuringShow = true;
+        return;
+    }
+    // Back from a background that began during the show: unless it reports soon,
+    // the ad has gone.
+    if (_isAdsShowing && _backgroundDuringShow) {
+        _backgroundDuringShow = false;
+        Engine::Host::Current().tasks().Start(EndShowUnlessReported(this, _showNumber),
+                                              Engine::Ref<Engine::Object>(this));
+        return;
+    }
     // A refused app-open ad goes unnoticed: nobody is waiting for it.
-    if (state == NetworkA::AppState::Foreground) ShowAppOpenAd({});
+    ShowAppOpenAd({});
+}
+
+Engine::Task<> AdsController::EndShowUnlessReported(Engine::Ref<AdsController> self, std::uint64_t show) {
+    co_await Engine::Delay(
+        std::chrono::duration_cast<Engine::Duration>(std::chrono::duration<double>(kLostShowForegroundGrace)));
+    if (!self || !self->_isAdsShowing || self->_showNumber != show) co_return;
+    self->EndLostShow("the application came back to the foreground");
+    // The return asks for an app-open ad, as every return does.
+    if (self) self->ShowAppOpenAd({});
 }
 
 void AdsController::ShowBanner() {

@@ -23,9 +23,20 @@
 // until then every request is answered NotReady at once and the application goes
 // on without an ad.
 //
-// A show whose unit never reports a result is ended as Error after the settings'
-// ShowResultTimeout (90 s by default), with one warning, so that an SDK that loses
-// a result cannot leave the application frozen behind the overlay.
+// A show ends on its unit's report, however long the ad stays on screen. Beside
+// that, the controller ends a show as Error, with one warning, only when it knows
+// that the ad has gone without a report, so that an SDK that loses a result
+// cannot leave the application frozen behind the overlay:
+//   - a press lands on the blocking overlay more than kLostShowTapGrace after the
+//     show began: a full-screen ad covers the application, so a press that
+//     reaches it means the ad has gone (or never came up);
+//   - the application comes back to the foreground after it went to the
+//     background during the show, and no report has come kLostShowForegroundGrace
+//     after the return (an ad closed while the application was away, or whose own
+//     screen paused the application's, reports about when the application comes
+//     back).
+// The waterfall's unit is then told to drop its ad and load a new one, and the
+// app-open waterfall opens again (AbandonShow), so the next request is served.
 //
 // Main thread only: SDK reports reach the controller through the main loop, and
 // debug builds stop with a message when an entry point is called from elsewhere.
@@ -35,6 +46,7 @@
 //    "_blockingImage": "AdsCanvas/_blockingImage"}
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +60,7 @@
 #include "app/ads/network_a/AdmobController.h"
 #include "app/ads/network_b/VantorAdsController.h"
 #include "app/ads/settings/GeneralAdSettings.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -64,6 +77,13 @@ namespace Ads {
 class AdsController final : public Engine::Component {
     ENGINE_COMPONENT(AdsController)
 public:
+    // Presses on the blocking overlay sooner than this after a show began are
+    // taken as meant for what was under the finger as the ad was asked for.
+    static constexpr double kLostShowTapGrace = 0.5;
+    // How long after a return to the foreground a show may still report, when the
+    // application went to the background during it.
+    static constexpr double kLostShowForegroundGrace = 0.5;
+
     ~AdsController() override;
 
     // The live controller of the process, or nullptr when there is none (no scene
@@ -122,9 +142,10 @@ private:
     void AddAdmobToWaterfall();
     void AddVantorAdsToWaterfall();
     void StopListeningToAppState();
-    void EndShowAfterTimeout(std::uint64_t show);
-    static Engine::Task<> WaitForShowResult(Engine::Ref<AdsController> self, long long milliseconds,
-                                            std::uint64_t show);
+    void OnOverlayTapped();
+    static Engine::Task<> EndShowUnlessReported(Engine::Ref<AdsController> self, std::uint64_t show);
+    // Ends the show on screen as Error, without its unit's report.
+    void EndLostShow(const char* why);
 
     std::shared_ptr<const GeneralAdSettings> _adSettings;
     Engine::Ref<Engine::CanvasGroup> _blockingImage;
@@ -140,10 +161,15 @@ private:
     bool _isLive = false;
     std::shared_ptr<Admob::AdmobController> _admobController;
     std::shared_ptr<VantorAds::VantorAdsController> _vantorAdsController;
-    // The show on screen, numbered so that a time-out ends only the show it was
-    // started for, and its completion, which the time-out calls.
+    // The show on screen: its number (so that a check made for one show never
+    // ends a later one), its completion, the step that tells its waterfall it has
+    // ended without a report, when it began (host clock), and whether the
+    // application has gone to the background since.
     std::uint64_t _showNumber = 0;
     AdsCallback _showCompletion;
+    std::function<void()> _abandonShow;
+    Engine::TimePoint _showStartedAt{};
+    bool _backgroundDuringShow = false;
 
     // The notifier this controller listens to, kept so that it unsubscribes from
     // the same one even if another is installed meanwhile.

@@ -4,7 +4,7 @@ namespace Ads {
 
 void AppOpenAdWaterfall::ShowAd(AdsCallback callback) {
     if (!*_isAppOpenClosed) return;
-    if (IAppOpenAd* ad = GetLoadedAd()) {
+    if (IAppOpenAd* ad = TakeLoadedAd()) {
         *_isAppOpenClosed = false;
         auto delivered = std::make_shared<bool>(false);
         auto step = [callback = std::move(callback), closed = _isAppOpenClosed, delivered](AdsResult result) {
@@ -30,6 +30,13 @@ void AppOpenAdWaterfall::ShowAd(AdsCallback callback) {
     } else if (callback) {
         callback(AdsResult::NotReady);
     }
+}
+
+void AppOpenAdWaterfall::AbandonShow() {
+    // The unit drops the step that would have opened the waterfall again: open it
+    // here, or every later app-open request would be left unanswered.
+    *_isAppOpenClosed = true;
+    FullScreenAdWaterfall::AbandonShow();
 }
 
 }  // namespace Ads

@@ -15,6 +15,9 @@ namespace Ads {
 class AppOpenAdWaterfall : public FullScreenAdWaterfall<IAppOpenAd> {
 public:
     void ShowAd(AdsCallback callback);
+    // The ad shown last has ended without its unit's report: the waterfall is
+    // open again, and the unit drops its ad and loads anew.
+    void AbandonShow();
 
     // No ad shown by this waterfall is open.
     bool IsAppOpenClosed() const { return *_isAppOpenClosed; }

@@ -5,9 +5,12 @@
 // the earlier unit wins whenever both have an ad.
 //
 // A waterfall shares ownership of its units with their network controllers, so a
-// unit that is still showing can never outlive what it reports to.
+// unit that is still showing can never outlive what it reports to. It remembers
+// the unit it gave its last show to, so that a show the controller ends without
+// the unit's report (AbandonShow) reaches that unit.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ads {
@@ -25,6 +28,12 @@ public:
 
     std::size_t Count() const { return _ads.size(); }
 
+    // The last show has ended without its unit's report: the unit that was given
+    // it drops its ad and loads anew. Nothing when no show was given to a unit.
+    void AbandonShow() {
+        if (auto ad = std::exchange(_shownAd, {}).lock()) ad->AbandonShow();
+    }
+
 protected:
     // The first unit whose ad is ready, or nullptr.
     TAd* GetLoadedAd() const {
@@ -34,8 +43,22 @@ protected:
         return nullptr;
     }
 
+    // The first unit whose ad is ready, now remembered as the one showing, or
+    // nullptr (and nothing remembered).
+    TAd* TakeLoadedAd() {
+        for (const auto& ad : _ads) {
+            if (ad->IsLoaded()) {
+                _shownAd = ad;
+                return ad.get();
+            }
+        }
+        _shownAd.reset();
+        return nullptr;
+    }
+
 private:
     std::vector<std::shared_ptr<TAd>> _ads;
+    std::weak_ptr<TAd> _shownAd;
 };
 
 }  // namespace Ads

@@ -19,6 +19,11 @@ public:
     virtual bool IsLoaded() const = 0;
     // Starts loading an ad. The waterfalls never call it: units reload themselves.
     virtual void LoadAd() = 0;
+    // The show asked for last has ended without the unit's report: the ad is known
+    // to be gone, and the controller has ended the show. The unit forgets that
+    // show's callback (a late report reaches nobody), drops the ad object it held
+    // and loads a new one. Main thread.
+    virtual void AbandonShow() = 0;
 };
 
 }  // namespace Ads

@@ -3,7 +3,7 @@
 namespace Ads {
 
 void InterAdWaterfall::ShowAd(AdsCallback callback) {
-    if (IInterAd* ad = GetLoadedAd()) {
+    if (IInterAd* ad = TakeLoadedAd()) {
         ad->ShowAd(std::move(callback));
     } else if (callback) {
         callback(AdsResult::NotReady);

@@ -3,7 +3,7 @@
 namespace Ads {
 
 void RewardAdWaterfall::ShowAd(AdsCallback callback) {
-    if (IRewardAd* ad = GetLoadedAd()) {
+    if (IRewardAd* ad = TakeLoadedAd()) {
         ad->ShowAd(std::move(callback));
     } else if (callback) {
         callback(AdsResult::NotReady);

@@ -22,7 +22,7 @@
 //   expect stack StartPage MainMenuPage
 //   expect text "Castle"        expect notext "Error"      expect log "loaded"
 //   expect nolog "clicked"      no log entry so far contains it
-//   app background              the application goes to the background (as a lost focus)
+//   app background              the application goes to the background (as a minimized window)
 //   app foreground              and comes back
 //   dump
 //   where #toAddonsButton       prints the object's centre in window pixels and

@@ -292,13 +292,10 @@ void Program::HandleWindowEvents(bool& quit) {
                 SDL_GetWindowSize(_window, &w, &h);
                 _input->SetViewport(_renderer->viewport(), w, h);
             }
-            if (_hooks.onApplicationState) {
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    _hooks.onApplicationState(false);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                    event.window.event == SDL_WINDOWEVENT_RESTORED)
-                    _hooks.onApplicationState(true);
-            }
+            // Minimized and restored, not a focus that goes to another window.
+            if (const auto foreground = _windowLifecycle.OnWindowEvent(event.window.event);
+                foreground && _hooks.onApplicationState)
+                _hooks.onApplicationState(*foreground);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED)
                 _renderer->Invalidate();

@@ -24,6 +24,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/desktop/WindowLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/AppConfig.h"
 
@@ -85,8 +86,9 @@ struct ProgramOptions {
 struct ProgramHooks {
     std::function<void(ComponentRegistry&)> registerComponents;
     std::function<void(Host&)> onSceneLoaded;
-    // The window lost (false) or regained (true) the focus, or the application went
-    // to the background or came back; on the main thread.
+    // The window was minimized or hidden (false) or came back (true), or the
+    // application went to the background or came back; on the main thread. A
+    // focus that goes to another window and back is not reported.
     std::function<void(bool foreground)> onApplicationState;
 };
 
@@ -137,6 +139,7 @@ private:
 
     ProgramOptions _options;
     ProgramHooks _hooks;
+    WindowLifecycle _windowLifecycle;
     AppConfig _config;
     double _fps = 60;
     bool _sdlStarted = false;

@@ -1,5 +1,7 @@
 #include "engine/particles/ParticleDrawList.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/host/Host.h"
@@ -28,6 +30,8 @@ Camera* SceneCamera() {
 }  // namespace
 
 void ParticleDrawList::Collect(std::vector<ParticleQuad>& out) {
+    const std::size_t first = out.size();
+    bool sorted = true;
     for (const ParticleSystem* system : ParticleSystem::Alive()) {
         if (!system->isActiveAndEnabled() || system->particles().empty()) continue;
         const Camera* camera = system->camera.Get();
@@ -43,8 +47,14 @@ void ParticleDrawList::Collect(std::vector<ParticleQuad>& out) {
             quad.size = system->SizeOf(p) / unitsPerPixel;
             quad.color = system->ColorOf(p);
             quad.sprite = sprite;
+            quad.sortingOrder = system->sortingOrder;
+            if (out.size() > first && out.back().sortingOrder > quad.sortingOrder) sorted = false;
             out.push_back(quad);
         }
+    }
+    if (!sorted) {
+        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                         [](const ParticleQuad& a, const ParticleQuad& b) { return a.sortingOrder < b.sortingOrder; });
     }
 }
 

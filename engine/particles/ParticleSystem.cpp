@@ -43,6 +43,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& type) {
     type.Field("randomSeed", &ParticleSystem::randomSeed);
     type.Field("sprite", &ParticleSystem::sprite);
     type.Field("camera", &ParticleSystem::camera);
+    type.Field("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::Alive() { return AliveList(); }

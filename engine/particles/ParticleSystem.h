@@ -3,8 +3,10 @@
 // a while, fly off at a start speed in a spread of directions, fall with
 // gravity, and change size and colour over their lifetime. They are simulated
 // in world space (a moving object leaves its particles where they were), in
-// scaled time (time scale 0 freezes them), and drawn above the interface
-// through an orthographic Camera (ParticleDrawList). When the emission is over
+// scaled time (time scale 0 freezes them), and drawn through an orthographic
+// Camera (ParticleDrawList) among the root canvases: above those whose sorting
+// order is at most the system's sortingOrder, below the others (by default above
+// every canvas). When the emission is over
 // and the last particle has died, every component of the object that
 // implements IParticleSystemStoppedHandler hears of it.
 //
@@ -19,6 +21,7 @@
 // nothing per frame.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -70,6 +73,10 @@ public:
     SpritePtr sprite;
     // The camera that draws it; the scene's first active camera when none is set.
     Ref<Camera> camera;
+    // Where it is drawn among the root canvases: above every canvas whose sorting
+    // order is at most this, below the rest.
+    int sortingOrder = kAboveEveryCanvas;
+    static constexpr int kAboveEveryCanvas = std::numeric_limits<int>::max();
 
     ~ParticleSystem() override;
 

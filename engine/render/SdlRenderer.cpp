@@ -14,6 +14,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/SdlPixels.h"
 #include "engine/render/TtfFontCache.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -157,7 +158,20 @@ void SdlRenderer::Render() {
 
     _items.clear();
     UiDrawList::Collect(_items);
+    _quads.clear();
+    ParticleDrawList::Collect(_quads);
+    // Particles go between the root canvases: before the first canvas whose
+    // sorting order is above theirs.
+    std::size_t nextQuad = 0;
     for (const auto& item : _items) {
+        const int order = item.canvas ? item.canvas->sortingOrder() : 0;
+        std::size_t end = nextQuad;
+        while (end < _quads.size() && _quads[end].sortingOrder < order) ++end;
+        if (end > nextQuad) {
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            DrawParticles(nextQuad, end);
+            nextQuad = end;
+        }
         if (!SetClip(item.clip)) continue;
         if (item.image) {
             DrawImage(item);
@@ -166,7 +180,7 @@ void SdlRenderer::Render() {
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
-    DrawParticles();
+    DrawParticles(nextQuad, _quads.size());
     DropUnusedTextures();
 }
 
@@ -347,10 +361,8 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
     }
 }
 
-void SdlRenderer::DrawParticles() {
-    _quads.clear();
-    ParticleDrawList::Collect(_quads);
-    if (_quads.empty()) return;
+void SdlRenderer::DrawParticles(std::size_t from, std::size_t end) {
+    if (end <= from) return;
     auto flush = [this](const Sprite* sprite) {
         if (_vertices.empty()) return;
         SDL_Texture* texture = sprite ? PictureTexture(sprite->texture()) : nullptr;
@@ -359,8 +371,9 @@ void SdlRenderer::DrawParticles() {
         _vertices.clear();
         _indices.clear();
     };
-    const Sprite* batch = _quads.front().sprite;
-    for (const auto& quad : _quads) {
+    const Sprite* batch = _quads[from].sprite;
+    for (std::size_t i = from; i < end; ++i) {
+        const ParticleQuad& quad = _quads[i];
         if (quad.sprite != batch) {
             flush(batch);
             batch = quad.sprite;

@@ -106,7 +106,8 @@ private:
     void DrawImage(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
     // Every living particle as a textured quad, batched per picture.
-    void DrawParticles();
+    // Draws the collected particle quads [from, end).
+    void DrawParticles(std::size_t from, std::size_t end);
     void FillCanvasRect(const Rect& canvasRect, Color color);
     SDL_Texture* PictureTexture(const std::shared_ptr<Texture>& texture);
     const PictureEntry* Picture(const std::shared_ptr<Texture>& texture);

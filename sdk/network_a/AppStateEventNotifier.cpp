@@ -6,14 +6,7 @@
 
 namespace NetworkA {
 
-AppStateEventNotifier::~AppStateEventNotifier() {
-    {
-        std::lock_guard lock(_reportsMutex);
-        _stopping = true;
-    }
-    _reportsChanged.notify_all();
-    if (_worker.joinable()) _worker.join();
-}
+AppStateEventNotifier::~AppStateEventNotifier() { _thread.Stop(); }
 
 Engine::SubscriptionId AppStateEventNotifier::SubscribeAppStateChanged(Handler handler) {
     std::lock_guard lock(_handlersMutex);
@@ -30,37 +23,15 @@ void AppStateEventNotifier::UnsubscribeAppStateChanged(Engine::SubscriptionId id
 void AppStateEventNotifier::NotifyApplicationState(bool foreground) {
     const AppState state = foreground ? AppState::Foreground : AppState::Background;
     {
-        std::lock_guard lock(_reportsMutex);
-        if (_stopping || state == _lastState) return;
+        std::lock_guard lock(_stateMutex);
+        if (state == _lastState) return;
         _lastState = state;
-        _reports.push_back(state);
-        if (!_worker.joinable()) _worker = std::thread([this] { Run(); });
     }
-    _reportsChanged.notify_all();
+    // The report thread is stopped before this notifier's other members go.
+    _thread.Post([this, state] { Deliver(state); });
 }
 
-void AppStateEventNotifier::Flush() {
-    std::unique_lock lock(_reportsMutex);
-    _reportsChanged.wait(lock, [this] { return _stopping || (_reports.empty() && !_delivering); });
-}
-
-void AppStateEventNotifier::Run() {
-    std::unique_lock lock(_reportsMutex);
-    for (;;) {
-        _reportsChanged.wait(lock, [this] { return _stopping || !_reports.empty(); });
-        if (_stopping) break;
-        const AppState state = _reports.front();
-        _reports.pop_front();
-        _delivering = true;
-        lock.unlock();
-        Deliver(state);
-        lock.lock();
-        _delivering = false;
-        _reportsChanged.notify_all();
-    }
-    _delivering = false;
-    _reportsChanged.notify_all();
-}
+void AppStateEventNotifier::Flush() { _thread.Flush(); }
 
 void AppStateEventNotifier::Deliver(AppState state) {
     std::lock_guard lock(_handlersMutex);

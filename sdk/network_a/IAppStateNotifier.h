@@ -9,11 +9,11 @@
 //   ...
 //   notifier->UnsubscribeAppStateChanged(id);   // no call reaches the handler afterwards
 //
-// The front end tells the notifier about the window (focus lost or gained, the
+// The front end tells the notifier about the window (minimized or restored, the
 // application sent to the background or brought back) from the main thread:
 //
-//   NetworkA::IAppStateNotifier::Current()->NotifyApplicationState(false);   // focus lost
-//   NetworkA::IAppStateNotifier::Current()->NotifyApplicationState(true);    // focus gained
+//   NetworkA::IAppStateNotifier::Current()->NotifyApplicationState(false);   // minimized
+//   NetworkA::IAppStateNotifier::Current()->NotifyApplicationState(true);    // restored
 //
 // Like the SDK's, the notifier may report on a thread of its own, so a handler
 // must only hand the report over to the main thread (the MainThreadQueue) and
@@ -39,9 +39,10 @@ public:
     virtual void UnsubscribeAppStateChanged(Engine::SubscriptionId id) = 0;
 
     // What the host's front end knows of the application's life: true when the
-    // window has regained focus or the application has come back, false when it
-    // has lost focus or gone to the background. An SDK that watches the platform
-    // by itself may take no notice.
+    // window has been restored or the application has come back, false when the
+    // window has been minimized or the application has gone to the background
+    // (a focus that goes to another window is neither). An SDK that watches the
+    // platform by itself may take no notice.
     virtual void NotifyApplicationState(bool foreground) = 0;
 
     // The notifier of this process: the stand-in (AppStateEventNotifier) unless

@@ -66,8 +66,9 @@ GameObject& AddButton(GameObject& parent, const std::string& name, const std::st
 Engine::Ref<GameObject> StandInScreen::ShowFullScreenAd(const std::string& title, std::function<void()> onClose) {
     GameObject& ad = Canvas().CreateChild<RectTransform>("TestAd");
     Place(ad, {0, 0}, {1, 1});
-    // A raycast target over the whole screen: nothing under the ad takes a tap.
-    ad.AddComponent<Engine::Image>().SetColor({0.05f, 0.05f, 0.08f, 0.96f});
+    // Opaque, as a real full-screen ad is, and a raycast target over the whole
+    // screen: nothing under the ad shows through or takes a tap.
+    ad.AddComponent<Engine::Image>().SetColor({0.05f, 0.05f, 0.08f, 1});
     GameObject& titleObject = ad.CreateChild<RectTransform>("title");
     Place(titleObject, {0.05f, 0.5f}, {0.95f, 0.7f});
     AddLabel(titleObject, "text", title, 56);
@@ -101,7 +102,8 @@ Engine::Ref<GameObject> StandInScreen::ShowConsentForm(std::function<void()> onC
                                                        std::function<void()> onRefuse) {
     GameObject& form = Canvas().CreateChild<RectTransform>("ConsentForm");
     Place(form, {0, 0}, {1, 1});
-    form.AddComponent<Engine::Image>().SetColor({0.1f, 0.12f, 0.16f, 0.98f});
+    // Opaque, as the consent SDK's own form is.
+    form.AddComponent<Engine::Image>().SetColor({0.1f, 0.12f, 0.16f, 1});
     GameObject& title = form.CreateChild<RectTransform>("title");
     Place(title, {0.05f, 0.6f}, {0.95f, 0.75f});
     AddLabel(title, "text", "Your privacy", 64);

@@ -64,9 +64,10 @@ public:
             if (_rewarded) {
                 auto weak = this->weak_from_this();
                 auto sdk = _sdk;
-                _ad->Show([weak, sdk](const NetworkA::Reward&) {
-                    sdk->RunOnMainLoop([weak] {
-                        if (auto unit = weak.lock()) unit->OnFinished(Ads::AdsResult::Watched);
+                std::weak_ptr<NetworkA::IFullScreenAd> shown = _ad;
+                _ad->Show([weak, sdk, shown](const NetworkA::Reward&) {
+                    sdk->RunOnMainLoop([weak, shown] {
+                        if (auto unit = weak.lock()) unit->OnFinished(shown, Ads::AdsResult::Watched);
                     });
                 });
             } else {
@@ -75,6 +76,15 @@ public:
         } else {
             OnAdResult(Ads::AdsResult::NotReady);
         }
+    }
+
+    // The controller has ended the show without this unit's report (the ad is
+    // known to be gone): its callback is dropped, and LoadAd destroys the shown ad
+    // object and asks for the next, as after a reported end.
+    void AbandonShow() override {
+        Ads::MainThreadCheck::Assert("Admob ad unit AbandonShow");
+        _callback = {};
+        LoadAd();
     }
 
     // Tests and diagnostics.
@@ -110,14 +120,15 @@ private:
         _ad = ad;
         auto weak = this->weak_from_this();
         auto sdk = _sdk;
-        ad->SetFullScreenContentClosed([weak, sdk] {
-            sdk->RunOnMainLoop([weak] {
-                if (auto unit = weak.lock()) unit->OnFinished(Ads::AdsResult::Watched);
+        std::weak_ptr<NetworkA::IFullScreenAd> shown = ad;
+        ad->SetFullScreenContentClosed([weak, sdk, shown] {
+            sdk->RunOnMainLoop([weak, shown] {
+                if (auto unit = weak.lock()) unit->OnFinished(shown, Ads::AdsResult::Watched);
             });
         });
-        ad->SetFullScreenContentFailed([weak, sdk](const NetworkA::AdError&) {
-            sdk->RunOnMainLoop([weak] {
-                if (auto unit = weak.lock()) unit->OnFinished(Ads::AdsResult::Error);
+        ad->SetFullScreenContentFailed([weak, sdk, shown](const NetworkA::AdError&) {
+            sdk->RunOnMainLoop([weak, shown] {
+                if (auto unit = weak.lock()) unit->OnFinished(shown, Ads::AdsResult::Error);
             });
         });
     }
@@ -141,8 +152,13 @@ private:
         });
     }
 
-    // A closed, failed or rewarded ad: the result, then the next request.
-    void OnFinished(Ads::AdsResult result) {
+    // A closed, failed or rewarded ad: the result, then the next request. A report
+    // of an ad object the unit no longer holds (destroyed after a reward, or after
+    // the controller ended its show) was queued before the ad went: it must not
+    // destroy the ad loaded since.
+    void OnFinished(const std::weak_ptr<NetworkA::IFullScreenAd>& shown, Ads::AdsResult result) {
+        const auto reported = shown.lock();
+        if (!reported || reported != _ad) return;
         OnAdResult(result);
         LoadAd();
     }

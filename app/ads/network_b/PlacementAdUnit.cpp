@@ -20,13 +20,22 @@ void PlacementAdUnit::ShowAd(Ads::AdsCallback callback) {
     Ads::MainThreadCheck::Assert("VantorAds ad unit ShowAd");
     _callback = std::move(callback);
     if (_isLoaded) {
+        _isShowing = true;
         _sdk->Show(_texts.placementId, weak_from_this());
     } else {
         OnAdResult(Ads::AdsResult::NotReady);
     }
 }
 
+void PlacementAdUnit::AbandonShow() {
+    Ads::MainThreadCheck::Assert("VantorAds ad unit AbandonShow");
+    _isShowing = false;
+    _callback = {};
+    LoadAd();
+}
+
 void PlacementAdUnit::OnAdResult(Ads::AdsResult result) {
+    _isShowing = false;
     auto callback = std::exchange(_callback, {});
     if (callback) callback(result);
     LoadAd();
@@ -45,10 +54,14 @@ void PlacementAdUnit::OnShowClick(const std::string&) {}
 
 // Completed, skipped or anything else: the ad was watched.
 void PlacementAdUnit::OnShowComplete(const std::string&, NetworkB::ShowCompletionState) {
+    // The end of a show that the controller has already ended without it: the
+    // load that followed is under way, and nobody waits for this result.
+    if (!_isShowing) return;
     OnAdResult(Ads::AdsResult::Watched);
 }
 
 void PlacementAdUnit::OnShowFailure(const std::string&, const std::string& error, const std::string& message) {
+    if (!_isShowing) return;
     Engine::Log::Warning("{} {} {}", _texts.showFailure, error, message);
     OnAdResult(_texts.showFailureResult);
 }

@@ -26,6 +26,9 @@ public:
     void LoadAd();
     void ShowAd(Ads::AdsCallback callback);
     bool IsLoaded() const { return _isLoaded; }
+    // The controller has ended the show without this unit's report: the callback
+    // is dropped, a later report of that show is ignored, and a new load starts.
+    void AbandonShow();
 
     void OnAdLoaded(const std::string& placementId) override;
     void OnAdFailedToLoad(const std::string& placementId, const std::string& error,
@@ -44,6 +47,8 @@ private:
     Texts _texts;
     Ads::AdsCallback _callback;
     bool _isLoaded = false;
+    // A show has been handed to the SDK and has not ended yet.
+    bool _isShowing = false;
     std::shared_ptr<NetworkB::IVantorAds> _sdk;
 };
 

@@ -21,6 +21,7 @@ public:
     void ShowAd(Ads::AdsCallback callback) override { PlacementAdUnit::ShowAd(std::move(callback)); }
     bool IsLoaded() const override { return PlacementAdUnit::IsLoaded(); }
     void LoadAd() override { PlacementAdUnit::LoadAd(); }
+    void AbandonShow() override { PlacementAdUnit::AbandonShow(); }
 
 private:
     RewardAd();

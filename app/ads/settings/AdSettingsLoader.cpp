@@ -61,9 +61,8 @@ std::shared_ptr<const ApplovinParameters> AdSettingsLoader::LoadApplovinParamete
 
 std::shared_ptr<const GeneralAdSettings> AdSettingsLoader::ReadGeneralAdSettings(const AdAssetReader& reader) {
     const nlohmann::json& root = reader.Root();
-    reader.ExpectObject(
-        root, "",
-        {"IsTestAds", "AdCoolDown", "ApplovinSettings", "AdmobSettings", "VantorAdsSettings", "ShowResultTimeout"});
+    reader.ExpectObject(root, "",
+                        {"IsTestAds", "AdCoolDown", "ApplovinSettings", "AdmobSettings", "VantorAdsSettings"});
     const bool isTestAds = reader.ReadBool(root, "", "IsTestAds", false);
 
     double coolDown = reader.ReadNumber(root, "", "AdCoolDown", GeneralAdSettings::kDefaultAdCoolDown);
@@ -76,24 +75,14 @@ std::shared_ptr<const GeneralAdSettings> AdSettingsLoader::ReadGeneralAdSettings
         coolDown = GeneralAdSettings::kLongestAdCoolDown;
     }
 
-    double showResultTimeout =
-        reader.ReadNumber(root, "", "ShowResultTimeout", GeneralAdSettings::kDefaultShowResultTimeout);
-    if (!(showResultTimeout > 0) || !(showResultTimeout <= GeneralAdSettings::kLongestAdCoolDown)) {
-        reader.Warn("/ShowResultTimeout", fmt::format("{} s is not a usable time-out; using {} s", showResultTimeout,
-                                                      GeneralAdSettings::kDefaultShowResultTimeout));
-        showResultTimeout = GeneralAdSettings::kDefaultShowResultTimeout;
-    }
-
     auto applovin = LoadNamed<ApplovinParameters>(reader, "ApplovinSettings",
                                                   [this](const std::string& p) { return LoadApplovinParameters(p); });
     auto admob = LoadNamed<AdmobParameters>(reader, "AdmobSettings",
                                             [this](const std::string& p) { return LoadAdmobParameters(p); });
     auto vantor = LoadNamed<VantorAdsParameters>(reader, "VantorAdsSettings",
                                                  [this](const std::string& p) { return LoadVantorAdsParameters(p); });
-    auto settings = std::make_shared<GeneralAdSettings>(isTestAds, static_cast<float>(coolDown), std::move(applovin),
-                                                        std::move(admob), std::move(vantor));
-    settings->SetShowResultTimeout(static_cast<float>(showResultTimeout));
-    return settings;
+    return std::make_shared<GeneralAdSettings>(isTestAds, static_cast<float>(coolDown), std::move(applovin),
+                                               std::move(admob), std::move(vantor));
 }
 
 std::shared_ptr<const AdmobParameters> AdSettingsLoader::ReadAdmobParameters(const AdAssetReader& reader) {

@@ -8,8 +8,7 @@
 //     "AdCoolDown": 5,
 //     "ApplovinSettings": "ads/ApplovinParameters.json",
 //     "AdmobSettings": "ads/AdmobParameters.json",
-//     "VantorAdsSettings": "ads/VantorAdsParameters.json",
-//     "ShowResultTimeout": 90
+//     "VantorAdsSettings": "ads/VantorAdsParameters.json"
 //   }
 //
 // Loaded through AdSettingsLoader; the values never change afterwards.
@@ -28,8 +27,6 @@ public:
     static constexpr float kDefaultAdCoolDown = 5.0f;
     // The longest cool-down whose milliseconds fit a 32-bit integer, as a float.
     static constexpr float kLongestAdCoolDown = 2147483.5f;
-    // Seconds a full-screen show may go without a result before it is ended.
-    static constexpr float kDefaultShowResultTimeout = 90.0f;
 
     // Defaults: no test ads, a 5 s cool-down, and empty network assets.
     GeneralAdSettings();
@@ -45,10 +42,6 @@ public:
     const ApplovinParameters& ApplovinSettings() const { return *_applovinSettings; }
     const AdmobParameters& AdmobSettings() const { return *_admobSettings; }
     const VantorAdsParameters& VantorAdsSettings() const { return *_vantorAdsSettings; }
-    // A show whose unit has reported nothing for this long is ended as Error, so
-    // that an SDK that loses a result cannot leave the application frozen.
-    float ShowResultTimeout() const { return _showResultTimeout; }
-    void SetShowResultTimeout(float seconds) { _showResultTimeout = seconds; }
     // The shared assets themselves, for network controllers that keep them.
     const std::shared_ptr<const AdmobParameters>& AdmobSettingsAsset() const { return _admobSettings; }
     const std::shared_ptr<const VantorAdsParameters>& VantorAdsSettingsAsset() const { return _vantorAdsSettings; }
@@ -56,7 +49,6 @@ public:
 private:
     bool _isTestAds = false;
     float _adCoolDown = kDefaultAdCoolDown;
-    float _showResultTimeout = kDefaultShowResultTimeout;
     std::shared_ptr<const ApplovinParameters> _applovinSettings;
     std::shared_ptr<const AdmobParameters> _admobSettings;
     std::shared_ptr<const VantorAdsParameters> _vantorAdsSettings;

@@ -225,27 +225,200 @@ TEST_F(AdsControllerTest, ReturningToTheForegroundShowsAnAppOpenAdFromTheMainLoo
     ExpectNothingShowing(controller);
 }
 
-TEST_F(AdsControllerTest, ReturningWhileAnAdShowsOrDuringTheCoolDownShowsNoAppOpenAd) {
+TEST_F(AdsControllerTest, AForegroundReportWhileAnAdShowsOrDuringTheCoolDownShowsNoAppOpenAd) {
     AdsController& controller = MakeControllerWithInterAd();
     auto appOpen = std::make_shared<AdsTests::FakeAppOpenAd>("AppOpen");
     appOpen->loaded = true;
     controller.appOpenAdWaterfall().AddLastToWaterfall(appOpen);
-    auto returnToForeground = [&] {
+
+    notifier->NotifyApplicationState(false);  // gone before the ad was asked for
+    notifier->Flush();
+    host.RunFrames(1);
+    controller.ShowInterAd({});
+    notifier->NotifyApplicationState(true);  // an interstitial is on screen
+    notifier->Flush();
+    host.RunFrames(1);
+    EXPECT_EQ(appOpen->showCount, 0);
+    EXPECT_TRUE(controller.IsAdsShowing()) << "no background came during the show";
+
+    interAd->Finish(AdsResult::Watched);
+    notifier->NotifyApplicationState(false);
+    notifier->NotifyApplicationState(true);  // the cool-down runs
+    notifier->Flush();
+    host.RunFrames(1);
+    EXPECT_EQ(appOpen->showCount, 0);
+    ExpectNothingShowing(controller);
+}
+
+// Shows that end without their unit's report, and shows that must not.
+class AdsLostShowEndingTest : public AdsControllerTest {
+protected:
+    void Background() {
         notifier->NotifyApplicationState(false);
+        notifier->Flush();
+        host.RunFrames(1);
+    }
+    void Foreground() {
         notifier->NotifyApplicationState(true);
         notifier->Flush();
         host.RunFrames(1);
+    }
+    std::size_t LostWarnings() {
+        std::size_t count = 0;
+        for (const auto& entry : host.log().Entries())
+            if (entry.level == Engine::LogLevel::Warning &&
+                entry.text.find("has gone without a result") != std::string::npos)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(AdsLostShowEndingTest, ATapThatReachesTheOverlayAfterTheGraceEndsTheShowAsErrorAndTheUnitLoadsAnew) {
+    AdsController& controller = MakeController(5.0f);
+    auto inter = std::make_shared<AdsTests::FakeInterAd>("Inter");
+    auto reward = std::make_shared<AdsTests::FakeRewardAd>("Reward");
+    auto appOpen = std::make_shared<AdsTests::FakeAppOpenAd>("AppOpen");
+    controller.interAdWaterfall().AddLastToWaterfall(inter);
+    controller.rewardAdWaterfall().AddLastToWaterfall(reward);
+    controller.appOpenAdWaterfall().AddLastToWaterfall(appOpen);
+    struct Case {
+        Request request;
+        std::function<int()> abandoned;
+        std::function<void()> load;
     };
+    const Case cases[] = {
+        {&AdsController::ShowInterAd, [&] { return inter->abandonCount; }, [&] { inter->loaded = true; }},
+        {&AdsController::ShowRewardAd, [&] { return reward->abandonCount; }, [&] { reward->loaded = true; }},
+        {&AdsController::ShowAppOpenAd, [&] { return appOpen->abandonCount; }, [&] { appOpen->loaded = true; }},
+    };
+    std::size_t expectedWarnings = 0;
+    for (const Case& c : cases) {
+        c.load();
+        Results results;
+        (controller.*c.request)(Record(results));
+        overlay->Tap();  // at once: meant for what was under the finger
+        host.clock().AdvanceSeconds(0.49);
+        overlay->Tap();
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(c.abandoned(), 0);
+        EXPECT_TRUE(controller.IsAdsShowing());
 
-    controller.ShowInterAd({});
-    returnToForeground();  // an interstitial is on screen
-    EXPECT_EQ(appOpen->showCount, 0);
-    EXPECT_TRUE(controller.IsAdsShowing());
+        host.clock().AdvanceSeconds(0.02);
+        overlay->Tap();  // the ad has gone, or never came up
+        EXPECT_EQ(results, Results{AdsResult::Error});
+        EXPECT_EQ(c.abandoned(), 1) << "the unit drops its ad and loads anew";
+        EXPECT_EQ(LostWarnings(), ++expectedWarnings) << "one warning line per lost show";
+        ExpectNothingShowing(controller);
+        overlay->Tap();  // nothing is showing: nothing happens
+        EXPECT_EQ(results.size(), 1u);
+    }
+    EXPECT_TRUE(controller.appOpenAdWaterfall().IsAppOpenClosed()) << "the app-open waterfall is open again";
+    appOpen->loaded = true;
+    controller.ShowAppOpenAd({});
+    EXPECT_EQ(appOpen->showCount, 2) << "and serves the next request";
+}
 
-    interAd->Finish(AdsResult::Watched);
-    returnToForeground();  // the cool-down runs
-    EXPECT_EQ(appOpen->showCount, 0);
+TEST_F(AdsLostShowEndingTest, ComingBackFromABackgroundThatBeganDuringTheShowEndsItWhenNoReportCame) {
+    AdsController& controller = MakeControllerWithInterAd(5.0f);
+    auto appOpen = std::make_shared<AdsTests::FakeAppOpenAd>("AppOpen");
+    controller.appOpenAdWaterfall().AddLastToWaterfall(appOpen);
+    Results results;
+    controller.ShowInterAd(Record(results));
+    Background();
+    EXPECT_TRUE(controller.IsAdsShowing()) << "going to the background ends nothing";
+    appOpen->loaded = true;
+    Foreground();
+    EXPECT_TRUE(results.empty()) << "the ad may still report as the application comes back";
+    host.clock().AdvanceSeconds(0.5);
+    host.RunFrames(1);
+    EXPECT_EQ(results, Results{AdsResult::Error});
+    EXPECT_EQ(interAd->abandonCount, 1);
+    EXPECT_EQ(LostWarnings(), 1u);
+    EXPECT_EQ(appOpen->showCount, 1) << "the return shows a new app-open ad";
+    appOpen->Finish(AdsResult::Watched);
     ExpectNothingShowing(controller);
+
+    // An ad whose report comes while the application is away, or just after it
+    // came back, ends on that report; so does one shown after the return.
+    for (const bool reportFirst : {true, false}) {
+        host.clock().AdvanceSeconds(6);  // past the cool-down
+        interAd->loaded = true;
+        controller.ShowInterAd(Record(results));
+        Background();
+        if (reportFirst) interAd->Finish(AdsResult::Watched);
+        Foreground();
+        host.clock().AdvanceSeconds(0.3);
+        host.RunFrames(1);
+        if (!reportFirst) interAd->Finish(AdsResult::Watched);
+        host.clock().AdvanceSeconds(0.3);
+        host.RunFrames(1);
+    }
+    host.clock().AdvanceSeconds(6);
+    interAd->loaded = true;
+    Background();
+    Foreground();
+    controller.ShowInterAd(Record(results));
+    host.clock().AdvanceSeconds(1);
+    host.RunFrames(1);
+    EXPECT_TRUE(controller.IsAdsShowing()) << "the application was away before this show began";
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched, AdsResult::Watched, AdsResult::Watched}));
+    EXPECT_EQ(interAd->abandonCount, 1);
+    EXPECT_EQ(LostWarnings(), 1u);
+}
+
+TEST_F(AdsLostShowEndingTest, AnAdOnScreenIsNeverEndedHoweverLongItStaysAndItsCloseStartsTheCoolDown) {
+    AdsController& controller = MakeControllerWithInterAd(5.0f);
+    Results results;
+    controller.ShowInterAd(Record(results));
+    for (int minute = 0; minute < 10; ++minute) {
+        host.clock().AdvanceSeconds(60);
+        host.RunFrames(2);
+    }
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(controller.IsAdsShowing());
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, Results{AdsResult::Watched});
+    interAd->loaded = true;
+    controller.ShowInterAd(Record(results));
+    EXPECT_EQ(results, (Results{AdsResult::Watched, AdsResult::NotReady})) << "the cool-down runs";
+    EXPECT_EQ(interAd->abandonCount, 0);
+}
+
+TEST_F(AdsLostShowEndingTest, AReportAfterTheShowWasEndedAsLostReachesNobody) {
+    AdsController& controller = MakeControllerWithInterAd(0.0f);
+    // A unit that keeps the callback when told to abandon the show, as a faulty one might.
+    Ads::AdsCallback kept;
+    struct KeepingUnit final : Ads::IInterAd {
+        Ads::AdsCallback* kept = nullptr;
+        bool loaded = true;
+        void ShowAd(Ads::AdsCallback callback) override {
+            loaded = false;
+            *kept = std::move(callback);
+        }
+        bool IsLoaded() const override { return loaded; }
+        void LoadAd() override {}
+        void AbandonShow() override { throw std::runtime_error("cannot drop the ad"); }
+    };
+    auto unit = std::make_shared<KeepingUnit>();
+    unit->kept = &kept;
+    interAd->loaded = false;
+    controller.interAdWaterfall().AddLastToWaterfall(unit);
+    Results results;
+    controller.ShowInterAd(Record(results));
+    host.clock().AdvanceSeconds(1);
+    overlay->Tap();
+    EXPECT_EQ(results, Results{AdsResult::Error});
+    EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Exception, "cannot drop the ad"));
+    ExpectNothingShowing(controller);
+
+    interAd->loaded = true;
+    controller.ShowInterAd(Record(results));  // the next show is on screen
+    kept(AdsResult::Watched);                 // the lost one reports at last
+    EXPECT_EQ(results, Results{AdsResult::Error});
+    EXPECT_TRUE(controller.IsAdsShowing()) << "a late report must not end the next show";
+    interAd->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, (Results{AdsResult::Error, AdsResult::Watched}));
 }
 
 TEST_F(AdsControllerTest, ASecondControllerStaysInertAndTheFirstStaysTheInstance) {
@@ -348,16 +521,26 @@ TEST_F(AdsControllerTest, DestroyingTheControllerWhileAnAdShowsGivesTimeAndTouch
     Results results;
     controller.ShowInterAd(Record(results));
     ASSERT_TRUE(group.blocksRaycasts());
+    // A return from the background has begun the wait for a late report.
+    notifier->NotifyApplicationState(false);
+    notifier->NotifyApplicationState(true);
+    notifier->Flush();
+    host.RunFrames(1);
 
     host.scene().Destroy(object);
     host.RunFrames(1);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(group.blocksRaycasts());
+    host.clock().AdvanceSeconds(1);
+    host.RunFrames(2);  // the wait ends with nothing left to end
+    EXPECT_TRUE(results.empty());
 
-    // The ad still ends for its caller; nothing touches the destroyed controller.
+    // The ad still ends for its caller; nothing touches the destroyed controller,
+    // and the ad, which may still be on screen, is not dropped.
     interAd->Finish(AdsResult::Watched);
     EXPECT_EQ(results, Results{AdsResult::Watched});
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(interAd->abandonCount, 0);
 }
 
 TEST_F(AdsControllerTest, TheSceneOverlayBlocksRaycastsExactlyWhileAnAdShowsAndKeepsItsLook) {

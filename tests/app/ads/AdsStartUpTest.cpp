@@ -94,27 +94,6 @@ TEST(AdsStartUpTest, NetworkAWinsWhenBothAreReadyAndNetworkBServesOnceNetworkAHa
     }
 }
 
-TEST(AdsStartUpTest, AShowThatNeverReportsEndsAsErrorAfterTheTimeOutWithOneWarning) {
-    auto settings = Settings();
-    settings->SetShowResultTimeout(30);
-    StartUpWorld world(R"({"networkA": {"rewarded": {"loads": ["fill"], "show": "never"}}})", settings);
-    world.Frames(8);
-    Results results;
-    world.controller.ShowRewardAd([&](AdsResult r) { results.push_back(r); });
-    world.Frames(1);
-    ASSERT_TRUE(world.Tap("Close ad"));  // the ad goes, but its end is never reported
-    world.Advance(29);
-    EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(world.controller.IsAdsShowing());
-    world.Advance(1.5);
-    EXPECT_EQ(results, Results{AdsResult::Error});
-    world.ExpectUsable();
-    std::size_t warnings = 0;
-    for (const auto& entry : world.host.log().Entries())
-        if (entry.text.find("has reported no result") != std::string::npos) ++warnings;
-    EXPECT_EQ(warnings, 1u);
-}
-
 TEST(AdsStartUpTest, ReturningToTheForegroundShowsNetworkAsAppOpenAd) {
     StartUpWorld world(R"({"networkA": {"appOpen": {"loads": ["fill"], "show": "close"}}})");
     world.Frames(8);

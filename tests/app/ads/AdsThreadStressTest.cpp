@@ -1,7 +1,9 @@
 // Network A's reports racing the main thread: several threads fire the SDK's
 // completions and notifications (loads, native loads, closes, failures, rewards) while the main
-// thread asks for shows, runs frames and finally destroys the ads controller with
-// reports still coming. Run under ThreadSanitizer, it must report nothing.
+// thread asks for shows, runs frames, ends shows without their report (taps that
+// reach the blocking overlay, returns from the background reported on the
+// notifier's own thread) and finally destroys the ads controller with reports
+// still coming. Run under ThreadSanitizer, it must report nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,15 +144,16 @@ public:
         }
     }
 
-    // Fires one completion (each once) or one notification (any number of times).
-    bool FireOne(std::mt19937& random) {
+    // Fires one completion (each once) or, unless `completionsOnly`, one
+    // notification (any number of times).
+    bool FireOne(std::mt19937& random, bool completionsOnly = false) {
         std::function<void()> call;
         {
             std::lock_guard lock(_mutex);
             if (!_loads.empty()) {
                 call = std::move(_loads.front());
                 _loads.erase(_loads.begin());
-            } else if (!_notifications.empty()) {
+            } else if (!_notifications.empty() && !completionsOnly) {
                 call = _notifications[random() % _notifications.size()];
             }
         }
@@ -184,6 +187,10 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
     std::atomic<bool> start{false};
     // The second half of the reports races the controller's going.
     std::atomic<bool> secondHalf{false};
+    // For the last 50 frames of every 100 only loads are answered: a show begun
+    // then gets no report, so a tap or a return ends it, and the notifications
+    // that come after race the unit's new load.
+    std::atomic<bool> paused{false};
     std::vector<std::thread> threads;
     threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
@@ -191,10 +198,13 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
             std::mt19937 random(static_cast<unsigned>(t + 1));
             while (!start.load()) std::this_thread::yield();
             for (int i = 0; i < kReportsPerThread;) {
-                if (i == kReportsPerThread / 2) {
-                    while (!secondHalf.load()) std::this_thread::yield();
+                // Half-way, only loads are answered (uncounted) until the second
+                // half may start.
+                if (i == kReportsPerThread / 2 && !secondHalf.load()) {
+                    if (!sdk->FireOne(random, true)) std::this_thread::yield();
+                    continue;
                 }
-                if (sdk->FireOne(random)) {
+                if (sdk->FireOne(random, paused.load())) {
                     ++i;
                     ++fired;
                 } else {
@@ -207,6 +217,7 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
 
     std::atomic<int> results{0};
     Engine::Ref<Ads::AdsController> live = &controller;
+    int pausedShowFrame = -1;
     for (int frame = 0; fired.load() < kThreads * kReportsPerThread; ++frame) {
         if (live) {
             const auto count = [&results](AdsResult) { ++results; };
@@ -221,19 +232,43 @@ TEST(AdsThreadStressTest, TenThousandReportsFromFourThreadsRaceShowsAndTheContro
                     live->ShowAppOpenAd(count);
                     break;
             }
-            // Half-way through, the controller goes while reports keep coming.
-            if (fired.load() == kThreads * kReportsPerThread / 2) {
+            // Shows that lose their result: taps on the overlay and trips to the
+            // background and back, some while reports come, and one of each in
+            // the pauses.
+            // The first show on screen a few frames into the pause, once what was
+            // reported before it has reached the main loop.
+            const bool reporting = frame % 100 < 50;
+            if (reporting) pausedShowFrame = -1;
+            if (frame % 100 >= 53 && pausedShowFrame < 0 && live->IsAdsShowing()) pausedShowFrame = frame;
+            const bool tapCycle = (frame / 100) % 2 == 1;
+            const bool tap = (reporting && frame % 40 == 39) || (tapCycle && frame == pausedShowFrame + 35);
+            const bool trip = (reporting && frame % 50 == 49) || (!tapCycle && frame == pausedShowFrame);
+            if (tap) world.TapScreen();
+            if (trip) {
+                world.notifier->NotifyApplicationState(false);
+                world.notifier->NotifyApplicationState(true);
+                world.notifier->Flush();
+            }
+            // Half-way through, once shows have been ended both ways (or after
+            // very many frames, which the expectations below then report), the
+            // controller goes while reports keep coming.
+            const bool bothEndings = world.Warnings("a tap reached the application") > 0 &&
+                                     world.Warnings("the application came back to the foreground") > 0;
+            if (fired.load() == kThreads * kReportsPerThread / 2 && (bothEndings || frame >= 100000)) {
                 secondHalf = true;
                 world.host.scene().Destroy(live->gameObject());
             }
         }
         world.host.RunFrames(1);
+        paused = frame % 100 >= 49;
     }
     for (auto& thread : threads) thread.join();
     world.Frames(3);
 
     EXPECT_EQ(fired.load(), kThreads * kReportsPerThread);
     EXPECT_FALSE(live);
+    EXPECT_GT(world.Warnings("a tap reached the application"), 0u);
+    EXPECT_GT(world.Warnings("the application came back to the foreground"), 0u);
     EXPECT_GT(results.load(), 0);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f) << "the controller's going gives time back";
     sdk->DropHandlers();

@@ -2,7 +2,8 @@
 // Fake ad units and overlay for the advertising tests. A fake full-screen unit
 // keeps the callback of a show until the test ends it with Finish, the way a
 // real unit reports from the main loop when the ad closes; a fake banner reports
-// loaded when the test says so. A shared journal records calls in order.
+// loaded when the test says so; the fake overlay takes presses from Tap while it
+// blocks. A shared journal records calls in order.
 //
 //   AdsTests::Journal journal;
 //   auto first = std::make_shared<AdsTests::FakeInterAd>("A", journal);
@@ -11,6 +12,7 @@
 //   waterfall.ShowAd(callback);
 //   first->Finish(Ads::AdsResult::Watched);
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +58,13 @@ public:
     }
     bool IsLoaded() const override { return loaded; }
     void LoadAd() override { _journal->push_back(_name + ".LoadAd"); }
+    // As a real unit: the show's callback goes, and a new ad is asked for.
+    void AbandonShow() override {
+        ++abandonCount;
+        _journal->push_back(_name + ".AbandonShow");
+        _pending = {};
+    }
+    int abandonCount = 0;
 
     bool HasPendingShow() const { return static_cast<bool>(_pending); }
     // Ends the show in progress with `result`.
@@ -116,9 +125,18 @@ public:
         ++showCount;
     }
     void Hide() override { blocking = false; }
+    void SetTapHandler(std::function<void()> handler) override { _onTap = std::move(handler); }
+
+    // A press on the overlay; it only takes presses while it blocks.
+    void Tap() const {
+        if (blocking && _onTap) _onTap();
+    }
 
     bool blocking = false;
     int showCount = 0;
+
+private:
+    std::function<void()> _onTap;
 };
 
 }  // namespace AdsTests

@@ -17,6 +17,7 @@
 #include "app/ads/AdsController.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "sdk/consent/ConsentStandIn.h"
@@ -55,7 +56,13 @@ public:
 
     Ads::AdsController& MakeController(std::shared_ptr<Ads::GeneralAdSettings> settings = nullptr) {
         if (!settings) settings = std::make_shared<Ads::GeneralAdSettings>();
+        // As the scene has it: an invisible raycast target over the whole screen.
         auto& blocking = host.CreateCanvas("AdsCanvas", 30000).CreateChild<Engine::RectTransform>("_blockingImage");
+        auto& rect = *blocking.GetTransform<Engine::RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        blocking.AddComponent<Engine::Image>().SetColor({0, 0, 0, 0});
         blockingGroup = &blocking.AddComponent<Engine::CanvasGroup>();
         auto& object = host.scene().CreateObject("Ads");
         object.SetActive(false);
@@ -90,6 +97,27 @@ public:
         host.Tap(target.point);
         Flush();
         return true;
+    }
+
+    // A press and release in the middle of the screen, on whatever is on top there.
+    void TapScreen() {
+        host.Tap({Engine::Screen::width() / 2, Engine::Screen::height() / 2});
+        Flush();
+    }
+    // The application goes to the background and comes back, and the reports have
+    // reached the main loop.
+    void BackgroundAndForeground() {
+        notifier->NotifyApplicationState(false);
+        notifier->NotifyApplicationState(true);
+        notifier->Flush();
+        Frames(1);
+    }
+    // Warning lines of the log that contain `text`.
+    std::size_t Warnings(const std::string& text) {
+        std::size_t count = 0;
+        for (const auto& entry : host.log().Entries())
+            if (entry.level == Engine::LogLevel::Warning && entry.text.find(text) != std::string::npos) ++count;
+        return count;
     }
 
     Testing::TestHost host;

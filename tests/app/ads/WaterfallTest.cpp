@@ -61,6 +61,30 @@ TYPED_TEST(FullScreenWaterfallTest, TheFirstUnitWithAnAdReadyShowsIt) {
     }
 }
 
+TYPED_TEST(FullScreenWaterfallTest, AnAbandonedShowReachesTheUnitThatWasGivenItAndOnlyThatOne) {
+    auto journal = AdsTests::MakeJournal();
+    typename TypeParam::Waterfall waterfall;
+    waterfall.AbandonShow();  // nothing shown yet: nothing to drop
+    auto a = std::make_shared<typename TypeParam::Fake>("A", journal);
+    auto b = std::make_shared<typename TypeParam::Fake>("B", journal);
+    waterfall.AddLastToWaterfall(a);
+    waterfall.AddLastToWaterfall(b);
+    b->loaded = true;
+    std::vector<AdsResult> results;
+    waterfall.ShowAd([&](AdsResult r) { results.push_back(r); });
+    a->loaded = true;  // A has an ad by now; B's is the one on screen
+    waterfall.AbandonShow();
+    waterfall.AbandonShow();  // once only
+    EXPECT_EQ(*journal, (std::vector<std::string>{"B.ShowAd", "B.AbandonShow"}));
+    EXPECT_TRUE(results.empty()) << "the controller, not the waterfall, ends the caller's request";
+
+    // The next show is served, by the first unit that is ready.
+    waterfall.ShowAd([&](AdsResult r) { results.push_back(r); });
+    EXPECT_EQ(journal->back(), "A.ShowAd");
+    a->Finish(AdsResult::Watched);
+    EXPECT_EQ(results, std::vector<AdsResult>{AdsResult::Watched});
+}
+
 TYPED_TEST(FullScreenWaterfallTest, NothingReadyAnswersNotReadyAtOnceWithoutAskingAnyUnit) {
     typename TypeParam::Waterfall waterfall;
     std::vector<AdsResult> results;

@@ -255,7 +255,8 @@ TEST_F(SdlRendererTest, PicturesAreDecodedWhenFirstAskedForAndABrokenOneOnlyWarn
     EXPECT_EQ(pixels->w, good->width());
     EXPECT_EQ(pixels->h, good->height());
 
-    std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24) + "\x08\x06\0\0\0";
+    std::string png =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24) + std::string("\x08\x06\0\0\0", 5);
     png += std::string(64, '\x5a');
     const auto file = host.dataFolder() / "broken.png";
     { std::ofstream(file, std::ios::binary) << png; }
@@ -317,7 +318,7 @@ TEST(TtfTextMeasurerTest, MeasuresEveryScriptOfTheInterfaceLanguages) {
     TTF_Quit();
 }
 
-TEST_F(SdlRendererTest, ParticlesAreDrawnThroughTheCameraAboveEveryCanvas) {
+TEST_F(SdlRendererTest, ParticlesAreDrawnThroughTheCameraAboveEveryCanvasUnlessTheirOrderSaysOtherwise) {
     Engine::GameObject& cameraObject = host.scene().CreateObject("Main Camera");
     cameraObject.AddComponent<Camera>();
     cameraObject.transform().SetPosition({540, 960, -10});  // world point = canvas point
@@ -335,6 +336,27 @@ TEST_F(SdlRendererTest, ParticlesAreDrawnThroughTheCameraAboveEveryCanvas) {
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(Near(AtCanvas(850, 850), 255, 255, 0));
     EXPECT_TRUE(Near(AtCanvas(850, 920), 0, 255, 0)) << "the quad is 100 units wide, no more";
+
+    // With a sorting order of its own it goes between the canvases: above the
+    // canvas of order 0 (the blue square) and below the one of order 1 (green).
+    system.sortingOrder = 0;
+    effect.transform().SetPosition({850, 850, -9.7f});
+    host.RunFrames(1);
+    Shoot();
+    EXPECT_TRUE(Near(AtCanvas(850, 850), 0, 255, 0)) << "under the canvas of order 1";
+    Engine::GameObject& below = host.scene().CreateObject("Below");
+    auto& under = below.AddComponent<ParticleSystem>();
+    under.burstCount = 1;
+    under.startSpeedMin = under.startSpeedMax = 0;
+    under.startLifetime = 10;
+    under.startSize = under.endSize = 100;
+    under.startColor = under.endColor = {1, 1, 0, 1};
+    under.sortingOrder = 0;
+    below.transform().SetPosition({250, 350, -9.7f});  // over the red image of the canvas of order 0
+    under.Play();
+    host.RunFrames(1);
+    Shoot();
+    EXPECT_TRUE(Near(AtCanvas(250, 350), 255, 255, 0)) << "above the canvas of its own order";
 }
 
 }  // namespace

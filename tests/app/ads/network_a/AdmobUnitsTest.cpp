@@ -158,6 +158,27 @@ TEST(AdmobUnitsTest, AShowEndsWithOneResultOnTheMainLoopAndANewRequestAtOnce) {
     }
 }
 
+TEST(AdmobUnitsTest, AnAbandonedShowDropsItsAdAndLoadsAnewAndALateCloseOfTheOldAdChangesNothing) {
+    AdmobWorld world(R"({"networkA": {"interstitial": {"loads": ["fill"], "show": "user"}}})");
+    world.Start();
+    Results results;
+    world.admob->InterAd->ShowAd([&](AdsResult r) { results.push_back(r); });
+    world.Frames(1);
+    ASSERT_TRUE(world.Tap("Close ad"));  // the close is on its way to the main loop
+    world.admob->InterAd->AbandonShow();
+    EXPECT_EQ(world.Loads(FullScreenFormat::Interstitial), 2u) << "a new request at once";
+    world.Frames(3);
+    EXPECT_TRUE(results.empty()) << "the abandoned show's callback reaches nobody";
+    EXPECT_TRUE(world.admob->InterAd->IsLoaded()) << "the old ad's close must not destroy the new one";
+    EXPECT_EQ(world.Loads(FullScreenFormat::Interstitial), 2u);
+
+    world.admob->InterAd->ShowAd([&](AdsResult r) { results.push_back(r); });
+    world.Frames(1);
+    ASSERT_TRUE(world.Tap("Close ad"));
+    world.Frames(2);
+    EXPECT_EQ(results, Results{AdsResult::Watched});
+}
+
 TEST(AdmobUnitsTest, TheRewardedAdCountsDownOnTheUnscaledClockWhileTimeIsFrozen) {
     AdmobWorld world(R"({"networkA": {"rewarded": {"loads": ["fill"], "show": "user", "showMs": 3000}}})");
     world.Start();

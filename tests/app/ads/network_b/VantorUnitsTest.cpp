@@ -91,6 +91,23 @@ TEST(VantorUnitsTest, EveryResultIsFollowedByANewLoadAndAShowFailureDependsOnThe
     }
 }
 
+TEST(VantorUnitsTest, AnAbandonedShowLoadsAnewAndTheOldShowsLateEndIsIgnored) {
+    VantorWorld world(R"({"networkB": {"interstitial": {"loads": ["fill"], "show": "user"}}})");
+    world.Start();
+    Results results;
+    world.vantor->InterAd->ShowAd([&](AdsResult r) { results.push_back(r); });
+    world.Frames(1);
+    world.vantor->InterAd->AbandonShow();
+    EXPECT_EQ(world.Loads("Interstitial_Android"), 2);
+    world.Frames(2);
+    ASSERT_TRUE(world.vantor->InterAd->IsLoaded());
+    ASSERT_TRUE(world.Tap("Close ad"));  // the old show ends after all
+    world.Frames(2);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(world.vantor->InterAd->IsLoaded()) << "its end must not start another load";
+    EXPECT_EQ(world.Loads("Interstitial_Android"), 2);
+}
+
 TEST(VantorUnitsTest, ShowingWithoutALoadedAdIsNotReadyAtOnceAndAsksForANewLoad) {
     VantorWorld world(R"({"networkB": {"rewarded": {"loads": [{"error": "NO_FILL", "message": "nothing"}]}}})");
     world.Start();
