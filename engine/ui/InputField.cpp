@@ -113,6 +113,7 @@ void InputField::OnPointerClick(PointerEventData& data) {
 }
 
 void InputField::Update() {
+    Selectable::Update();
     if (!isFocused()) return;
     if (!IsInteractable() || (Input::GetMouseButtonDown(0) && _pressFrame != Time::frameCount())) {
         DeactivateInputField();
@@ -252,7 +253,10 @@ void InputField::Refresh() {
     UiChangeCounter::Bump();
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    Selectable::OnDisable();
+    DeactivateInputField();
+}
 
 void InputField::OnDestroy() {
     if (isFocused()) {

@@ -76,6 +76,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    bool IsSelectedForLook() const override { return isFocused(); }
     void OnDisable() override;
     void OnDestroy() override;
 
