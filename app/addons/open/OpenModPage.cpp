@@ -20,6 +20,7 @@ void OpenModPage::Describe(Engine::TypeBuilder<OpenModPage>& type) {
     type.Field("resultText", &OpenModPage::resultText);
     type.Field("transferStatusText", &OpenModPage::transferStatusText);
     type.Field("transferStatusLocalizedStrings", &OpenModPage::transferStatusLocalizedStrings);
+    type.Field("connectingLocalizedStrings", &OpenModPage::connectingLocalizedStrings);
     type.Field("retryingLocalizedStrings", &OpenModPage::retryingLocalizedStrings);
 }
 
@@ -47,8 +48,9 @@ void OpenModPage::WireButtons() {
 void OpenModPage::InitializeTransferStatusText() {
     if (!transferStatusText) return;
     _transferStatusText = std::make_unique<TransferStatusText>(*transferStatusText, transferStatusLocalizedStrings,
-                                                               retryingLocalizedStrings);
-    _loaderSubscriptions.push_back(AddonLoader->OnModLoadStart.Listen([this] { _transferStatusText->Clear(); }));
+                                                               retryingLocalizedStrings, connectingLocalizedStrings);
+    _loaderSubscriptions.push_back(
+        AddonLoader->OnModLoadStart.Listen([this] { _transferStatusText->ShowConnecting(); }));
     _loaderSubscriptions.push_back(AddonLoader->OnModTransferStatus.Listen(
         [this](const TransferStatus& status) { _transferStatusText->Show(status); }));
     _loaderSubscriptions.push_back(

@@ -263,7 +263,11 @@ TEST(TransferStatusTextTest, FormatsSizesSpeedAndTimeLeftInTheLanguage) {
                                                            {LanguageCode::Russian, "Повтор через {seconds} с"}};
     Testing::TestHost host;
     Engine::Text& text = host.scene().CreateObject<Engine::RectTransform>("line").AddComponent<Engine::Text>();
-    const Addons::TransferStatusText line(text, patterns, retry);
+    const Addons::TransferStatusText line(
+        text, patterns, retry,
+        {{LanguageCode::English, "Connecting\u2026"},
+         {LanguageCode::Russian, "\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435\u2026"}});
+    const TransferStatus nothingYet{0, 10'000'000, std::nullopt, std::nullopt, std::nullopt};
     const TransferStatus running{3'200'000, 10'000'000, 1'100'000, 6.2, std::nullopt};
     const TransferStatus early{12'000, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     const TransferStatus waiting{5'000'000, 10'000'000, std::nullopt, std::nullopt, 4};
@@ -278,6 +282,10 @@ TEST(TransferStatusTextTest, FormatsSizesSpeedAndTimeLeftInTheLanguage) {
         {&early, LanguageCode::English, "12 KB of \u2014 \u00b7 \u2014 \u00b7 \u2014 left"},
         {&waiting, LanguageCode::English, "Retrying in 4 s"},
         {&waiting, LanguageCode::Russian, "Повтор через 4 с"},
+        {&nothingYet, LanguageCode::English, "Connecting\u2026"},
+        {&nothingYet, LanguageCode::Russian,
+         "\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435\u2026"},
+        {&nothingYet, LanguageCode::Spanish, "Connecting\u2026"},
     };
     for (const Case& c : cases) EXPECT_EQ(line.Format(*c.status, c.language), c.shown);
     EXPECT_EQ(Addons::TransferStatusText::Size(999, LanguageCode::English), "999 B");
