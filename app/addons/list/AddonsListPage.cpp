@@ -28,6 +28,7 @@ void AddonsListPage::Describe(Engine::TypeBuilder<AddonsListPage>& type) {
     type.Field("worldChip", &AddonsListPage::worldChip);
     type.Field("skinChip", &AddonsListPage::skinChip);
     type.Field("noAddonsFoundText", &AddonsListPage::noAddonsFoundText);
+    type.Field("emptyCatalogueText", &AddonsListPage::emptyCatalogueText);
     type.Field("nativeAdCardTemplate", &AddonsListPage::nativeAdCardTemplate);
     type.Field("firstNativeAdCardAfter", &AddonsListPage::firstNativeAdCardAfter);
     type.Field("nativeAdCardEvery", &AddonsListPage::nativeAdCardEvery);
@@ -52,6 +53,7 @@ void AddonsListPage::WireButtons() {
             if (_filtered) ApplySearch();
         }));
     ShowNoAddonsFound(false);
+    ShowEmptyCatalogue(true);
 }
 
 void AddonsListPage::ResetPage() {
@@ -97,11 +99,17 @@ void AddonsListPage::ApplySearch() {
     _showAll = !inUse;
     _filtered = inUse;
     ShowFromTop();
-    ShowNoAddonsFound(inUse && ShownCount() == 0);
+    // An empty catalogue says so whatever the search.
+    ShowNoAddonsFound(inUse && ShownCount() == 0 && !_records.empty());
 }
 
 void AddonsListPage::ShowNoAddonsFound(bool shown) {
     if (Engine::GameObject* text = noAddonsFoundText.Get(); text && text->activeSelf() != shown) text->SetActive(shown);
+}
+
+void AddonsListPage::ShowEmptyCatalogue(bool shown) {
+    if (Engine::GameObject* text = emptyCatalogueText.Get(); text && text->activeSelf() != shown)
+        text->SetActive(shown);
 }
 
 void AddonsListPage::ClearEvents() { OnBackButtonClick.Clear(); }
@@ -404,6 +412,7 @@ void AddonsListPage::ShowFromTop() {
 
 void AddonsListPage::AddCardData(AddonPageDataPtr addonPageData) {
     _records.push_back(std::move(addonPageData));
+    if (_records.size() == 1) ShowEmptyCatalogue(false);
     if (_filtered) {
         // A record added while a search is in use shows only when it matches.
         ApplySearch();
@@ -428,6 +437,7 @@ void AddonsListPage::ClearAddonDataCards() {
     ParkCards();
     HideNativeCards();
     _records.clear();
+    ShowEmptyCatalogue(true);
     _shownIndices.clear();
     _showAll = true;
     _first = 0;

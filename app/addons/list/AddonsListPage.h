@@ -31,8 +31,8 @@
 // (case- and accent-insensitive over the name and description in the current
 // language) and shows their cards, in catalogue order, with the list back at its
 // top; "No add-ons found" (noAddonsFoundText) is shown when a search or a chip
-// leaves no card. Until either is used the page shows every record it was given,
-// exactly as without them, and a page that goes back to its pool forgets both.
+// leaves no card, and emptyCatalogueText while the page was given no record. Until either is used the page shows every
+// record it was given, exactly as without them, and a page that goes back to its pool forgets both.
 //
 //   AddonsListPage& page = filler.GetFreeWithFillData();   // AddCardData per record
 //   page.ShowWithPagesController();
@@ -69,6 +69,8 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    // Shown while the page holds no record at all (an empty catalogue); may be absent.
+    Engine::Ref<Engine::GameObject> emptyCatalogueText;
     Engine::Ref<Ads::NativeComponentsContainer> nativeAdCardTemplate;
     int firstNativeAdCardAfter = 3;
     int nativeAdCardEvery = 8;
@@ -156,6 +158,7 @@ private:
     AddonSearchIndex::KindSet SelectedKinds() const;
     std::string Query() const;
     void ShowNoAddonsFound(bool shown);
+    void ShowEmptyCatalogue(bool shown);
 
     // Every record the page was given; the list shows all of them or _shownIndices.
     std::vector<AddonPageDataPtr> _records;
