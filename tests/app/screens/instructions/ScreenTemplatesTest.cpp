@@ -165,7 +165,7 @@ TEST(ScreenTemplatesTest, EveryScreenOpensFromTheDraftTemplatesWithItsTexts) {
     auto& policy = scene.Top<PrivacyPolicyPage>();
     const Strings policyText = ShownTexts(policy);
     ASSERT_EQ(policyText.size(), 1u);
-    EXPECT_TRUE(policyText[0].starts_with("Privacy Policy")) << policyText[0].substr(0, 40);
+    EXPECT_TRUE(policyText[0].starts_with("Last updated: ")) << policyText[0].substr(0, 40);
     EXPECT_GT(policy.textScrollRect->content->rect().height, policy.textScrollRect->viewRect()->rect().height)
         << "the policy is longer than its view, so it scrolls";
     policy.understandButton->Press();
