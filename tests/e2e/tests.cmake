@@ -162,6 +162,15 @@ foreach(entry ${ac_fit_languages})
   configure_file("${ac_e2e_dir}/fit/fit.script.in" "${script}" @ONLY)
   foreach(size 1080x1920 900x600)
     set(name "fit_${LANG}_${size}")
+    # A sanitizer build checks one language in the small window (the check's own
+    # code); drawing every screen of every language at full size there takes
+    # minutes and finds nothing the default build does not.
+    if(NOT AC_SANITIZE STREQUAL "" AND NOT name STREQUAL "fit_en_900x600")
+      add_test(NAME "e2e.${name}" COMMAND sh -c
+        "echo 'skipped: the fit check of every language and size runs in the default preset; ${AC_SANITIZE} sanitizer builds check English at 900x600'; exit 77")
+      set_tests_properties("e2e.${name}" PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77)
+      continue()
+    endif()
     ac_add_e2e_test(${name} CLEAN "${CMAKE_BINARY_DIR}/e2e/${name}/data"
       ARGS --headless --size ${size} --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning
            --ads-profile "${ac_e2e_dir}/no_ads.json" --opener true --script "${script}")
