@@ -327,7 +327,12 @@ namespace Engine {
 
 ScriptDriver::Result ScriptDriver::CheckFit(const std::string& label) {
     Result result;
-    for (const std::string& finding : FitCheck::Findings()) result.output.push_back(label + ": " + finding);
+    for (const std::string& finding : FitCheck::Findings()) {
+        std::string line = label;
+        line += ": ";
+        line += finding;
+        result.output.push_back(std::move(line));
+    }
     if (!result.output.empty()) {
         result.passed = false;
         result.reason = std::to_string(result.output.size()) + " findings";

@@ -32,10 +32,13 @@ void Collect(const nlohmann::json& value, const std::string& where, bool fillsBl
     if (value.is_object()) {
         const bool fills = fillsBlanks || (value.contains("fillBlanks") && value.at("fillBlanks") == true);
         for (const auto& [key, item] : value.items()) {
+            std::string path = where;
+            path += '/';
+            path += key;
             if ((key == "text" || key == "Item") && item.is_string()) {
-                out.push_back({where + "/" + key, item.get<std::string>(), fills});
+                out.push_back({std::move(path), item.get<std::string>(), fills});
             } else {
-                Collect(item, where + "/" + key, fills, out);
+                Collect(item, path, fills, out);
             }
         }
     } else if (value.is_array()) {
