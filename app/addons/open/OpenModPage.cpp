@@ -1,6 +1,7 @@
 #include "app/addons/open/OpenModPage.h"
 
 #include "app/localization/LocalizedStringTraits.h"
+#include "app/localization/NowLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -55,6 +56,9 @@ void OpenModPage::InitializeTransferStatusText() {
         [this](const TransferStatus& status) { _transferStatusText->Show(status); }));
     _loaderSubscriptions.push_back(
         AddonLoader->OnModLoadEnd.Listen([this](LoadResult) { _transferStatusText->Clear(); }));
+    // The line follows a language change as the page's other texts do.
+    _loaderSubscriptions.push_back(Language::NowLanguage::Instance().ListenOnLanguageChange(
+        [this](Localization::LanguageCode) { _transferStatusText->Refresh(); }));
 }
 
 void OpenModPage::StopTransfer() {

@@ -108,6 +108,8 @@ std::string TransferStatusText::Format(const TransferStatus& status, LanguageCod
 }
 
 void TransferStatusText::Show(const TransferStatus& status) {
+    _shown = Shown::Status;
+    _status = status;
     if (_text) _text->SetText(Format(status, Language::NowLanguage::Instance().GetLanguage()));
 }
 
@@ -116,11 +118,26 @@ std::string TransferStatusText::Connecting(LanguageCode language) const {
 }
 
 void TransferStatusText::ShowConnecting() {
+    _shown = Shown::Connecting;
     if (_text) _text->SetText(Connecting(Language::NowLanguage::Instance().GetLanguage()));
 }
 
 void TransferStatusText::Clear() {
+    _shown = Shown::Nothing;
     if (_text) _text->SetText("");
+}
+
+void TransferStatusText::Refresh() {
+    switch (_shown) {
+        case Shown::Nothing:
+            break;
+        case Shown::Connecting:
+            ShowConnecting();
+            break;
+        case Shown::Status:
+            Show(_status);
+            break;
+    }
 }
 
 }  // namespace Addons

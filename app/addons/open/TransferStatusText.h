@@ -31,6 +31,8 @@ public:
     // "Connecting…": a fetch has started and no byte has come yet.
     void ShowConnecting();
     void Clear();
+    // The line shown now, again in the current language (after a language change).
+    void Refresh();
 
     // The line for a language (the patterns' English one when it has none).
     std::string Format(const TransferStatus& status, Localization::LanguageCode language) const;
@@ -48,6 +50,9 @@ private:
     std::vector<Localization::LocalizedString> _sizePatterns;
     std::vector<Localization::LocalizedString> _retryPatterns;
     std::vector<Localization::LocalizedString> _connectingTexts;
+    enum class Shown { Nothing, Connecting, Status };
+    Shown _shown = Shown::Nothing;
+    TransferStatus _status;
 };
 
 }  // namespace Addons

@@ -9,6 +9,7 @@
 #include "AddonLoaderFixture.h"
 #include "app/addons/AddonManifest.h"
 #include "app/addons/open/TransferStatusText.h"
+#include "app/localization/NowLanguage.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/ui/RectTransform.h"
@@ -292,6 +293,30 @@ TEST(TransferStatusTextTest, FormatsSizesSpeedAndTimeLeftInTheLanguage) {
     EXPECT_EQ(Addons::TransferStatusText::Size(2.5e9, LanguageCode::English), "2.5 GB");
     EXPECT_EQ(Addons::TransferStatusText::Duration(125, LanguageCode::English), "2 min");
     EXPECT_EQ(Addons::TransferStatusText::Duration(3900, LanguageCode::English), "1 h 5 min");
+}
+
+TEST(TransferStatusTextTest, TheLineShownNowIsShownAgainInTheLanguageChosenLater) {
+    Testing::TestHost host;
+    Engine::Text& text = host.scene().CreateObject<Engine::RectTransform>("line").AddComponent<Engine::Text>();
+    Addons::TransferStatusText line(
+        text, {{LanguageCode::English, "{done} of {total} \u00b7 {speed} \u00b7 {left} left"}},
+        {{LanguageCode::English, "Retrying in {seconds} s"},
+         {LanguageCode::Russian, "\u041f\u043e\u0432\u0442\u043e\u0440 {seconds} \u0441"}},
+        {{LanguageCode::English, "Connecting\u2026"}, {LanguageCode::Spanish, "Conectando\u2026"}});
+    auto& language = Language::NowLanguage::Instance();
+    line.ShowConnecting();
+    EXPECT_EQ(text.text(), "Connecting\u2026");
+    language.SetLanguage(LanguageCode::Spanish);
+    line.Refresh();
+    EXPECT_EQ(text.text(), "Conectando\u2026");
+    line.Show(TransferStatus{5'000'000, 10'000'000, std::nullopt, std::nullopt, 4});
+    language.SetLanguage(LanguageCode::Russian);
+    line.Refresh();
+    EXPECT_EQ(text.text(), "\u041f\u043e\u0432\u0442\u043e\u0440 4 \u0441");
+    line.Clear();
+    line.Refresh();
+    EXPECT_EQ(text.text(), "");
+    language.SetLanguage(LanguageCode::English);
 }
 
 class ManifestTest : public ::testing::Test {
