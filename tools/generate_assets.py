@@ -196,6 +196,32 @@ def arrow(size, colour):
     return c
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def strokes(size, colour, segments, width):
+    """Round-capped strokes between points given in fractions of the picture."""
+    c = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            px, py = (x + 0.5) / size, (y + 0.5) / size
+            d = min(segment_distance(px, py, *s) for s in segments)
+            c.blend(x, y, colour, (width / 2 - d) * size + 0.5)
+    return c
+
+
+def back_arrow(size, colour):
+    # An arrow pointing left: a shaft and a head of two strokes.
+    return strokes(size, colour, [(0.2, 0.5, 0.82, 0.5), (0.2, 0.5, 0.46, 0.24), (0.2, 0.5, 0.46, 0.76)], 0.11)
+
+
+def cross(size, colour):
+    return strokes(size, colour, [(0.24, 0.24, 0.76, 0.76), (0.24, 0.76, 0.76, 0.24)], 0.1)
+
+
 def rounded_rect(width, height, radius, colour):
     c = Canvas(width, height)
     for y in range(height):
@@ -339,6 +365,8 @@ def main():
     circle(96, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", "knob.png"))
     checkmark(64, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", "check.png"))
     arrow(48, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", "arrow.png"))
+    back_arrow(64, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", "back.png"))
+    cross(64, (255, 255, 255, 255)).save(os.path.join(root, "pictures", "ui", "close.png"))
     # Panels are drawn at their own size: pictures are stretched, not sliced, so
     # each rounded shape is made at the size the scene shows it.
     for name, (w, h, r) in {"card": (960, 300, 32), "button": (1000, 96, 28), "button_small": (200, 76, 22),

@@ -3,6 +3,7 @@
 #include "app/localization/LocalizedStringTraits.h"
 #include "app/localization/NowLanguage.h"
 #include "app/localization/TextAutoSizeExtension.h"
+#include "app/localization/TextBlanks.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
@@ -14,6 +15,7 @@ ENGINE_DEFINE_COMPONENT(TextLocalization)
 
 void TextLocalization::Describe(Engine::TypeBuilder<TextLocalization>& type) {
     type.Field("OnAwakeLocalizedTexts", &TextLocalization::OnAwakeLocalizedTexts);
+    type.Field("fillBlanks", &TextLocalization::fillBlanks);
 }
 
 void TextLocalization::Awake() {
@@ -60,10 +62,13 @@ void TextLocalization::SetTextToLanguage(Localization::LanguageCode language) {
         return;
     }
     const auto fallback = NowLanguage::Instance().PossibleLanguages().front();
+    auto show = [&](const std::string& shown) {
+        text->SetText(fillBlanks ? Localization::TextBlanks::Fill(shown) : shown);
+    };
     if (auto it = _localizedTexts.find(language); it != _localizedTexts.end()) {
-        text->SetText(it->second);
+        show(it->second);
     } else if (auto en = _localizedTexts.find(fallback); en != _localizedTexts.end()) {
-        text->SetText(en->second);
+        show(en->second);
     }
     Assets::Scripts::TextAutoSizeExtension::ReboundRectTransformHeightFitText(*text);
 }

@@ -24,6 +24,9 @@ class TextLocalization : public Engine::Component {
 public:
     // Configuration: the texts the component takes when it is created.
     std::vector<Localization::LocalizedString> OnAwakeLocalizedTexts;
+    // Configuration: the shown text's blanks ("{developer}", …) are filled from
+    // the application's configuration (TextBlanks).
+    bool fillBlanks = false;
 
     // Empties the texts and adds the list in order. A language named twice is
     // refused at the repeated entry (ArgumentException); the entries before stay.

@@ -6,6 +6,9 @@
 #include "app/screens/dialogs/MessageBox.h"
 #include "app/screens/dialogs/MessageBoxCreator.h"
 #include "app/screens/dialogs/MessageBoxPool.h"
+#include "app/screens/instructions/InstructionKindsCreator.h"
+#include "app/screens/instructions/InstructionKindsFiller.h"
+#include "app/screens/instructions/InstructionKindsPool.h"
 #include "app/screens/instructions/LongInstructionPage.h"
 #include "app/screens/instructions/LongInstructionPageCreator.h"
 #include "app/screens/instructions/LongInstructionPool.h"
@@ -34,6 +37,10 @@ void RegisterMoreScreenComponents(Engine::ComponentRegistry& registry) {
     registry.Register<ShortInstructionPool>();
     registry.Register<ShortInstructionPageCreator>();
     registry.Register<ShortInstructionFiller>();
+    registry.Register<InstructionKindsPage>();
+    registry.Register<InstructionKindsPool>();
+    registry.Register<InstructionKindsCreator>();
+    registry.Register<InstructionKindsFiller>();
     registry.Register<LongInstructionPage>();
     registry.Register<LongInstructionPool>();
     registry.Register<LongInstructionPageCreator>();

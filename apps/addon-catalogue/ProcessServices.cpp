@@ -6,6 +6,7 @@
 #include "app/addons/android/DesktopSubstitutes.h"
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
+#include "app/localization/TextBlanks.h"
 #include "app/ui_utils/InAppReview.h"
 #include "engine/core/Product.h"
 #include "engine/scene/AppConfig.h"
@@ -22,6 +23,10 @@ ProcessServices ProcessServices::Wire(const ProcessChoices& choices) {
     Addons::ServedCatalogue::Configure(
         choices.catalogueUrl.empty() ? served.url : choices.catalogueUrl,
         choices.cataloguePublicKey.empty() ? served.publicKey : choices.cataloguePublicKey);
+    // So are the blanks of configured texts (the privacy policy's publisher).
+    for (const auto& [blank, key] : Localization::TextBlanks::KeysOfBlanks())
+        Engine::AppConfig::AllowApplicationKey(key);
+    Localization::TextBlanks::Set(Localization::TextBlanks::ReadAppJson(choices.assets));
     if (!choices.storeHost.empty()) InAppReview::SetStoreHost(choices.storeHost);
 
     // The desktop has no ad or consent SDK: their stand-ins follow this profile.

@@ -217,6 +217,11 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         if (t[1].quoted || t[1].text.size() < 2 || t[1].text[0] != '#') throw LineError("usage: where #NAME");
         c.kind = ScriptCommandKind::Where;
         c.text = t[1].text.substr(1);
+    } else if (name == "check") {
+        Arity(t, 3, 3, "check fit \"LABEL\"");
+        if (t[1].quoted || t[1].text != "fit") throw LineError("usage: check fit \"LABEL\"");
+        c.kind = ScriptCommandKind::CheckFit;
+        c.text = Quoted(t, 2, "check fit \"LABEL\"").text;
     } else if (name == "shot") {
         Arity(t, 2, 2, "shot FILE");
         c.kind = ScriptCommandKind::Shot;

@@ -28,6 +28,9 @@
 //   where #toAddonsButton       prints the object's centre in window pixels and
 //                               canvas units, for tools that click a real window
 //   shot main.png               relative to the working folder
+//   check fit "menu, ru"        fails with a line for each text that does not fit,
+//                               control off screen or too small (FitCheck.h);
+//                               the label names the screen in every line
 //
 // Script::Parse reads it all first, so a typing error stops the run before any
 // command ran (ScriptException with "file:line: reason").
@@ -70,6 +73,7 @@ enum class ScriptCommandKind {
     Dump,
     Where,
     Shot,
+    CheckFit,
     AppBackground,
     AppForeground,
 };

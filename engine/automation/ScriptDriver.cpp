@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/automation/Automation.h"
+#include "engine/automation/FitCheck.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -134,6 +135,8 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return Where(command.text);
         case ScriptCommandKind::Shot:
             return Shot(command.text);
+        case ScriptCommandKind::CheckFit:
+            return CheckFit(command.text);
         case ScriptCommandKind::AppBackground:
         case ScriptCommandKind::AppForeground:
             if (!_applicationState) return Failed("this program does not follow the application state");
@@ -321,6 +324,25 @@ ScriptDriver::Result ScriptDriver::Shot(const std::string& file) {
     _renderer->SaveScreenshot(path);
     Result result;
     result.output.push_back("wrote " + path.string());
+    return result;
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+ScriptDriver::Result ScriptDriver::CheckFit(const std::string& label) {
+    Result result;
+    for (const std::string& finding : FitCheck::Findings()) {
+        std::string line = label;
+        line += ": ";
+        line += finding;
+        result.output.push_back(std::move(line));
+    }
+    if (!result.output.empty()) {
+        result.passed = false;
+        result.reason = std::to_string(result.output.size()) + " findings";
+    }
     return result;
 }
 

@@ -78,6 +78,7 @@ private:
     Result Dump();
     Result Where(const std::string& name);
     Result Shot(const std::string& file);
+    Result CheckFit(const std::string& label);
 
     std::function<void()> _runFrame;
     double _frameSeconds;

@@ -334,7 +334,13 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
             const TextEntry* entry = TextTexture(run.text, size, fontFile, font);
             if (!entry) continue;
             const Vector2 origin = _viewport.CanvasToPixel(rt->LocalToWorld({run.x, line.baseline}));
-            const SDL_FRect target{origin.x, origin.y - static_cast<float>(ascent), static_cast<float>(entry->width),
+            // Glyphs rasterized at a small pixel size come out a little wider than
+            // the layout measured them at its size; such a run is narrowed to its
+            // measured width, so a text that fits its box in the layout fits on
+            // screen too.
+            const float measured = run.width * item.scale.x * _viewport.scale;
+            const float width = std::min(static_cast<float>(entry->width), std::max(measured, 1.0f));
+            const SDL_FRect target{origin.x, origin.y - static_cast<float>(ascent), width,
                                    static_cast<float>(entry->height)};
             SDL_Texture* drawn = entry->texture;
             if (color != kWhite) {
@@ -352,7 +358,7 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
             }
             if (run.link >= 0) {
                 const float thickness = std::max(1.0f, std::round(static_cast<float>(size) / 14.0f));
-                const SDL_FRect underline{origin.x, origin.y + thickness, static_cast<float>(entry->width), thickness};
+                const SDL_FRect underline{origin.x, origin.y + thickness, target.w, thickness};
                 SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(_renderer, r, g, b, alpha);
                 SDL_RenderFillRectF(_renderer, &underline);

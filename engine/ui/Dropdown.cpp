@@ -230,7 +230,10 @@ void Dropdown::OnItemChosen(int index) {
     if (self && index >= 0) SetValue(index);
 }
 
-void Dropdown::OnDisable() { Hide(); }
+void Dropdown::OnDisable() {
+    Selectable::OnDisable();
+    Hide();
+}
 
 void Dropdown::OnDestroy() { Hide(); }
 

@@ -143,7 +143,11 @@ void EventSystem::Process(const InputEvent& event) {
             Press(event.position);
             break;
         case InputEventKind::PointerMove:
-            if (_pressed) Move(event.position);
+            if (_pressed) {
+                Move(event.position);
+            } else {
+                _hovered = Raycast(event.position).gameObject;
+            }
             break;
         case InputEventKind::PointerUp:
             if (_pressed) Release(event.position);
@@ -155,6 +159,7 @@ void EventSystem::Process(const InputEvent& event) {
 
 void EventSystem::Press(Vector2 position) {
     _pressed = true;
+    _hovered = nullptr;  // a touch leaves nothing highlighted behind it
     _data = PointerEventData{};
     _data.position = position;
     _data.pressPosition = position;

@@ -52,6 +52,9 @@ public:
 
     // True while a press is held.
     bool IsPointerPressed() const { return _pressed; }
+    // The topmost object under a pointer that moves without a press (a mouse at
+    // rest over a control), or nullptr; what a control shows as highlighted.
+    GameObject* hoveredObject() const { return _hovered.Get(); }
     const PointerEventData& pointerData() const { return _data; }
     bool IsPointerOverGameObject() const;
 
@@ -67,6 +70,7 @@ private:
 
     PointerEventData _data;
     Ref<GameObject> _clickTarget;
+    Ref<GameObject> _hovered;
     bool _pressed = false;
     EventSystem* _previous = nullptr;
 };

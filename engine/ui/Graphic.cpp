@@ -26,6 +26,12 @@ void Graphic::SetColor(Color value) {
     SetVerticesDirty();
 }
 
+void Graphic::SetTint(Color value) {
+    if (value == _tint) return;
+    _tint = value;
+    SetVerticesDirty();
+}
+
 void Graphic::SetRaycastTarget(bool value) { _raycastTarget = value; }
 
 void Graphic::SetLayoutDirty() {

@@ -23,6 +23,14 @@ class Graphic : public Component, public ILayoutElement {
 public:
     Color color() const { return _color; }
     void SetColor(Color value);
+    // A colour the drawn colour is multiplied by, kept apart from color(): what a
+    // control's state transition sets (Selectable).
+    Color tint() const { return _tint; }
+    void SetTint(Color value);
+    // color() times tint(), what is drawn.
+    Color drawnColor() const {
+        return Color{_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
+    }
     bool raycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool value);
 
@@ -50,6 +58,7 @@ protected:
 
 private:
     Color _color = Color::White();
+    Color _tint = Color::White();
     bool _raycastTarget = true;
 };
 

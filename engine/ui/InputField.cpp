@@ -54,9 +54,9 @@ InputField* InputField::Focused() { return FocusedField().Get(); }
 
 bool InputField::isFocused() const { return FocusedField().Get() == this; }
 
-void InputField::SetText(std::string value) { Commit(Limited(Utf8::Sanitize(value), characterLimit), true); }
+void InputField::SetText(const std::string& value) { Commit(Limited(Utf8::Sanitize(value), characterLimit), true); }
 
-void InputField::SetTextWithoutNotify(std::string value) {
+void InputField::SetTextWithoutNotify(const std::string& value) {
     Commit(Limited(Utf8::Sanitize(value), characterLimit), false);
 }
 
@@ -113,6 +113,7 @@ void InputField::OnPointerClick(PointerEventData& data) {
 }
 
 void InputField::Update() {
+    Selectable::Update();
     if (!isFocused()) return;
     if (!IsInteractable() || (Input::GetMouseButtonDown(0) && _pressFrame != Time::frameCount())) {
         DeactivateInputField();
@@ -165,15 +166,12 @@ void InputField::Apply(const InputEvent& event) {
         case KeyCode::RightArrow:
         case KeyCode::Home:
         case KeyCode::End: {
-            std::size_t to = _caret;
-            if (event.key == KeyCode::Home) {
-                to = 0;
-            } else if (event.key == KeyCode::End) {
-                to = _text.size();
-            } else if (hasSelection && !event.shift) {
+            const bool arrow = event.key == KeyCode::LeftArrow || event.key == KeyCode::RightArrow;
+            std::size_t to = event.key == KeyCode::End ? _text.size() : 0;  // Home: the start
+            if (arrow && hasSelection && !event.shift) {
                 // Without Shift an arrow collapses the selection to its side.
                 to = event.key == KeyCode::LeftArrow ? std::min(_anchor, _caret) : std::max(_anchor, _caret);
-            } else {
+            } else if (arrow) {
                 to = event.key == KeyCode::LeftArrow ? Utf8::Previous(_text, _caret) : Utf8::Next(_text, _caret);
             }
             SetSelection(event.shift ? _anchor : to, to);
@@ -252,7 +250,10 @@ void InputField::Refresh() {
     UiChangeCounter::Bump();
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    Selectable::OnDisable();
+    DeactivateInputField();
+}
 
 void InputField::OnDestroy() {
     if (isFocused()) {

@@ -51,8 +51,8 @@ public:
     Event<const std::string&> onEndEdit;
 
     const std::string& text() const { return _text; }
-    void SetText(std::string value);
-    void SetTextWithoutNotify(std::string value);
+    void SetText(const std::string& value);
+    void SetTextWithoutNotify(const std::string& value);
 
     // The text being composed by the IME, not yet part of text().
     const std::string& compositionString() const { return _composition; }
@@ -76,6 +76,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    bool IsSelectedForLook() const override { return isFocused(); }
     void OnDisable() override;
     void OnDestroy() override;
 

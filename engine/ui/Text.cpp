@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
 
@@ -21,6 +22,7 @@ void Text::Describe(TypeBuilder<Text>& type) {
     type.Field("fontSizeMin", &Text::_fontSizeMin);
     type.Field("fontSizeMax", &Text::_fontSizeMax);
     type.Field("font", &Text::_font);
+    type.Field("ellipsis", &Text::_ellipsis);
 }
 
 Text::Text() = default;
@@ -66,6 +68,12 @@ void Text::SetRichText(bool value) {
 void Text::SetEnableAutoSizing(bool value) {
     if (value == _enableAutoSizing) return;
     _enableAutoSizing = value;
+    Changed();
+}
+
+void Text::SetEllipsis(bool value) {
+    if (value == _ellipsis) return;
+    _ellipsis = value;
     Changed();
 }
 
@@ -140,7 +148,8 @@ const TextLayout& Text::layout() const {
             const float eps = 0.001f;
             if (trial.size.y > area.height + eps) return false;
             if (trial.size.x > area.width + eps) return false;
-            return true;
+            // A size at which a word is cut in two does not fit either.
+            return !trial.BreaksWord();
         };
         while (low <= high) {
             const int mid = low + (high - low) / 2;
@@ -154,10 +163,42 @@ const TextLayout& Text::layout() const {
         size = static_cast<float>(best);
     }
     _layout.layout = BuildTextLayout(Parsed(), SettingsFor(size, area), measurer);
+    if (_ellipsis && !Fits(_layout.layout, area)) _layout.layout = Elided(SettingsFor(size, area), measurer);
     _layout.area = area;
     _layout.measurer = measurerVersion;
     _layout.valid = true;
     return _layout.layout;
+}
+
+bool Text::Fits(const TextLayout& layout, Rect area) {
+    const float eps = 0.001f;
+    return layout.size.y <= area.height + eps && layout.size.x <= area.width + eps && !layout.BreaksWord();
+}
+
+TextLayout Text::Elided(const TextLayoutSettings& settings, const TextMeasurer& measurer) const {
+    // The longest start of the text, cut between characters, that fits with "…"
+    // after it (links are not kept in an elided text).
+    const std::string& full = Parsed().text;
+    std::vector<std::size_t> cuts;  // byte offsets of character boundaries
+    for (std::size_t i = 0; i < full.size(); i += Utf8::SequenceLength(full, i)) cuts.push_back(i);
+    auto attempt = [&](std::size_t count) {
+        std::string_view start(full.data(), cuts[count]);
+        while (!start.empty() && (start.back() == ' ' || start.back() == '\n')) start.remove_suffix(1);
+        ParsedText parsed;
+        parsed.text = std::string(start) + "\u2026";
+        return BuildTextLayout(parsed, settings, measurer);
+    };
+    std::size_t low = 0;
+    std::size_t high = cuts.size() - 1;  // the whole text did not fit
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (Fits(attempt(mid), settings.area)) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return attempt(low);
 }
 
 int Text::FindIntersectingLink(Vector2 screenPosition, const Camera*) const {

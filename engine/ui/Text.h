@@ -9,9 +9,12 @@
 //   if (link >= 0) OpenURL(text.linkInfo()[link].id);
 //
 // With enableAutoSizing, the shown font size is the largest whole size between
-// fontSizeMin and fontSizeMax at which the text fits the rectangle (fontSizeMin
+// fontSizeMin and fontSizeMax at which the text fits the rectangle with no word cut
 // when none fits); fontSize is then ignored for drawing. Preferred sizes are
 // measured at fontSize (at fontSizeMax with automatic sizing).
+//
+// With ellipsis, a text that still does not fit is cut between two characters and
+// ends in "…" (GetParsedText keeps the whole text).
 //
 // layout() is the text as the renderer draws it (lines, runs, link boxes), cached
 // until the text, a setting, the rectangle's size or the measurer changes.
@@ -53,6 +56,9 @@ public:
     float fontSizeMin() const { return _fontSizeMin; }
     float fontSizeMax() const { return _fontSizeMax; }
     void SetFontSizeRange(float minimum, float maximum);
+    // A text that does not fit even at its shown size is cut and ends in "…".
+    bool ellipsis() const { return _ellipsis; }
+    void SetEllipsis(bool value);
     const FontPtr& font() const { return _font; }
     void SetFont(FontPtr font);
 
@@ -82,6 +88,8 @@ public:
 private:
     const ParsedText& Parsed() const;
     float MeasureFontSize() const;
+    static bool Fits(const TextLayout& layout, Rect area);
+    TextLayout Elided(const TextLayoutSettings& settings, const TextMeasurer& measurer) const;
     TextLayoutSettings SettingsFor(float fontSize, Rect area) const;
     void Changed();
 
@@ -91,6 +99,7 @@ private:
     bool _wrapping = true;
     bool _richText = true;
     bool _enableAutoSizing = false;
+    bool _ellipsis = false;
     float _fontSizeMin = 18;
     float _fontSizeMax = 72;
     FontPtr _font;

@@ -48,6 +48,7 @@ std::size_t CodePointLength(unsigned char lead) {
 struct LineRange {
     std::size_t begin;
     std::size_t end;
+    bool breaksWord = false;  // the line ends inside a word that did not fit
 };
 
 class Breaker {
@@ -108,7 +109,7 @@ public:
                         lineEmpty = false;
                         break;
                     }
-                    lines.push_back({at, cut});
+                    lines.push_back({at, cut, true});
                     at = cut;
                 }
                 continue;
@@ -221,6 +222,7 @@ TextLayout BuildTextLayout(const ParsedText& parsed, const TextLayoutSettings& s
         line.text = text.substr(range.begin, range.end - range.begin);
         line.width = breaker.Width(range.begin, range.end);
         line.height = lineHeight;
+        line.breaksWord = range.breaksWord;
         line.top = top;
         line.baseline = top - lineHeight * 0.8f;
         line.x = area.xMin() + (area.width - line.width) * hFrac;
@@ -254,6 +256,10 @@ TextLayout BuildTextLayout(const ParsedText& parsed, const TextLayoutSettings& s
     }
     layout.size = {widest, blockHeight};
     return layout;
+}
+
+bool TextLayout::BreaksWord() const {
+    return std::any_of(lines.begin(), lines.end(), [](const TextLine& line) { return line.breaksWord; });
 }
 
 int TextLayout::LinkAt(Vector2 local) const {

@@ -42,6 +42,9 @@ struct TextLine {
     float baseline = 0;
     float width = 0;
     float height = 0;
+    // The line ends inside a word that is wider than the line and was cut
+    // between two characters.
+    bool breaksWord = false;
     std::vector<TextRun> runs;
 };
 
@@ -58,6 +61,8 @@ struct TextLayout {
     std::vector<TextLinkInfo> links;
     std::vector<TextLinkBox> linkBoxes;
 
+    // Some word is cut between two lines.
+    bool BreaksWord() const;
     // The link whose words lie under a local point, or -1.
     int LinkAt(Vector2 local) const;
     // The text as shown: lines joined with '\n'.

@@ -26,7 +26,7 @@ struct DrawWalk {
         if (alpha <= 0) return;  // nothing below shows
         const Rect world = UiWalk::WorldRect(frame, UiWalk::CachedRect(rt));
         if (Graphic* g = parts.graphic; g && g->isActiveAndEnabled()) {
-            const Color c = g->color();
+            const Color c = g->drawnColor();
             const bool inside = world.width > 0 && world.height > 0 && UiWalk::Intersect(world, clip).width > 0 &&
                                 UiWalk::Intersect(world, clip).height > 0;
             if (c.a * alpha > 0 && inside) {

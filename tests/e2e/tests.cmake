@@ -118,3 +118,64 @@ set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVI
 
 # The user journeys: the real program against real servers the tests start.
 include("${ac_e2e_dir}/journeys/journeys.cmake")
+
+# The fit check: every page and overlay in each interface language, on the tall
+# reference screen and in a wide window (fit/fit.script.in). One program run per
+# language and size; the findings name the screen, the language and the object.
+set(ac_fit_languages
+  "en|10|English|No connection to the server."
+  "ru|30|Русский|Нет связи с сервером."
+  "id|20|Bahasa Indonesia|Tidak ada koneksi ke server."
+  "pt|28|Português|Sem conexão com o servidor."
+  "es|34|Español|No hay conexión con el servidor.")
+set(ac_catalogue "${CMAKE_SOURCE_DIR}/assets/catalogue.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ac_e2e_dir}/fit/fit.script.in")
+file(READ "${ac_catalogue}" ac_catalogue_json)
+# The name a record of the bundled catalogue shows in a language (English without one).
+function(ac_addon_name record code out)
+  string(JSON names GET "${ac_catalogue_json}" addons ${record} AddonName)
+  string(JSON count LENGTH "${names}")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON language GET "${names}" ${i} Language)
+    string(JSON item GET "${names}" ${i} Item)
+    if(language EQUAL 10 OR i EQUAL 0)
+      set(english "${item}")
+    endif()
+    if(language EQUAL code)
+      set(${out} "${item}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "${english}" PARENT_SCOPE)
+endfunction()
+foreach(entry ${ac_fit_languages})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 LANG)
+  list(GET fields 1 code)
+  list(GET fields 2 LANGUAGE)
+  list(GET fields 3 NO_CONNECTION)
+  # A packaged add-on, one behind a video question and a served one.
+  ac_addon_name(0 ${code} PACKAGED)
+  ac_addon_name(1 ${code} VIDEO)
+  ac_addon_name(8 ${code} SERVED)
+  # Its first letters (whole two-byte letters in Cyrillic too), for the search field.
+  string(SUBSTRING "${SERVED}" 0 4 SERVED_SEARCH)
+  set(script "${CMAKE_BINARY_DIR}/e2e/fit/fit_${LANG}.script")
+  configure_file("${ac_e2e_dir}/fit/fit.script.in" "${script}" @ONLY)
+  foreach(size 1080x1920 900x600)
+    set(name "fit_${LANG}_${size}")
+    # A sanitizer build checks one language in the small window (the check's own
+    # code); drawing every screen of every language at full size there takes
+    # minutes and finds nothing the default build does not.
+    if(NOT AC_SANITIZE STREQUAL "" AND NOT name STREQUAL "fit_en_900x600")
+      add_test(NAME "e2e.${name}" COMMAND sh -c
+        "echo 'skipped: the fit check of every language and size runs in the default preset; ${AC_SANITIZE} sanitizer builds check English at 900x600'; exit 77")
+      set_tests_properties("e2e.${name}" PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77)
+      continue()
+    endif()
+    ac_add_e2e_test(${name} CLEAN "${CMAKE_BINARY_DIR}/e2e/${name}/data"
+      ARGS --headless --size ${size} --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning
+           --ads-profile "${ac_e2e_dir}/no_ads.json" --opener true --script "${script}")
+  endforeach()
+endforeach()

@@ -47,7 +47,8 @@ void AddonSearchModel::Apply() {
     } else {
         ShowAll();
     }
-    ShowNothingFound(inUse && Count() == 0);
+    // A catalogue without records says so whatever the search (the page's own message).
+    ShowNothingFound(inUse && Count() == 0 && _cards->Count() > 0);
 }
 
 void AddonSearchModel::Forget() {

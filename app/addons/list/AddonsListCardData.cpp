@@ -20,6 +20,17 @@ void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type)
     type.Field("badge", &AddonsListCardData::badge);
 }
 
+std::string AddonsListCardData::ShownFileSize(const std::string& fileSize) {
+    // Only digits and one point make a number that can be zero.
+    const std::size_t point = fileSize.find('.');
+    bool zero = !fileSize.empty() && fileSize.find_first_not_of("0.") == std::string::npos &&
+                fileSize.find('.', point + 1) == std::string::npos;
+    if (point == 0 || point + 1 == fileSize.size()) zero = false;
+    if (!zero) return fileSize + " mb";
+    const std::size_t decimals = point == std::string::npos ? 0 : fileSize.size() - point - 1;
+    return "< " + (decimals == 0 ? std::string("1") : "0." + std::string(decimals - 1, '0') + "1") + " mb";
+}
+
 void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
     _addonPageData = std::move(value);
     if (!_addonPageData) return;
@@ -28,7 +39,7 @@ void AddonsListCardData::SetAddonPageData(AddonPageDataPtr value) {
         modNameText->SetLocales(record.AddonName);
         modNameText->SetTextToActualLanguage();
     }
-    if (fileSize) fileSize->SetText(record.FileSize + " mb");
+    if (fileSize) fileSize->SetText(ShownFileSize(record.FileSize));
     if (image && record.ModMainImage) image->SetSprite(record.ModMainImage);
     if (badge) badge->Show(record);
     if (onCardClickButton) {

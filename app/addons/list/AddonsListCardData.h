@@ -46,6 +46,11 @@ public:
     // Whether the card holds the pixels of its record's picture (false while they load).
     bool IsPictureLoaded() const { return image && image->IsPictureLoaded(); }
 
+    // The size line of a card for the record's FileSize (megabytes as written):
+    // "2.5 mb"; a size written as zero is a file too small for the record's
+    // precision, never an empty one: "0.00" shows "< 0.01 mb".
+    static std::string ShownFileSize(const std::string& fileSize);
+
     static void Describe(Engine::TypeBuilder<AddonsListCardData>& type);
 
 private:

@@ -20,6 +20,7 @@ void AddonsListPage::Describe(Engine::TypeBuilder<AddonsListPage>& type) {
     type.Field("worldChip", &AddonsListPage::worldChip);
     type.Field("skinChip", &AddonsListPage::skinChip);
     type.Field("noAddonsFoundText", &AddonsListPage::noAddonsFoundText);
+    type.Field("emptyCatalogueText", &AddonsListPage::emptyCatalogueText);
     type.Field("nativeAdCardTemplate", &AddonsListPage::nativeAdCardTemplate);
     type.Field("firstNativeAdCardAfter", &AddonsListPage::firstNativeAdCardAfter);
     type.Field("nativeAdCardEvery", &AddonsListPage::nativeAdCardEvery);
@@ -46,6 +47,7 @@ void AddonsListPage::MakeList() {
 void AddonsListPage::WireButtons() {
     WireCloseButton(backButton, OnBackButtonClick);
     if (addonsScrollRect && addonsScrollRect->content) MakeList();
+    ShowEmptyCatalogue(true);
 }
 
 void AddonsListPage::ResetPage() {
@@ -66,15 +68,23 @@ void AddonsListPage::LateUpdate() {
 void AddonsListPage::AddCardData(AddonPageDataPtr addonPageData) {
     MakeList();
     _cards->Append(std::move(addonPageData));
+    ShowEmptyCatalogue(false);
 }
 
 void AddonsListPage::AddCardsData(const std::vector<AddonPageDataPtr>& records) {
     MakeList();
     _cards->Append(records);
+    if (!records.empty()) ShowEmptyCatalogue(false);
 }
 
 void AddonsListPage::ClearAddonDataCards() {
     if (_cards) _cards->Clear();
+    ShowEmptyCatalogue(true);
+}
+
+void AddonsListPage::ShowEmptyCatalogue(bool shown) {
+    if (Engine::GameObject* text = emptyCatalogueText.Get(); text && text->activeSelf() != shown)
+        text->SetActive(shown);
 }
 
 std::vector<Engine::Ref<AddonsListCardData>> AddonsListPage::CardsInUse() const {

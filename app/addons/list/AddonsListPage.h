@@ -3,7 +3,8 @@
 // vertical list (Engine::ListView) that has cards only for the records in view.
 // What the list shows comes through three models: the records with their cards
 // (AddonCardsModel), the search field and kind chips above the list that narrow
-// them (AddonSearchModel), and native-ad cards after the third card and every
+// them (AddonSearchModel; "No add-ons found" when they leave none of a catalogue
+// that has records, emptyCatalogueText when it has none), and native-ad cards after the third card and every
 // eighth after it (NativeSlotsModel). A tap on a card opens its record's add-on
 // page (AddonsListCardData). A page that goes back to its pool parks its cards
 // and forgets its search; the next filling hands the same cards out in the same
@@ -45,6 +46,8 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    // Shown while the page was given no record at all.
+    Engine::Ref<Engine::GameObject> emptyCatalogueText;
     Engine::Ref<Ads::NativeComponentsContainer> nativeAdCardTemplate;
     int firstNativeAdCardAfter = 3;
     int nativeAdCardEvery = 8;
@@ -92,6 +95,7 @@ protected:
 private:
     // The list and its models, made on first use.
     void MakeList();
+    void ShowEmptyCatalogue(bool shown);
 
     std::shared_ptr<AddonCardsModel> _cards;
     std::shared_ptr<AddonSearchModel> _search;

@@ -1,6 +1,7 @@
 #include "app/addons/open/OpenModPage.h"
 
 #include "app/localization/LocalizedStringTraits.h"
+#include "app/localization/NowLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -20,6 +21,7 @@ void OpenModPage::Describe(Engine::TypeBuilder<OpenModPage>& type) {
     type.Field("resultText", &OpenModPage::resultText);
     type.Field("transferStatusText", &OpenModPage::transferStatusText);
     type.Field("transferStatusLocalizedStrings", &OpenModPage::transferStatusLocalizedStrings);
+    type.Field("connectingLocalizedStrings", &OpenModPage::connectingLocalizedStrings);
     type.Field("retryingLocalizedStrings", &OpenModPage::retryingLocalizedStrings);
 }
 
@@ -47,12 +49,16 @@ void OpenModPage::WireButtons() {
 void OpenModPage::InitializeTransferStatusText() {
     if (!transferStatusText) return;
     _transferStatusText = std::make_unique<TransferStatusText>(*transferStatusText, transferStatusLocalizedStrings,
-                                                               retryingLocalizedStrings);
-    _loaderSubscriptions.push_back(AddonLoader->OnModLoadStart.Listen([this] { _transferStatusText->Clear(); }));
+                                                               retryingLocalizedStrings, connectingLocalizedStrings);
+    _loaderSubscriptions.push_back(
+        AddonLoader->OnModLoadStart.Listen([this] { _transferStatusText->ShowConnecting(); }));
     _loaderSubscriptions.push_back(AddonLoader->OnModTransferStatus.Listen(
         [this](const TransferStatus& status) { _transferStatusText->Show(status); }));
     _loaderSubscriptions.push_back(
         AddonLoader->OnModLoadEnd.Listen([this](LoadResult) { _transferStatusText->Clear(); }));
+    // The line follows a language change as the page's other texts do.
+    _loaderSubscriptions.push_back(Language::NowLanguage::Instance().ListenOnLanguageChange(
+        [this](Localization::LanguageCode) { _transferStatusText->Refresh(); }));
 }
 
 void OpenModPage::StopTransfer() {

@@ -50,6 +50,8 @@ public:
     // "Retrying in {seconds} s".
     std::vector<Localization::LocalizedString> transferStatusLocalizedStrings;
     std::vector<Localization::LocalizedString> retryingLocalizedStrings;
+    // "Connecting…", until the first byte of a fetch.
+    std::vector<Localization::LocalizedString> connectingLocalizedStrings;
 
     // The scene's loader; set by the creator.
     Engine::Ref<::AddonLoader> AddonLoader;

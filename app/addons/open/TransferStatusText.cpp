@@ -52,8 +52,12 @@ void ReplaceAll(std::string& text, const std::string& name, const std::string& v
 }  // namespace
 
 TransferStatusText::TransferStatusText(Engine::Text& text, std::vector<Localization::LocalizedString> sizePatterns,
-                                       std::vector<Localization::LocalizedString> retryPatterns)
-    : _text(&text), _sizePatterns(std::move(sizePatterns)), _retryPatterns(std::move(retryPatterns)) {}
+                                       std::vector<Localization::LocalizedString> retryPatterns,
+                                       std::vector<Localization::LocalizedString> connectingTexts)
+    : _text(&text),
+      _sizePatterns(std::move(sizePatterns)),
+      _retryPatterns(std::move(retryPatterns)),
+      _connectingTexts(std::move(connectingTexts)) {}
 
 std::string TransferStatusText::Size(double bytes, LanguageCode language) {
     const Units& units = UnitsOf(language);
@@ -90,6 +94,9 @@ std::string TransferStatusText::Format(const TransferStatus& status, LanguageCod
         ReplaceAll(line, "{seconds}", std::to_string(*status.RetryInSeconds));
         return line;
     }
+    // Nothing has come yet: sizes, speed and time are all unknown, and a line of
+    // dashes would say less than this.
+    if (status.DoneBytes == 0) return Connecting(language);
     std::string line = Pattern(_sizePatterns, language, "{done} of {total} \u00b7 {speed} \u00b7 {left} left");
     const std::string speed =
         status.BytesPerSecond ? Size(*status.BytesPerSecond, language) + UnitsOf(language).perSecond : Unknown;
@@ -101,11 +108,36 @@ std::string TransferStatusText::Format(const TransferStatus& status, LanguageCod
 }
 
 void TransferStatusText::Show(const TransferStatus& status) {
+    _shown = Shown::Status;
+    _status = status;
     if (_text) _text->SetText(Format(status, Language::NowLanguage::Instance().GetLanguage()));
 }
 
+std::string TransferStatusText::Connecting(LanguageCode language) const {
+    return Pattern(_connectingTexts, language, "Connecting\u2026");
+}
+
+void TransferStatusText::ShowConnecting() {
+    _shown = Shown::Connecting;
+    if (_text) _text->SetText(Connecting(Language::NowLanguage::Instance().GetLanguage()));
+}
+
 void TransferStatusText::Clear() {
+    _shown = Shown::Nothing;
     if (_text) _text->SetText("");
+}
+
+void TransferStatusText::Refresh() {
+    switch (_shown) {
+        case Shown::Nothing:
+            break;
+        case Shown::Connecting:
+            ShowConnecting();
+            break;
+        case Shown::Status:
+            Show(_status);
+            break;
+    }
 }
 
 }  // namespace Addons

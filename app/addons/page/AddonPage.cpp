@@ -47,6 +47,7 @@ void AddonPage::Describe(Engine::TypeBuilder<AddonPage>& type) {
     type.Field("descriptionTemplate", &AddonPage::descriptionTemplate);
     type.Field("descriptionScrollRect", &AddonPage::descriptionScrollRect);
     type.Field("badge", &AddonPage::badge);
+    type.Field("titleText", &AddonPage::titleText);
     type.Field("watchRewardAdTextLocalizations", &AddonPage::watchRewardAdTextLocalizations);
     type.Field("supportVersionsTextLocalizations", &AddonPage::supportVersionsTextLocalizations);
 }
@@ -85,6 +86,10 @@ void AddonPage::ClearEvents() {
 void AddonPage::SetData(const AddonPageData& addonPageData) {
     ::AddonLoader* loader = RequireLoader();
     if (loader) loader->ModName = addonPageData.ModFileName;
+    if (titleText) {
+        titleText->SetLocales(addonPageData.AddonName);
+        titleText->SetTextToActualLanguage();
+    }
     SetDescription(addonPageData.LocalizedDescriptions);
     SetImages(addonPageData.Images);
     SetRewardButton(addonPageData.RewardAdType);

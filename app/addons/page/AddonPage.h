@@ -44,6 +44,8 @@ public:
     Engine::Ref<Engine::ScrollRect> descriptionScrollRect;
     // Optional: "Downloaded" or "Update" for the record shown.
     Engine::Ref<AddonBadge> badge;
+    // The header: the add-on's name in the current language (configuration; may be absent).
+    Engine::Ref<Language::TextLocalization> titleText;
     // The question before a rewarded video, and the lead-in of the supported versions.
     std::vector<Localization::LocalizedString> watchRewardAdTextLocalizations;
     std::vector<Localization::LocalizedString> supportVersionsTextLocalizations;

@@ -9,6 +9,7 @@
 #include "AddonLoaderFixture.h"
 #include "app/addons/AddonManifest.h"
 #include "app/addons/open/TransferStatusText.h"
+#include "app/localization/NowLanguage.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/ui/RectTransform.h"
@@ -338,7 +339,11 @@ TEST(TransferStatusTextTest, FormatsSizesSpeedAndTimeLeftInTheLanguage) {
                                                            {LanguageCode::Russian, "Повтор через {seconds} с"}};
     Testing::TestHost host;
     Engine::Text& text = host.scene().CreateObject<Engine::RectTransform>("line").AddComponent<Engine::Text>();
-    const Addons::TransferStatusText line(text, patterns, retry);
+    const Addons::TransferStatusText line(
+        text, patterns, retry,
+        {{LanguageCode::English, "Connecting\u2026"},
+         {LanguageCode::Russian, "\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435\u2026"}});
+    const TransferStatus nothingYet{0, 10'000'000, std::nullopt, std::nullopt, std::nullopt};
     const TransferStatus running{3'200'000, 10'000'000, 1'100'000, 6.2, std::nullopt};
     const TransferStatus early{12'000, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     const TransferStatus waiting{5'000'000, 10'000'000, std::nullopt, std::nullopt, 4};
@@ -353,12 +358,40 @@ TEST(TransferStatusTextTest, FormatsSizesSpeedAndTimeLeftInTheLanguage) {
         {&early, LanguageCode::English, "12 KB of \u2014 \u00b7 \u2014 \u00b7 \u2014 left"},
         {&waiting, LanguageCode::English, "Retrying in 4 s"},
         {&waiting, LanguageCode::Russian, "Повтор через 4 с"},
+        {&nothingYet, LanguageCode::English, "Connecting\u2026"},
+        {&nothingYet, LanguageCode::Russian,
+         "\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435\u2026"},
+        {&nothingYet, LanguageCode::Spanish, "Connecting\u2026"},
     };
     for (const Case& c : cases) EXPECT_EQ(line.Format(*c.status, c.language), c.shown);
     EXPECT_EQ(Addons::TransferStatusText::Size(999, LanguageCode::English), "999 B");
     EXPECT_EQ(Addons::TransferStatusText::Size(2.5e9, LanguageCode::English), "2.5 GB");
     EXPECT_EQ(Addons::TransferStatusText::Duration(125, LanguageCode::English), "2 min");
     EXPECT_EQ(Addons::TransferStatusText::Duration(3900, LanguageCode::English), "1 h 5 min");
+}
+
+TEST(TransferStatusTextTest, TheLineShownNowIsShownAgainInTheLanguageChosenLater) {
+    Testing::TestHost host;
+    Engine::Text& text = host.scene().CreateObject<Engine::RectTransform>("line").AddComponent<Engine::Text>();
+    Addons::TransferStatusText line(
+        text, {{LanguageCode::English, "{done} of {total} \u00b7 {speed} \u00b7 {left} left"}},
+        {{LanguageCode::English, "Retrying in {seconds} s"},
+         {LanguageCode::Russian, "\u041f\u043e\u0432\u0442\u043e\u0440 {seconds} \u0441"}},
+        {{LanguageCode::English, "Connecting\u2026"}, {LanguageCode::Spanish, "Conectando\u2026"}});
+    auto& language = Language::NowLanguage::Instance();
+    line.ShowConnecting();
+    EXPECT_EQ(text.text(), "Connecting\u2026");
+    language.SetLanguage(LanguageCode::Spanish);
+    line.Refresh();
+    EXPECT_EQ(text.text(), "Conectando\u2026");
+    line.Show(TransferStatus{5'000'000, 10'000'000, std::nullopt, std::nullopt, 4});
+    language.SetLanguage(LanguageCode::Russian);
+    line.Refresh();
+    EXPECT_EQ(text.text(), "\u041f\u043e\u0432\u0442\u043e\u0440 4 \u0441");
+    line.Clear();
+    line.Refresh();
+    EXPECT_EQ(text.text(), "");
+    language.SetLanguage(LanguageCode::English);
 }
 
 class ManifestTest : public ::testing::Test {

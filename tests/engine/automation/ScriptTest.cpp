@@ -26,10 +26,13 @@ shot shots/main.png
 waitfor still
 waitfor still 3
 waitfor window 900 600 20
+check fit "menu, ru"
 )",
                                         "t.script");
     const auto& c = script.commands();
-    ASSERT_EQ(c.size(), 20u);
+    ASSERT_EQ(c.size(), 21u);
+    EXPECT_EQ(c[20].kind, ScriptCommandKind::CheckFit);
+    EXPECT_EQ(c[20].text, "menu, ru");
     EXPECT_EQ(c[0].kind, ScriptCommandKind::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 2.5);
     EXPECT_EQ(c[0].line, 2);
@@ -91,6 +94,9 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"where #", "usage: where #NAME"},
         {"app minimised", "usage: app background|foreground"},
         {"app", "usage: app background|foreground"},
+        {"check fit", "usage: check fit \"LABEL\""},
+        {"check size \"menu\"", "usage: check fit \"LABEL\""},
+        {"check fit menu", "check fit \"LABEL\""},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);

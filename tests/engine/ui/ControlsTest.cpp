@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -17,6 +21,11 @@ using Engine::Rect;
 using Engine::RectTransform;
 
 namespace {
+
+bool Near(Engine::Color a, Engine::Color b) {
+    auto near = [](float x, float y) { return std::abs(x - y) < 1e-4f; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
+}
 
 class UiControlsTest : public ::testing::Test {
 protected:
@@ -47,6 +56,64 @@ TEST_F(UiControlsTest, ToggleAnnouncesOnlyRealChanges) {
     toggle.SetInteractable(false);
     host.Tap({50, 50});
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+}
+
+TEST_F(UiControlsTest, AButtonTintsItsGraphicByItsStateAndFadesBetweenStates) {
+    GameObject& o = Box(canvas, "Button", Rect{0, 0, 100, 100});
+    auto& image = *o.GetComponent<Engine::Image>();
+    image.SetColor(Engine::Color{0.2f, 0.6f, 0.2f, 1});
+    auto& button = o.AddComponent<Engine::Button>();
+    button.colors.pressedColor = Engine::Color{0.5f, 0.5f, 0.5f, 1};
+    button.colors.highlightedColor = Engine::Color{0.8f, 0.8f, 0.8f, 1};
+    button.colors.disabledColor = Engine::Color{0.4f, 0.4f, 0.4f, 0.5f};
+    button.colors.fadeDuration = 0.2f;
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    host.RunFrames(1);
+    using State = Engine::Selectable::SelectionState;
+    EXPECT_EQ(button.currentSelectionState(), State::Normal);
+    EXPECT_EQ(image.tint(), Engine::Color::White());
+    EXPECT_EQ(image.color(), (Engine::Color{0.2f, 0.6f, 0.2f, 1})) << "the tint leaves the configured colour alone";
+
+    // Pressed: the tint fades to the pressed colour over the fade time.
+    host.Press({50, 50});
+    EXPECT_EQ(button.currentSelectionState(), State::Pressed);
+    host.Advance(0.1);
+    EXPECT_GT(image.tint().r, 0.5f);
+    EXPECT_LT(image.tint().r, 1.0f);
+    host.Advance(0.2);
+    EXPECT_TRUE(Near(image.tint(), button.colors.pressedColor));
+    host.Release({50, 50});
+    EXPECT_EQ(clicks, 1);
+
+    // A mouse at rest over it highlights it; moving away ends that.
+    Engine::Input::PushPointerMove({40, 40});
+    host.Advance(0.3);
+    EXPECT_EQ(button.currentSelectionState(), State::Highlighted);
+    EXPECT_TRUE(Near(image.tint(), button.colors.highlightedColor));
+    Engine::Input::PushPointerMove({400, 400});
+    host.Advance(0.3);
+    EXPECT_TRUE(Near(image.tint(), Engine::Color::White()));
+
+    // Disabled: it looks it and a tap does nothing; the fade runs in real time, so
+    // a time scale of 0 (a full-screen ad) does not hold it.
+    Engine::Time::SetTimeScale(0);
+    button.SetInteractable(false);
+    host.Advance(0.3);
+    Engine::Time::SetTimeScale(1);
+    EXPECT_EQ(button.currentSelectionState(), State::Disabled);
+    EXPECT_TRUE(Near(image.tint(), button.colors.disabledColor));
+    EXPECT_TRUE(Near(image.drawnColor(), Engine::Color{0.08f, 0.24f, 0.08f, 0.5f}));
+    host.Tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+
+    // No transition: the graphic keeps its colour in every state.
+    button.SetInteractable(true);
+    host.Advance(0.3);
+    button.transition = Engine::Selectable::Transition::None;
+    button.SetInteractable(false);
+    host.Advance(0.3);
+    EXPECT_EQ(image.tint(), Engine::Color::White());
 }
 
 TEST_F(UiControlsTest, SliderClampsAndMovesItsFill) {

@@ -85,12 +85,30 @@ TEST_F(UiTextTest, AutomaticSizingPicksTheLargestSizeThatFits) {
     t.SetFontSizeRange(5, 40);
     // 10 characters in 100: up to size 20 (10 per character), 24 high <= 30.
     EXPECT_EQ(t.shownFontSize(), 20);
-    t.SetText("abcdefghijabcdefghij");
-    // At 12 (6 per character) it breaks into 16 + 4 characters, 28.8 high; at 13 the
+    t.SetText("abcdefghij abcdefghij");
+    // At 12 (6 per character) the two words go on two lines, 28.8 high; at 13 the
     // two lines are 31.2 high.
     EXPECT_EQ(t.shownFontSize(), 12);
+    t.SetText("abcdefghijabcdefghij");
+    // One word: a size that would cut it in two does not fit; at 10 it fills the line.
+    EXPECT_EQ(t.shownFontSize(), 10);
+    EXPECT_FALSE(t.layout().BreaksWord());
     t.SetText(std::string(400, 'x'));
     EXPECT_EQ(t.shownFontSize(), 5) << "the smallest size when nothing fits";
+    EXPECT_TRUE(t.layout().BreaksWord());
+}
+
+TEST_F(UiTextTest, AnElidedTextEndsInAnEllipsisWhereItNoLongerFits) {
+    // 10 characters a line, one line.
+    Text& t = Make(Rect{0, 0, 50, 12}, "Castle");
+    t.SetEllipsis(true);
+    EXPECT_EQ(t.layout().ShownText(), "Castle") << "a text that fits is left whole";
+    t.SetText("A castle with towers");
+    EXPECT_EQ(t.layout().ShownText(), "A castle\u2026");
+    EXPECT_EQ(t.GetParsedText(), "A castle with towers");
+    t.SetText("\u0417\u0430\u043c\u043e\u043a\u0417\u0430\u043c\u043e\u043a\u0417");
+    // Cut between two letters, never inside one.
+    EXPECT_EQ(t.layout().ShownText(), "\u0417\u0430\u043c\u043e\u043a\u0417\u0430\u043c\u043e\u2026");
 }
 
 TEST_F(UiTextTest, ALayoutFollowsAnotherMeasurer) {

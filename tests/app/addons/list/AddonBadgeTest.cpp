@@ -160,3 +160,18 @@ TEST_F(AddonBadgeTest, AReusedCardFollowsItsNewRecordAndADestroyedOneIsNeverCall
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AddonsListCardSizeTest, ASizeWrittenAsZeroShowsAsLessThanTheRecordsPrecision) {
+    struct Case {
+        const char* written;
+        const char* shown;
+    } cases[] = {
+        {"2.5", "2.5 mb"}, {"0.01", "0.01 mb"}, {"0.0", "< 0.1 mb"}, {"0.00", "< 0.01 mb"},
+        {"0", "< 1 mb"},   {"10", "10 mb"},     {"", " mb"},         {"0.0.0", "0.0.0 mb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Addons::AddonsListCardData::ShownFileSize(c.written), c.shown) << c.written;
+}
+
+}  // namespace

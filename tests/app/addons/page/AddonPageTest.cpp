@@ -90,6 +90,31 @@ TEST(AddonPageTest, SupportedVersionsShowTheLeadInAndTheRecordsTextPerLanguage) 
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
 }
 
+TEST(AddonPageTest, TheHeaderIsTheAddonsNameInTheCurrentLanguageAndEndsInAnEllipsisWhenTooLong) {
+    const std::string longName =
+        "A very long name for an add-on that no header could ever hold whole, not even on two lines, not even "
+        "at the smallest size the header allows, however wide the screen";
+    AddonScene scene(
+        PageCatalogue({Record("Castle", 1, 0, "", "castle.mcaddon"), Record(longName, 1, 0, "", "l.mcaddon")}));
+    scene.Tap("Add-ons");
+    scene.Tap("Castle");
+    AddonPage& page = scene.Top<AddonPage>();
+    ASSERT_TRUE(page.titleText);
+    Engine::Text& title = *page.titleText->GetComponent<Engine::Text>();
+    EXPECT_EQ(title.layout().ShownText(), "Castle");
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Russian);
+    EXPECT_EQ(title.layout().ShownText(), "ru Castle") << "the header follows a language change";
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
+    scene.TapNamed("backButton");
+
+    scene.Tap(longName.substr(0, 10));
+    ASSERT_EQ(&scene.Top<AddonPage>(), &page);
+    const std::string shown = title.layout().ShownText();
+    EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+    EXPECT_LT(shown.size(), longName.size());
+    EXPECT_EQ(title.GetParsedText(), longName);
+}
+
 TEST(AddonPageTest, FewerPicturesReuseTheElementsAndTheCarouselStartsAtTheFirst) {
     AddonScene scene(PageCatalogue({Record("Five", 5, 0, "", "five.mcaddon"), Record("Two", 2, 0, "", "two.mcaddon")}));
     scene.Tap("Add-ons");

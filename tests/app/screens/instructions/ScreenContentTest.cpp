@@ -21,8 +21,7 @@ nlohmann::json Read(const fs::path& file) {
 }
 
 // A text list as TextLocalization takes it: records of a known language, each
-// language once, none empty. The policy is English only; every other text has all
-// five interface languages.
+// language once, none empty, all five interface languages.
 void ExpectTextList(const fs::path& file) {
     SCOPED_TRACE(file.string());
     const nlohmann::json records = Read(file);
@@ -34,9 +33,7 @@ void ExpectTextList(const fs::path& file) {
         EXPECT_TRUE(languages.insert(language).second) << "language " << language << " twice";
         EXPECT_FALSE(record.at("Item").get<std::string>().empty());
     }
-    const std::set<int> expected =
-        file.filename() == "privacy_policy.json" ? std::set<int>{10} : std::set<int>{10, 20, 28, 30, 34};
-    EXPECT_EQ(languages, expected);
+    EXPECT_EQ(languages, (std::set<int>{10, 20, 28, 30, 34}));
 }
 
 TEST(ScreenContentTest, EveryTextFileIsAListOfLocalizedRecordsAndTheElementListNamesOnlyThem) {

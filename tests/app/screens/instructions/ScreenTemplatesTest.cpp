@@ -60,9 +60,9 @@ struct DraftScene {
         App::RegisterAdsComponents(registry);  // the panels carry box colliders and their fitters
 
         const fs::path assets = host.dataFolder() / "assets";
-        fs::create_directories(assets / "pictures/ui");
+        fs::create_directories(assets / "pictures");
         fs::copy(kSource / "assets/animations", assets / "animations");
-        fs::copy_file(kSource / "assets/pictures/ui/arrow.png", assets / "pictures/ui/arrow.png");
+        fs::copy(kSource / "assets/pictures/ui", assets / "pictures/ui");
         fs::copy(kSource / "assets/pictures/flags", assets / "pictures/flags");
         fs::copy(kSource / "assets/pictures/instructions", assets / "pictures/instructions");
         fs::copy_file(fs::path(AC_SOURCE_DIR) / "assets/pages/screens_templates.json",
@@ -165,7 +165,7 @@ TEST(ScreenTemplatesTest, EveryScreenOpensFromTheDraftTemplatesWithItsTexts) {
     auto& policy = scene.Top<PrivacyPolicyPage>();
     const Strings policyText = ShownTexts(policy);
     ASSERT_EQ(policyText.size(), 1u);
-    EXPECT_TRUE(policyText[0].starts_with("Privacy Policy")) << policyText[0].substr(0, 40);
+    EXPECT_TRUE(policyText[0].starts_with("Last updated: ")) << policyText[0].substr(0, 40);
     EXPECT_GT(policy.textScrollRect->content->rect().height, policy.textScrollRect->viewRect()->rect().height)
         << "the policy is longer than its view, so it scrolls";
     policy.understandButton->Press();
