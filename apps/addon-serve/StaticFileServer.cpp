@@ -220,8 +220,8 @@ struct StaticFileServer::Callbacks {
             const std::lock_guard lock(state->fileLock);
             state->file = -1;
         }
-        const auto waiting =
-            static_cast<std::int64_t>(self._limits.idleTimeoutSeconds + self._limits.headTimeoutSeconds);
+        const std::int64_t waiting = static_cast<std::int64_t>(self._limits.idleTimeoutSeconds) +
+                                     static_cast<std::int64_t>(self._limits.headTimeoutSeconds);
         state->headDeadline.store(MonotonicMs() + waiting * 1000, std::memory_order_relaxed);
         *request = nullptr;
     }

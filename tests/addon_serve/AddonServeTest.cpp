@@ -48,6 +48,7 @@ public:
         std::vector<std::string> args{program, folder.string(), "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const int spawned = posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -313,8 +314,8 @@ TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
         while (text.size() < 1024 * 1024) text += "X-Field: 1\r\n";
         return text;
     }();
-    std::vector<int> clients;
-    for (int i = 0; i < 20; ++i) clients.push_back(Connect(server.port));
+    std::vector<int> clients(20);
+    for (int& fd : clients) fd = Connect(server.port);
     for (const int fd : clients) {
         const std::string head = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);

@@ -81,7 +81,8 @@ TEST(RequestHeadTest, RefusesFramingThatPeersCouldReadDifferently) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        for (const auto& [name, value] : c.fields) shown += "[" + name + ": " + value + "]";
+        for (const auto& [name, value] : c.fields)
+            shown.append("[").append(name).append(": ").append(value).append("]");
         const HeadVerdict verdict = Judge(c.fields, c.http11);
         EXPECT_EQ(verdict.status, c.status) << shown << (c.http11 ? "" : " HTTP/1.0") << " " << verdict.reason;
         if (verdict.status != 0) {
@@ -98,7 +99,7 @@ TEST(RequestHeadTest, KnowsHostsAndTheAbsoluteForm) {
         EXPECT_FALSE(IsValidHost(host)) << host;
     }
     struct Case {
-        const char* target;
+        const char* target = "";
         std::optional<std::string_view> path;
     };
     const Case cases[] = {
