@@ -105,15 +105,16 @@ FileValidators ValidatorsOf(std::uint64_t size, std::int64_t modifiedSeconds, lo
     std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", Days[utc.tm_wday % 7], utc.tm_mday,
                   Months[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
     validators.lastModified = date;
+    validators.modifiedSeconds = modifiedSeconds;
     return validators;
 }
 
-bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators) {
+bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators, std::int64_t nowSeconds) {
     ifRange = Trim(ifRange);
     if (ifRange.empty()) return false;
     if (ifRange.starts_with("W/")) return false;
     if (ifRange.front() == '"') return ifRange == validators.etag;
-    return ifRange == validators.lastModified;
+    return ifRange == validators.lastModified && nowSeconds > validators.modifiedSeconds;
 }
 
 bool NoneMatchHolds(std::string_view header, std::string_view etag) {

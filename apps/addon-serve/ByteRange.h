@@ -33,6 +33,7 @@ ByteRange ParseByteRange(std::string_view header, std::uint64_t size);
 struct FileValidators {
     std::string etag;
     std::string lastModified;
+    std::int64_t modifiedSeconds = 0;  // what lastModified says
 };
 FileValidators ValidatorsOf(std::uint64_t size, std::int64_t modifiedSeconds, long modifiedNanoseconds);
 
@@ -43,6 +44,9 @@ bool NoneMatchHolds(std::string_view header, std::string_view etag);
 
 // Whether an If-Range value lets the Range header apply (RFC 9110, 13.1.5): an entity
 // tag matches only the same strong tag (a weak one never does); a date matches only the
-// exact Last-Modified date. Anything else, and an absent If-Range, decides nothing: the
-// caller uses the range only when this is true or the request had no If-Range.
-bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators);
+// exact Last-Modified date, and only while that date is a strong validator (8.8.2.2):
+// at least one second before the answer's Date (`nowSeconds`), since a file changed
+// twice within one second keeps its date. Anything else, and an absent If-Range,
+// decides nothing: the caller uses the range only when this is true or the request had
+// no If-Range.
+bool IfRangeMatches(std::string_view ifRange, const FileValidators& validators, std::int64_t nowSeconds);

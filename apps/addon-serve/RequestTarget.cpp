@@ -36,3 +36,39 @@ std::optional<std::filesystem::path> RelativePathOfTarget(std::string_view targe
     }
     return relative;
 }
+
+std::string_view ContentTypeOf(std::string_view fileName) {
+    struct Kind {
+        std::string_view extension;
+        std::string_view type;
+    };
+    static constexpr Kind Kinds[] = {
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".webp", "image/webp"},
+        {".svg", "image/svg+xml"},
+        {".zip", "application/zip"},
+        {".txt", "text/plain; charset=utf-8"},
+        // The web catalogue's pages, which browsers show only under their own types.
+        {".html", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+    };
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || fileName.find('/', dot) != std::string_view::npos) {
+        return "application/octet-stream";
+    }
+    const std::string_view extension = fileName.substr(dot);
+    for (const Kind& kind : Kinds) {
+        if (extension.size() != kind.extension.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < extension.size() && same; ++i) {
+            same =
+                (extension[i] >= 'A' && extension[i] <= 'Z' ? extension[i] | 0x20 : extension[i]) == kind.extension[i];
+        }
+        if (same) return kind.type;
+    }
+    return "application/octet-stream";
+}

@@ -12,3 +12,10 @@
 #include <string_view>
 
 std::optional<std::filesystem::path> RelativePathOfTarget(std::string_view target);
+
+// The Content-Type a file is served with, from its name's extension: the catalogue's
+// JSON and pictures by their kinds, a zip archive as one, and the add-on packages
+// (.mcaddon, .mcpack, .mcworld, .mctemplate: zip archives that the game opens by their
+// extension) and anything unknown as plain bytes. The text ends in a NUL and lives for
+// ever.
+std::string_view ContentTypeOf(std::string_view fileName);

@@ -5,33 +5,63 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <microhttpd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <thread>
-#include <utility>
 
 #include "ByteRange.h"
+#include "OpenBeneath.h"
+#include "Preconditions.h"
+#include "RequestHead.h"
 #include "RequestTarget.h"
+
+// What the server keeps of one connection, from its accept to its close. The event
+// loop that owns the connection writes it; the watch reads the deadline and the file.
+struct StaticFileServer::Connection {
+    // In the server's list, under its lock.
+    Connection* previous = nullptr;
+    Connection* next = nullptr;
+    int socket = -1;
+    // When the request head being waited for must be complete (milliseconds of the
+    // monotonic clock); 0 while a request is answered.
+    std::atomic<std::int64_t> headDeadline{0};
+    // This request's fields, from the call that brings its head to its answer.
+    bool headSeen = false;
+    RequestHeadCheck head;
+    // The file being sent, if any: the watch ends the answer when it shrinks below
+    // `end`. The descriptor is the answer's own, closed by the library when the answer
+    // is done, so the watch also checks that it still names the same file.
+    std::mutex fileLock;
+    int file = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t end = 0;
+};
 
 namespace {
 
 constexpr std::string_view NotFound = "not found\n";
+constexpr auto WatchPeriod = std::chrono::milliseconds(250);
 
-bool IsInside(const std::filesystem::path& root, const std::filesystem::path& candidate) {
-    auto r = root.begin();
-    auto c = candidate.begin();
-    for (; r != root.end(); ++r, ++c) {
-        if (c == candidate.end() || *r != *c) return false;
-    }
-    return c != candidate.end();
+std::int64_t MonotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::int64_t WallSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
 }
 
 // Request paths reach the server undecoded, so that an escaped NUL cannot cut a name
@@ -44,29 +74,25 @@ MHD_Result Queue(MHD_Connection* connection, unsigned status, MHD_Response* resp
     return queued;
 }
 
-MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_view text) {
+MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_view text, bool close = false) {
     MHD_Response* response =
         MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()), MHD_RESPMEM_PERSISTENT);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     return Queue(connection, status, response);
 }
 
-// Opens a regular file without waiting: a FIFO would block open() until a writer came,
-// so the descriptor is opened non-blocking and judged by fstat before anything is read.
-int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, FileValidators& validators) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
+void Log(const char* method, const char* url, unsigned status) {
+    std::fprintf(stderr, "addon-serve: %s %s %u\n", EscapedForLog(method).c_str(), EscapedForLog(url).c_str(), status);
+}
+
+// Judges the descriptor OpenBeneath gave: only a regular file is served.
+bool IsRegularFile(int fd, struct stat& info) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     // Reads of a regular file never block; sendfile wants the ordinary mode back.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = static_cast<std::uint64_t>(info.st_size);
-    validators = ValidatorsOf(size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-    return fd;
+    ::fcntl(fd, F_SETFL, 0);
+    return true;
 }
 
 unsigned ThreadCount(unsigned asked) {
@@ -87,30 +113,119 @@ unsigned ConnectionsTheDescriptorsAllow(unsigned wanted) {
     return static_cast<unsigned>(std::min<rlim_t>(wanted, spare));
 }
 
-// The media type by the file's extension, for the kinds of file a published catalogue
-// and its web pages hold; anything else is served as bytes.
-const char* ContentTypeOf(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::pair<std::string_view, const char*> kTypes[] = {
-        {".html", "text/html; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"},
-        {".json", "application/json"},
-        {".png", "image/png"},
-        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},
-        {".webp", "image/webp"},
-        {".svg", "image/svg+xml"},
-        {".txt", "text/plain; charset=utf-8"},
-    };
-    for (const auto& [known, type] : kTypes)
-        if (extension == known) return type;
-    return "application/octet-stream";
-}
-
 }  // namespace
+
+// The library's callbacks, each handed the server as its closure.
+struct StaticFileServer::Callbacks {
+    // A new connection past the cap is closed at once rather than left in the queue.
+    static MHD_Result Admit(void* server, const sockaddr*, socklen_t) {
+        const auto& self = *static_cast<const StaticFileServer*>(server);
+        return self._open.load(std::memory_order_relaxed) < self._limits.maxConnections ? MHD_YES : MHD_NO;
+    }
+
+    static void Notify(void* server, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+        auto& self = *static_cast<StaticFileServer*>(server);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* state = new Connection;
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            state->socket = info ? info->connect_fd : -1;
+            // A new connection's first request is timed from its accept, as its first
+            // bytes come with it.
+            state->headDeadline.store(MonotonicMs() + self._limits.headTimeoutSeconds * 1000LL,
+                                      std::memory_order_relaxed);
+            {
+                const std::lock_guard lock(self._connectionsLock);
+                state->next = self._connections;
+                if (state->next) state->next->previous = state;
+                self._connections = state;
+            }
+            self._open.fetch_add(1, std::memory_order_relaxed);
+            *context = state;
+            return;
+        }
+        auto* state = static_cast<Connection*>(*context);
+        if (!state) return;
+        {
+            // The library closes the socket after this returns: once the connection
+            // is out of the list, the watch can no longer touch it.
+            const std::lock_guard lock(self._connectionsLock);
+            if (state->previous) state->previous->next = state->next;
+            if (state->next) state->next->previous = state->previous;
+            if (self._connections == state) self._connections = state->next;
+        }
+        delete state;
+        *context = nullptr;
+        self._open.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    static Connection* StateOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Connection*>(info->socket_context) : nullptr;
+    }
+
+    // The request line is in: a request on a kept-alive connection is timed from here.
+    // What this returns is the request's own pointer for the calls below.
+    static void* RequestLine(void* server, const char*, MHD_Connection* connection) {
+        const auto& self = *static_cast<const StaticFileServer*>(server);
+        Connection* state = StateOf(connection);
+        if (!state) return nullptr;
+        state->headSeen = false;
+        state->head = RequestHeadCheck();
+        const std::int64_t deadline = MonotonicMs() + self._limits.headTimeoutSeconds * 1000LL;
+        const std::int64_t current = state->headDeadline.load(std::memory_order_relaxed);
+        if (current == 0 || deadline < current) state->headDeadline.store(deadline, std::memory_order_relaxed);
+        return state;
+    }
+
+    static MHD_Result Field(void* check, MHD_ValueKind, const char* name, const char* value) {
+        static_cast<RequestHeadCheck*>(check)->Field(name, value ? value : "");
+        return MHD_YES;
+    }
+
+    static MHD_Result Access(void* server, MHD_Connection* connection, const char* url, const char* method,
+                             const char* version, const char*, size_t* uploadSize, void** request) {
+        const auto& self = *static_cast<const StaticFileServer*>(server);
+        auto* state = static_cast<Connection*>(*request);
+        if (!state) return MHD_NO;
+        // The first call comes with the head: its framing is judged now, before any
+        // body is read. Answering a sound request then would leave its body unread
+        // and cost the connection its keep-alive, so that answer waits for the call
+        // that says the request is complete; a body is read and dropped.
+        if (!state->headSeen) {
+            state->headSeen = true;
+            state->headDeadline.store(0, std::memory_order_relaxed);
+            MHD_get_connection_values(connection, MHD_HEADER_KIND, &Field, &state->head);
+            const bool http11 = std::string_view(version) != MHD_HTTP_VERSION_1_0;
+            if (const HeadVerdict verdict = state->head.Verdict(http11); verdict.status != 0) {
+                Log(method, url, verdict.status);
+                return QueueText(connection, verdict.status, verdict.reason, true);
+            }
+            return MHD_YES;
+        }
+        if (*uploadSize != 0) {
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        return static_cast<MHD_Result>(self.Answer(*state, connection, url, method));
+    }
+
+    // The request is done (answered, or its connection ended): the file is no longer
+    // watched, and the next head on this connection may take the idle timeout to
+    // begin and the head timeout from its request line.
+    static void Completed(void* server, MHD_Connection*, void** request, MHD_RequestTerminationCode) {
+        const auto& self = *static_cast<const StaticFileServer*>(server);
+        auto* state = static_cast<Connection*>(*request);
+        if (!state) return;
+        {
+            const std::lock_guard lock(state->fileLock);
+            state->file = -1;
+        }
+        const std::int64_t waiting = static_cast<std::int64_t>(self._limits.idleTimeoutSeconds) +
+                                     static_cast<std::int64_t>(self._limits.headTimeoutSeconds);
+        state->headDeadline.store(MonotonicMs() + waiting * 1000, std::memory_order_relaxed);
+        *request = nullptr;
+    }
+};
 
 StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLimits limits) : _limits(limits) {
     std::error_code error;
@@ -118,6 +233,9 @@ StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLi
     if (error || !std::filesystem::is_directory(_root)) {
         throw std::runtime_error("addon-serve: not a folder: " + folder.string());
     }
+    _rootFd = ::open(_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (_rootFd < 0)
+        throw std::runtime_error("addon-serve: cannot open " + _root.string() + ": " + std::strerror(errno));
     _limits.maxConnections = ConnectionsTheDescriptorsAllow(_limits.maxConnections);
     // Each loop serves its share of the connections, so there are never more loops than
     // connections.
@@ -127,16 +245,7 @@ StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLi
 StaticFileServer::~StaticFileServer() {
     Stop();
     if (_listener >= 0) ::close(_listener);
-}
-
-std::optional<std::filesystem::path> StaticFileServer::Resolve(const std::string& requestPath) const {
-    const auto relative = RelativePathOfTarget(requestPath);
-    if (!relative) return std::nullopt;
-    // Symbolic links inside the folder may point anywhere: judge where they lead.
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(_root / *relative, error);
-    if (error || !IsInside(_root, resolved)) return std::nullopt;
-    return resolved;
+    if (_rootFd >= 0) ::close(_rootFd);
 }
 
 int StaticFileServer::Bind(const std::string& host, int port) {
@@ -184,49 +293,80 @@ int StaticFileServer::Bind(const std::string& host, int port) {
 
 void StaticFileServer::Start() {
     if (_listener < 0) throw std::runtime_error("addon-serve: Start before Bind");
-    auto access = [](void* server, MHD_Connection* connection, const char* url, const char* method, const char*,
-                     const char*, size_t* uploadSize, void** request) -> MHD_Result {
-        // The first call comes with the headers. Answering then would leave any body
-        // unread and cost the connection its keep-alive, so the answer waits for the
-        // call that says the request is complete; a body is read and dropped.
-        static int headersSeen;
-        if (!*request) {
-            *request = &headersSeen;
-            return MHD_YES;
-        }
-        if (*uploadSize != 0) {
-            *uploadSize = 0;
-            return MHD_YES;
-        }
-        return static_cast<MHD_Result>(Answer(*static_cast<const StaticFileServer*>(server), connection, url, method));
-    };
-    MHD_AccessHandlerCallback handler = access;
-    _daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr, handler, this,
-                               MHD_OPTION_LISTEN_SOCKET, _listener,                                         //
-                               MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(_limits.threads),         //
-                               MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(_limits.maxConnections),  //
-                               MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(_limits.connectionMemory),
-                               MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(_limits.idleTimeoutSeconds),
-                               MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,  //
-                               MHD_OPTION_END);
+    // The library stops taking connections on a loop that holds its share of its own
+    // limit, and they would wait in the queue; its limit is set so that no loop ever
+    // reaches it, and the cap is kept by Admit, which closes the ones past it at once.
+    const unsigned libraryLimit = _limits.maxConnections * _limits.threads + _limits.threads;
+    _daemon =
+        MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, &Callbacks::Admit, this, &Callbacks::Access,
+                         this, MHD_OPTION_LISTEN_SOCKET, _listener,                                                   //
+                         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(_limits.threads),                         //
+                         MHD_OPTION_CONNECTION_LIMIT, libraryLimit,                                                   //
+                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(_limits.maxConnectionsPerClient),  //
+                         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(_limits.connectionMemory),           //
+                         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(_limits.idleTimeoutSeconds),            //
+                         MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,                                         //
+                         MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this,                                      //
+                         MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Completed, this,                                    //
+                         MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::RequestLine, this,                                  //
+                         MHD_OPTION_END);
     if (!_daemon) throw std::runtime_error("addon-serve: cannot start serving");
     // The daemon owns the listening socket now and closes it when it stops.
     _listener = -1;
+    _stopWatch = false;
+    _watch = std::thread([this] { Watch(); });
 }
 
 void StaticFileServer::Stop() {
+    if (_watch.joinable()) {
+        {
+            const std::lock_guard lock(_watchLock);
+            _stopWatch = true;
+        }
+        _watchWake.notify_all();
+        _watch.join();
+    }
     if (_daemon) MHD_stop_daemon(_daemon);
     _daemon = nullptr;
 }
 
-int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* connection, const char* url,
-                             const char* method) {
+void StaticFileServer::Watch() {
+    std::unique_lock wait(_watchLock);
+    while (!_watchWake.wait_for(wait, WatchPeriod, [this] { return _stopWatch; })) {
+        const std::int64_t now = MonotonicMs();
+        const std::lock_guard lock(_connectionsLock);
+        for (Connection* state = _connections; state; state = state->next) {
+            bool end = false;
+            const std::int64_t deadline = state->headDeadline.load(std::memory_order_relaxed);
+            if (deadline != 0 && now >= deadline) {
+                // However slowly it trickles, a head gets this long and no longer.
+                state->headDeadline.store(0, std::memory_order_relaxed);
+                end = true;
+            }
+            {
+                const std::lock_guard file(state->fileLock);
+                struct stat info {};
+                if (state->file >= 0 && ::fstat(state->file, &info) == 0 && info.st_dev == state->device &&
+                    info.st_ino == state->inode && static_cast<std::uint64_t>(info.st_size) < state->end) {
+                    // The file shrank under its answer: the promised length cannot be
+                    // sent, and waiting only holds the connection.
+                    state->file = -1;
+                    end = true;
+                }
+            }
+            // The loop that owns the connection sees its end at once and closes it.
+            if (end && state->socket >= 0) ::shutdown(state->socket, SHUT_RDWR);
+        }
+    }
+}
+
+int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const {
     auto answer = [&](unsigned status, MHD_Response* response) {
-        std::fprintf(stderr, "addon-serve: %s %s %u\n", method, url, status);
+        Log(method, url, status);
         return response ? Queue(connection, status, response) : MHD_NO;
     };
     auto answerText = [&](unsigned status, std::string_view text) {
-        std::fprintf(stderr, "addon-serve: %s %s %u\n", method, url, status);
+        Log(method, url, status);
         return QueueText(connection, status, text);
     };
     const std::string_view verb = method;
@@ -235,38 +375,59 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
         if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         return answer(MHD_HTTP_METHOD_NOT_ALLOWED, response);
     }
-    if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) >
-        static_cast<int>(server._limits.maxHeaders)) {
+    const RequestHeadCheck& head = state.head;
+    if (head.FieldCount() > _limits.maxHeaders) {
         return answerText(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header fields\n");
     }
+    const auto path = OriginFormOf(url);
+    if (!path) return answerText(MHD_HTTP_BAD_REQUEST, "malformed request target\n");
 
-    const auto file = server.Resolve(url);
-    std::uint64_t size = 0;
-    FileValidators validators;
-    const int fd = file ? OpenRegularFile(*file, size, validators) : -1;
-    if (fd < 0) {
+    const auto relative = RelativePathOfTarget(*path);
+    const int fd = relative ? OpenBeneath(_rootFd, *relative) : -1;
+    struct stat info {};
+    if (fd < 0) return answerText(MHD_HTTP_NOT_FOUND, NotFound);
+    if (!IsRegularFile(fd, info)) {
+        ::close(fd);
         return answerText(MHD_HTTP_NOT_FOUND, NotFound);
     }
-    if (const char* noneMatch = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-        noneMatch && NoneMatchHolds(noneMatch, validators.etag)) {
-        ::close(fd);
-        MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-        if (response) {
-            MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
-            MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
-        }
-        return answer(MHD_HTTP_NOT_MODIFIED, response);
-    }
-
-    const char* rangeHeader = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_RANGE);
-    const char* ifRange = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_RANGE);
-    // A range asked for under a validator that no longer holds gets the whole, new file.
-    const bool rangeApplies = rangeHeader && (!ifRange || IfRangeMatches(ifRange, validators));
-    const ByteRange range = ParseByteRange(rangeApplies ? rangeHeader : "", size);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const FileValidators validators = ValidatorsOf(size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     auto addValidators = [&validators](MHD_Response* response) {
         MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, validators.etag.c_str());
         MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, validators.lastModified.c_str());
     };
+    const AnswerFields& fields = head.Answer();
+    // The clock is read only for the validators that need it.
+    const bool datesJudged = !fields.ifModifiedSince.empty() || !fields.ifRange.empty();
+    const std::int64_t now = datesJudged ? WallSeconds() : 0;
+
+    switch (EvaluatePreconditions(fields, validators, now)) {
+        case Precondition::Failed: {
+            ::close(fd);
+            MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+            if (response) addValidators(response);
+            return answer(MHD_HTTP_PRECONDITION_FAILED, response);
+        }
+        case Precondition::NotModified: {
+            // A 304 carries no body, and a Content-Length only when it is the one the
+            // 200 would have had (RFC 9110, 8.6): the library writes the length of the
+            // answer it is given, so it is given the file, of which it sends nothing.
+            MHD_Response* response = MHD_create_response_from_fd64(size, fd);
+            if (!response) {
+                ::close(fd);
+                return MHD_NO;
+            }
+            addValidators(response);
+            return answer(MHD_HTTP_NOT_MODIFIED, response);
+        }
+        case Precondition::Proceed:
+            break;
+    }
+
+    // A range asked for under a validator that no longer holds gets the whole, new file.
+    const bool rangeApplies =
+        !fields.range.empty() && (fields.ifRange.empty() || IfRangeMatches(fields.ifRange, validators, now));
+    const ByteRange range = ParseByteRange(rangeApplies ? fields.range : "", size);
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         ::close(fd);
         MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
@@ -284,9 +445,17 @@ int StaticFileServer::Answer(const StaticFileServer& server, MHD_Connection* con
         ::close(fd);
         return MHD_NO;
     }
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, ContentTypeOf(*file));
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                            ContentTypeOf(relative->filename().native()).data());
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
+    if (verb == MHD_HTTP_METHOD_GET && size > 0) {
+        const std::lock_guard lock(state.fileLock);
+        state.file = fd;
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+        state.end = part ? range.first + range.length : size;
+    }
     return answer(part ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
 }

@@ -1,21 +1,38 @@
 #pragma once
 // A static file server for the demo catalogue and for tests: it serves the regular files
 // of one folder over HTTP and never anything outside it (no "..", no symbolic link that
-// leads out, no FIFO, device or folder). HEAD answers with the file's Content-Length; a
-// single byte range is honoured (206, or 416 past the end), under If-Range when the
-// request has one; every answer about a file carries its ETag and Last-Modified; bodies
-// go from the file to the socket with sendfile, never through memory.
+// leads out, no FIFO, device or folder). Files are opened beneath a descriptor of the
+// folder (OpenBeneath.h), so a folder swapped for a link while a request is answered
+// cannot lead out either. HEAD answers with the file's Content-Length; a single byte
+// range is honoured (206, or 416 past the end), under If-Range when the request has
+// one; If-Match, If-Unmodified-Since (412), If-None-Match and If-Modified-Since (304)
+// are judged as RFC 9110 (13.2.2) orders them; every answer about a file carries its
+// ETag, Last-Modified and a Content-Type from its extension; bodies go from the file to
+// the socket with sendfile, never through memory.
+//
+// Requests whose framing peers could read differently (RequestHead.h) are refused and
+// their connection closed; targets are escaped before they are logged.
 //
 // It runs on a few event loops (libmicrohttpd on epoll), so a connection that idles or
-// trickles its request costs a slot and its buffer, never a thread: other clients are
-// served as before. Idle connections are closed after a timeout.
+// trickles its request costs a slot and its buffer, never a thread. A connection that
+// is silent for the idle timeout is closed; so is one whose request head is not
+// complete within the head timeout (from its accept for the first request, from its
+// request line for the next ones on a kept-alive connection), however it trickles. One
+// client address holds at most `maxConnectionsPerClient` connections; past those, and
+// past `maxConnections` in all, a new connection is closed at once, never queued. A
+// file that shrinks while it is sent ends its answer at once (within a watch period of
+// a quarter second), rather than stalling the connection until the idle timeout.
 //
 // Worst-case memory is bounded by the limits below. Each connection owns one fixed
 // buffer of `connectionMemory` bytes for its request line, its headers and the reply's
 // headers (a request whose headers do not fit is answered 431), plus about 1 KiB of
-// bookkeeping; a connection past `maxConnections` is closed at once. With the defaults
-// that is 2048 x (32 + 1) KiB, about 66 MiB, on top of the program's own few MiB and the
-// threads' stacks; file bodies add nothing, as they are sent from the page cache.
+// bookkeeping. With the defaults that is 2048 x (32 + 1) KiB, about 66 MiB, on top of
+// the program's own few MiB and the threads' stacks; file bodies add nothing, as they
+// are sent from the page cache.
+//
+// Per request, the answer costs openat2, fstat and fcntl on the file, sendfile, and
+// the log line's write; the watch adds no system call to a request, only one fstat per
+// file being sent per watch period, on its own thread.
 //
 //   StaticFileServer server("/srv/addons");
 //   int port = server.Bind("127.0.0.1", 0);    // 0: any free port
@@ -23,20 +40,25 @@
 //   ...
 //   server.Stop();
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 struct MHD_Connection;
 struct MHD_Daemon;
 
 struct ServerLimits {
     unsigned maxConnections = 2048;
+    unsigned maxConnectionsPerClient = 64;  // from one address; 0: no cap
     std::size_t connectionMemory = 32 * 1024;
     unsigned maxHeaders = 100;         // more header fields than this: 431
     unsigned idleTimeoutSeconds = 15;  // a connection silent this long is closed
+    unsigned headTimeoutSeconds = 10;  // a request head not complete within this: closed
     unsigned threads = 0;              // event loops; 0: one per core, at most 8
 };
 
@@ -60,18 +82,28 @@ public:
     void Start();
     void Stop();
 
-    // The regular file a request path (escapes not yet decoded) names inside the folder,
-    // or nullopt.
-    std::optional<std::filesystem::path> Resolve(const std::string& requestPath) const;
-
     const ServerLimits& Limits() const { return _limits; }
 
 private:
-    // Answers one request; an MHD_Result.
-    static int Answer(const StaticFileServer& server, MHD_Connection* connection, const char* url, const char* method);
+    struct Connection;
+    struct Callbacks;
+
+    // Answers one complete request; an MHD_Result.
+    int Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const;
+    // Closes what overran its head deadline or is sending a file that shrank.
+    void Watch();
 
     std::filesystem::path _root;  // canonical
+    int _rootFd = -1;
     ServerLimits _limits;
     int _listener = -1;
     MHD_Daemon* _daemon = nullptr;
+
+    std::atomic<unsigned> _open{0};  // connections being served
+    std::mutex _connectionsLock;     // the list below, and each one's socket staying open
+    Connection* _connections = nullptr;
+    std::mutex _watchLock;
+    std::condition_variable _watchWake;
+    bool _stopWatch = false;
+    std::thread _watch;
 };

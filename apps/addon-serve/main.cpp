@@ -1,5 +1,5 @@
-// addon-serve DIR [--port N] [--host ADDRESS] [--max-connections N] [--idle-timeout S]
-//                  [--threads N]: serves the files of DIR over HTTP for the demo
+// addon-serve DIR [--port N] [--host ADDRESS] [--max-connections N] [--max-per-client N]
+//                  [--idle-timeout S] [--head-timeout S] [--threads N]: serves the files of DIR over HTTP for the demo
 // catalogue and the tests. It prints the address it listens on as its first line of
 // standard output ("--port 0" picks a free port; an IPv6 address in brackets) and runs
 // until SIGINT or SIGTERM. Bad arguments, a missing folder or an address it cannot
@@ -24,9 +24,15 @@ int main(int argc, char** argv) {
     app.add_option("DIR", folder, "the folder to serve")->required();
     app.add_option("--port", port, "the port; 0 picks a free one")->check(CLI::Range(0, 65535));
     app.add_option("--host", host, "the address to listen on (0.0.0.0 or :: for every interface)");
-    app.add_option("--max-connections", limits.maxConnections, "connections served at once; more are closed")
+    app.add_option("--max-connections", limits.maxConnections, "connections served at once; more are closed at once")
         ->check(CLI::Range(1U, 100000U));
+    app.add_option("--max-per-client", limits.maxConnectionsPerClient,
+                   "connections from one client address; more are closed; 0 is no cap")
+        ->check(CLI::Range(0U, 100000U));
     app.add_option("--idle-timeout", limits.idleTimeoutSeconds, "seconds before a silent connection is closed")
+        ->check(CLI::Range(1U, 3600U));
+    app.add_option("--head-timeout", limits.headTimeoutSeconds,
+                   "seconds a request's head may take, however it trickles")
         ->check(CLI::Range(1U, 3600U));
     app.add_option("--threads", limits.threads, "event loops; 0 is one per core, at most 8")
         ->check(CLI::Range(0U, 64U));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -31,17 +33,22 @@ namespace fs = std::filesystem;
 // Starts addon-serve on a free port and reads the address it prints.
 class AddonServe {
 public:
-    explicit AddonServe(const fs::path& folder, std::vector<std::string> extra = {}) {
+    // `log`: where its standard error goes; empty keeps the test's own.
+    explicit AddonServe(const fs::path& folder, std::vector<std::string> extra = {}, const fs::path& log = {}) {
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("no pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!log.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         const std::string program = std::string(AC_BINARY_DIR) + "/bin/addon-serve";
         std::vector<std::string> args{program, folder.string(), "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const int spawned = posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -94,6 +101,9 @@ constexpr long kSanitizerMemoryFactor = 1;
 
 int Connect(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A server that never answers fails the test instead of hanging it.
+    const timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -125,6 +135,43 @@ std::string RawRequest(int port, const std::string& target, const std::string& h
     std::string answer = ReadToEnd(fd);
     ::close(fd);
     return answer;
+}
+
+// Sends `bytes` as they are and returns all that comes back until the server closes
+// the connection, or "<open>" appended when it keeps it open past `wait`.
+std::string Exchange(int port, const std::string& bytes, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    const int fd = Connect(port);
+    if (fd < 0) return "no connection";
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    char buffer[4096];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+            answer += "<open>";
+            break;
+        }
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return answer;
+}
+
+// How long until the server ends the connection (EOF or reset), at most `limit`.
+std::chrono::milliseconds TimeToClose(int fd, std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() - start < limit) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, 50) <= 0) continue;
+        if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
 std::string StatusOfRawRequest(int port, const std::string& target, const std::string& headers = "") {
@@ -267,8 +314,8 @@ TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
         while (text.size() < 1024 * 1024) text += "X-Field: 1\r\n";
         return text;
     }();
-    std::vector<int> clients;
-    for (int i = 0; i < 20; ++i) clients.push_back(Connect(server.port));
+    std::vector<int> clients(20);
+    for (int& fd : clients) fd = Connect(server.port);
     for (const int fd : clients) {
         const std::string head = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
@@ -284,30 +331,99 @@ TEST_F(AddonServeTest, RefusesTooManyOrTooLargeHeadersWithinItsMemory) {
     EXPECT_EQ(StatusOfRawRequest(server.port, "/sub/inner.txt"), "HTTP/1.1 200 OK");
 }
 
-TEST_F(AddonServeTest, IdleConnectionsPastTheCapWaitAndStallNobodyElse) {
-    AddonServe server(served, {"--max-connections", "4", "--threads", "1"});
-    // Each held connection is being served: a request on it is answered at once.
-    std::vector<int> idle;
-    const std::string keepAlive = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    for (int i = 0; i < 4; ++i) {
-        idle.push_back(Connect(server.port));
-        ::send(idle.back(), keepAlive.data(), keepAlive.size(), MSG_NOSIGNAL);
-        char buffer[512];
-        ASSERT_GT(::recv(idle.back(), buffer, sizeof buffer, 0), 0);
+TEST_F(AddonServeTest, ConnectionsPastTheCapsAreClosedAtOnceAndStallNobodyElse) {
+    struct Case {
+        std::vector<std::string> options;
+        int held;
+    };
+    for (const Case& c : {Case{{"--max-connections", "4", "--threads", "1"}, 4},
+                          Case{{"--max-connections", "4", "--threads", "3"}, 4}, Case{{"--max-per-client", "3"}, 3}}) {
+        const std::string options = c.options[0] + " " + c.options[1];
+        AddonServe server(served, c.options);
+        // Each held connection is being served: a request on it is answered at once.
+        std::vector<int> held;
+        const std::string keepAlive = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < c.held; ++i) {
+            held.push_back(Connect(server.port));
+            ::send(held.back(), keepAlive.data(), keepAlive.size(), MSG_NOSIGNAL);
+            char buffer[512];
+            ASSERT_GT(::recv(held.back(), buffer, sizeof buffer, 0), 0) << options;
+        }
+        // One more is closed at once, not left waiting in the queue...
+        const int refused = Connect(server.port);
+        ASSERT_GE(refused, 0);
+        EXPECT_LT(TimeToClose(refused, std::chrono::seconds(5)).count(), 1000) << options;
+        ::close(refused);
+        // ...and once one of the held ones goes, a new client is served.
+        ::close(held.back());
+        held.pop_back();
+        std::string answer;
+        for (int attempt = 0; attempt < 200 && answer.rfind("HTTP/1.1 200", 0) != 0; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answer = RawRequest(server.port, "/sub/inner.txt");
+        }
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << options;
+        for (const int fd : held) ::close(fd);
     }
-    // A fifth client is not taken while the four are held...
-    const int fifth = Connect(server.port);
-    const std::string request = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    ::send(fifth, request.data(), request.size(), MSG_NOSIGNAL);
-    pollfd waiting{fifth, POLLIN, 0};
-    EXPECT_EQ(::poll(&waiting, 1, 200), 0);
-    // ...and is answered as soon as one of them goes.
-    ::close(idle.back());
-    idle.pop_back();
-    const std::string answer = ReadToEnd(fifth);
-    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
-    ::close(fifth);
-    for (const int fd : idle) ::close(fd);
+}
+
+TEST_F(AddonServeTest, AHeadThatTricklesIsCutAtItsDeadlineWhileIdleKeepAliveStays) {
+    AddonServe server(served, {"--head-timeout", "1", "--idle-timeout", "30"});
+    // A header line every 200 ms keeps the idle timeout away for ever.
+    const int trickler = Connect(server.port);
+    const std::string line = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    ::send(trickler, line.data(), line.size(), MSG_NOSIGNAL);
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 50 && !closed; ++i) {
+        const std::string field = "X-Slow-" + std::to_string(i) + ": 1\r\n";
+        ::send(trickler, field.data(), field.size(), MSG_NOSIGNAL);
+        closed = TimeToClose(trickler, std::chrono::milliseconds(200)).count() < 200;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(closed);
+    EXPECT_GE(took.count(), 900);
+    EXPECT_LT(took.count(), 3000);
+    ::close(trickler);
+
+    // A kept-alive connection may idle past the head timeout before its next request.
+    const int kept = Connect(server.port);
+    const std::string request = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto answerOn = [&] {
+        ::send(kept, request.data(), request.size(), MSG_NOSIGNAL);
+        std::string answer;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (!answer.ends_with("inner") && (got = ::recv(kept, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(got));
+        return answer.substr(0, answer.find("\r\n"));
+    };
+    EXPECT_EQ(answerOn(), "HTTP/1.1 200 OK");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_EQ(answerOn(), "HTTP/1.1 200 OK");
+    ::close(kept);
+}
+
+TEST_F(AddonServeTest, AFileTruncatedWhileItIsSentEndsItsAnswerAtOnce) {
+    {
+        std::ofstream big(served / "big.bin", std::ios::binary);
+        const std::string block(1024 * 1024, 'b');
+        for (int i = 0; i < 64; ++i) big << block;
+    }
+    AddonServe server(served, {"--idle-timeout", "30"});
+    const int fd = Connect(server.port);
+    const int small = 64 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const std::string request = "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[4096];
+    ASSERT_GT(::recv(fd, buffer, sizeof buffer, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fs::resize_file(served / "big.bin", 1024 * 1024);
+    // Before, the connection hung until the idle timeout.
+    EXPECT_LT(TimeToClose(fd, std::chrono::seconds(20)).count(), 3000);
+    ::close(fd);
+    EXPECT_EQ(StatusOfRawRequest(server.port, "/sub/inner.txt"), "HTTP/1.1 200 OK");
 }
 
 TEST_F(AddonServeTest, RefusesBadArgumentsAndABusyPortWithExitStatus2) {
@@ -347,6 +463,193 @@ TEST_F(AddonServeTest, PrintsAnIpv6AddressInBrackets) {
     AddonServe server(served, {"--host", "::1"});
     EXPECT_EQ(server.url.substr(0, 12), "http://[::1]");
     EXPECT_EQ(server.url.back(), '/');
+}
+
+TEST_F(AddonServeTest, RefusesFramingThatCouldSmuggleARequestAndClosesTheConnection) {
+    AddonServe server(served);
+    // Each case is followed on the same connection by a request that a peer reading
+    // the framing differently would take as the next one; it must never be answered.
+    const std::string smuggled = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Smuggled: 1\r\n\r\n";
+    const std::string get = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    struct Case {
+        std::string head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {get + "Content-Length: 0\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {get + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Content-Length : " + std::to_string(smuggled.size()) + "\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Transfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Transfer-Encoding: chunked, gzip\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Transfer-Encoding: whatever\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+        {get + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+        {"GET /sub/inner.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {get + "Host: 127.0.0.2\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /sub/inner.txt HTTP/1.1\r\nHost: a b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /sub/inner.txt HTTP/1.1\r\nHost: \r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /sub/inner.txt HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = Exchange(server.port, c.head + smuggled);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.head;
+        EXPECT_EQ(HeaderOf(answer, "Connection"), "close") << c.head;
+        EXPECT_EQ(answer.find("\nHTTP/1."), std::string::npos) << "a second answer came: " << answer;
+        EXPECT_EQ(answer.find("<open>"), std::string::npos) << "the connection stayed open: " << c.head;
+    }
+    // Sound requests are served, and their connections kept.
+    struct Served {
+        std::string request;
+        const char* status;
+    };
+    const Served sound[] = {
+        {get + "\r\n", "HTTP/1.1 200 OK"},
+        {"GET /sub/inner.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "HTTP/1.1 200 OK"},
+        {get + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "HTTP/1.1 200 OK"},
+        {get + "Content-Length: 5\r\n\r\nhello", "HTTP/1.1 200 OK"},
+        {"GET http://127.0.0.1/sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET HTTP://other.example:8080/sub/inner.txt?x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET http://127.0.0.1/../outside/secret.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"GET * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET ftp://127.0.0.1/sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const Served& c : sound) {
+        const std::string answer = Exchange(server.port, c.request, std::chrono::milliseconds(150));
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.request;
+        EXPECT_NE(answer.find("<open>"), std::string::npos) << "closed: " << c.request;
+    }
+}
+
+TEST_F(AddonServeTest, JudgesConditionalRequestsAndSendsNoLengthOfZeroWith304) {
+    std::ofstream(served / "catalogue.json", std::ios::binary) << R"({"Version": 1})";
+    // A file changed an hour ago: its date is a strong validator.
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (served / "catalogue.json").c_str(), anHourAgo, 0), 0);
+    AddonServe server(served);
+    const std::string first = RawRequest(server.port, "/catalogue.json");
+    const std::string tag = HeaderOf(first, "ETag");
+    const std::string date = HeaderOf(first, "Last-Modified");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(HeaderOf(first, "Content-Type"), "application/json");
+    const std::string earlier = "Thu, 01 Jan 2015 00:00:00 GMT";
+    struct Case {
+        std::string headers;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"If-Match: " + tag + "\r\n", "HTTP/1.1 200 OK"},
+        {"If-Match: *\r\n", "HTTP/1.1 200 OK"},
+        {"If-Match: \"other\"\r\n", "HTTP/1.1 412 Precondition Failed"},
+        {"If-Match: W/" + tag + "\r\n", "HTTP/1.1 412 Precondition Failed"},
+        {"If-Unmodified-Since: " + earlier + "\r\n", "HTTP/1.1 412 Precondition Failed"},
+        {"If-Unmodified-Since: " + date + "\r\n", "HTTP/1.1 200 OK"},
+        {"If-Modified-Since: " + date + "\r\n", "HTTP/1.1 304 Not Modified"},
+        {"If-Modified-Since: " + earlier + "\r\n", "HTTP/1.1 200 OK"},
+        {"If-Modified-Since: not a date\r\n", "HTTP/1.1 200 OK"},
+        {"If-None-Match: \"other\"\r\nIf-Modified-Since: " + date + "\r\n", "HTTP/1.1 200 OK"},
+        {"If-None-Match: " + tag + "\r\nIf-Modified-Since: " + earlier + "\r\n", "HTTP/1.1 304 Not Modified"},
+        {"If-Match: \"other\"\r\nIf-None-Match: " + tag + "\r\n", "HTTP/1.1 412 Precondition Failed"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = RawRequest(server.port, "/catalogue.json", c.headers);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.headers;
+        if (answer.find(" 304 ") != std::string::npos) {
+            // No body, and no length that differs from the 200's (RFC 9110, 8.6).
+            EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "") << c.headers;
+            EXPECT_EQ(HeaderOf(answer, "Content-Length"), HeaderOf(first, "Content-Length")) << c.headers;
+            EXPECT_EQ(HeaderOf(answer, "ETag"), tag) << c.headers;
+        }
+    }
+}
+
+TEST_F(AddonServeTest, IfRangeWithADateOfTheFilesOwnSecondSendsTheWholeFile) {
+    const std::string body(1000, 'r');
+    std::ofstream(served / "fresh.bin", std::ios::binary) << body;
+    std::ofstream(served / "old.bin", std::ios::binary) << body;
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (served / "old.bin").c_str(), anHourAgo, 0), 0);
+    // The fresh file changes again within its second: a date cannot tell the two apart.
+    const timespec now[2] = {{::time(nullptr) + 2, 0}, {::time(nullptr) + 2, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (served / "fresh.bin").c_str(), now, 0), 0);
+    AddonServe server(served);
+    struct Case {
+        const char* file;
+        const char* status;
+        const char* length;
+    };
+    for (const Case& c :
+         {Case{"/old.bin", "HTTP/1.1 206 Partial Content", "900"}, Case{"/fresh.bin", "HTTP/1.1 200 OK", "1000"}}) {
+        const std::string date = HeaderOf(RawRequest(server.port, c.file), "Last-Modified");
+        const std::string answer = RawRequest(server.port, c.file, "Range: bytes=100-\r\nIf-Range: " + date + "\r\n");
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.file;
+        EXPECT_EQ(HeaderOf(answer, "Content-Length"), c.length) << c.file;
+    }
+}
+
+TEST_F(AddonServeTest, NamesTheContentTypeOfEachKindItServes) {
+    struct Case {
+        const char* file;
+        const char* type;
+    };
+    const Case cases[] = {{"catalogue.json", "application/json"},
+                          {"1.png", "image/png"},
+                          {"castle.mcaddon", "application/octet-stream"},
+                          {"castle.zip", "application/zip"},
+                          {"catalogue.json.sig", "application/octet-stream"}};
+    for (const Case& c : cases) std::ofstream(served / c.file) << "x";
+    AddonServe server(served);
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeaderOf(RawRequest(server.port, std::string("/") + c.file), "Content-Type"), c.type) << c.file;
+    }
+}
+
+TEST_F(AddonServeTest, EscapesRequestTargetsBeforeTheyReachTheLog) {
+    const fs::path log = folder.path() / "serve.log";
+    {
+        AddonServe server(served, {}, log);
+        RawRequest(server.port, "/\x1b]0;owned\x07\x1b[2J");
+        RawRequest(server.port, "/sub/inner.txt");
+        EXPECT_EQ(server.Stop(), 0);
+    }
+    std::ifstream in(log, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find('\x1b'), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find('\x07'), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("GET /\\x1B]0;owned\\x07\\x1B[2J 404"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("GET /sub/inner.txt 200"), std::string::npos) << text.str();
+}
+
+TEST_F(AddonServeTest, AFolderSwappedForALinkWhileServedNeverLeadsOutside) {
+    fs::create_directories(served / "flip");
+    std::ofstream(served / "flip" / "secret.txt") << "inside";
+    fs::create_directory_symlink(outside, served / "flop");
+    AddonServe server(served);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    const std::string flip = (served / "flip").string();
+    const std::string flop = (served / "flop").string();
+    std::thread swapper([&] {
+        // The folder and the link trade places, atomically, over and over.
+        while (!stop.load()) {
+            if (::renameat2(AT_FDCWD, flip.c_str(), AT_FDCWD, flop.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+        }
+    });
+    int leaked = 0;
+    int inside = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 4000 && std::chrono::steady_clock::now() < until; ++i) {
+        const std::string answer = RawRequest(server.port, "/flip/secret.txt");
+        const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+        if (body == "secret") ++leaked;
+        if (body == "inside") ++inside;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 100);
+    EXPECT_GT(inside, 0) << "the folder was never served at all";
+    EXPECT_EQ(leaked, 0) << "answers that served the file outside the folder";
 }
 
 }  // namespace
