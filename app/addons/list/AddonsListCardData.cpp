@@ -1,5 +1,7 @@
 #include "app/addons/list/AddonsListCardData.h"
 
+#include <algorithm>
+
 #include "app/addons/page/AddonPage.h"
 #include "app/page_framework/BasePool.h"
 #include "engine/core/Log.h"
@@ -21,6 +23,11 @@ void AddonsListCardData::Describe(Engine::TypeBuilder<AddonsListCardData>& type)
 }
 
 std::string AddonsListCardData::ShownFileSize(const std::string& fileSize) {
+    // A size that names its own unit ("12.5 MB", "300 KB") stands as written; the
+    // card's unit goes after a bare number only.
+    if (std::any_of(fileSize.begin(), fileSize.end(),
+                    [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+        return fileSize;
     // Only digits and one point make a number that can be zero.
     const std::size_t point = fileSize.find('.');
     bool zero = !fileSize.empty() && fileSize.find_first_not_of("0.") == std::string::npos &&

@@ -168,8 +168,18 @@ TEST(AddonsListCardSizeTest, ASizeWrittenAsZeroShowsAsLessThanTheRecordsPrecisio
         const char* written;
         const char* shown;
     } cases[] = {
-        {"2.5", "2.5 mb"}, {"0.01", "0.01 mb"}, {"0.0", "< 0.1 mb"}, {"0.00", "< 0.01 mb"},
-        {"0", "< 1 mb"},   {"10", "10 mb"},     {"", " mb"},         {"0.0.0", "0.0.0 mb"},
+        {"2.5", "2.5 mb"},
+        {"0.01", "0.01 mb"},
+        {"0.0", "< 0.1 mb"},
+        {"0.00", "< 0.01 mb"},
+        {"0", "< 1 mb"},
+        {"10", "10 mb"},
+        {"", " mb"},
+        {"0.0.0", "0.0.0 mb"},
+        // A size with a unit of its own is not given a second one.
+        {"12.5 MB", "12.5 MB"},
+        {"300 KB", "300 KB"},
+        {"<1", "<1 mb"},
     };
     for (const Case& c : cases) EXPECT_EQ(Addons::AddonsListCardData::ShownFileSize(c.written), c.shown) << c.written;
 }
