@@ -83,7 +83,12 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
 // ({"texture": ...}) is read whole.
 Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
     if (!value.is_string()) return ReadPicture(value, context);
-    const std::string path = value.get<std::string>();
+    return AddonPageDataReader::ReadPicturePath(value.get<std::string>(), context);
+}
+
+}  // namespace
+
+Engine::SpritePtr AddonPageDataReader::ReadPicturePath(const std::string& path, LoadContext& context) {
     if (path.empty()) context.Fail("the path of a picture");
     auto asset = context.GetOrLoadAsset("picture-size:" + path, [&]() -> std::shared_ptr<void> {
         std::string problem;
@@ -98,6 +103,8 @@ Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
     return std::static_pointer_cast<Engine::Sprite>(asset);
 }
 
+namespace {
+
 std::string ReadString(const json& value, const char* field, LoadContext& context) {
     LoadContext::PathScope scope(context, field);
     std::string text;
@@ -105,10 +112,12 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
     return text;
 }
 
+}  // namespace
+
 // The size is shown as written, followed by " mb", so it must read as a size: empty, or
 // a plain decimal number of sensible length ("12", "12.5", "0,3"), never "-5", "NaN" or
 // a million digits.
-bool IsShownSize(std::string_view size) {
+bool AddonPageDataReader::IsShownSize(std::string_view size) {
     if (size.empty()) return true;
     if (size.size() > 12) return false;
     const std::size_t separator = size.find_first_of(".,");
@@ -119,8 +128,6 @@ bool IsShownSize(std::string_view size) {
     };
     return digits(whole) && (separator == std::string_view::npos || digits(fraction));
 }
-
-}  // namespace
 
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
     if (!record.is_object()) context.Fail("a record {\"AddonName\": [...], \"ModMainImage\": ..., ...}");
