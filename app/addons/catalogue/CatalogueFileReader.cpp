@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -197,21 +198,65 @@ private:
     std::unordered_map<std::string, Engine::SpritePtr, TextHash, std::equal_to<>> _pictures;
 };
 
-// The index of the next '"' or '\' from `at`, or `size`.
-std::size_t SkipStringBytes(const char* data, std::size_t at, std::size_t size) {
+// The bytes of 64 of the text that are quotes, backslashes, opening and closing
+// brackets, as bits (bit i for byte i).
+struct ByteClasses {
+    std::uint64_t quote = 0;
+    std::uint64_t backslash = 0;
+    std::uint64_t open = 0;
+    std::uint64_t close = 0;
+};
+
+ByteClasses Classify(const char* bytes) {
+    ByteClasses classes;
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
-    while (at + 16 <= size) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const int found =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-        if (found != 0) return at + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(found)));
-        at += 16;
+    // '{' and '[' differ in one bit, as do '}' and ']'.
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (unsigned part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const __m128i folded = _mm_or_si128(v, caseBit);
+        auto bits = [&](__m128i equal) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * part);
+        };
+        classes.quote |= bits(_mm_cmpeq_epi8(v, quote));
+        classes.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+        classes.open |= bits(_mm_cmpeq_epi8(folded, open));
+        classes.close |= bits(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const char c = bytes[i];
+        if (c == '"') classes.quote |= bit;
+        if (c == '\\') classes.backslash |= bit;
+        if (c == '{' || c == '[') classes.open |= bit;
+        if (c == '}' || c == ']') classes.close |= bit;
     }
 #endif
-    while (at < size && data[at] != '"' && data[at] != '\\') ++at;
-    return at;
+    return classes;
+}
+
+// The bytes that a backslash escapes, given whether the first byte is escaped by a
+// backslash before it: a run of backslashes escapes every second byte after its start.
+std::uint64_t Escaped(std::uint64_t backslash, bool firstEscaped) {
+    const std::uint64_t carry = firstEscaped ? 1 : 0;
+    backslash &= ~carry;
+    const std::uint64_t followsEscape = (backslash << 1) | carry;
+    constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
+    const std::uint64_t oddStarts = backslash & ~kEvenBits & ~followsEscape;
+    const std::uint64_t evenStarts = oddStarts + backslash;
+    return (kEvenBits ^ (evenStarts << 1)) & followsEscape;
+}
+
+// Each bit set where an odd number of bits are set up to it: inside a string, once
+// the quotes are the unescaped ones.
+std::uint64_t PrefixXor(std::uint64_t bits) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -225,7 +270,9 @@ public:
     explicit FileScanner(Engine::LoadContext& context) : _builder(context) {}
 
     CatalogueFileContents Read(int fd) {
-        const std::size_t capacity = kBlockBytes + kMostRecordBytes + simdjson::SIMDJSON_PADDING;
+        // Room for simdjson's padding and for 64 bytes read at once past any byte.
+        const std::size_t capacity =
+            kBlockBytes + kMostRecordBytes + std::max<std::size_t>(simdjson::SIMDJSON_PADDING, 64);
         std::unique_ptr<char[]> buffer(new char[capacity]);
         char* const data = buffer.get();
         std::size_t size = 0;
@@ -260,37 +307,33 @@ private:
 
     // Scans data[at, size) and returns where the next scan starts.
     std::size_t Scan(const char* data, std::size_t at, std::size_t size) {
-        if (_escape && at < size) {
-            _escape = false;
-            ++at;
-        }
         while (at < size) {
+            if (_inList && _depth > 2) {
+                const std::size_t end = WalkRecord(data, at, size);
+                if (end == kNone) return size;
+                Record(data + _elementStart, end - _elementStart);
+                _elementStart = kNone;
+                at = end;
+                continue;
+            }
             if (_inString) {
-                const std::size_t next = SkipStringBytes(data, at, size);
-                if (!_inList) Outside(data + at, next - at);
+                // A string around the list, where keys are.
+                std::size_t next = at;
+                while (next < size && data[next] != '"' && data[next] != '\\') ++next;
+                Outside(data + at, next - at);
                 at = next;
                 if (at == size) break;
-                if (data[at] == '\\') {
-                    // Keys written with escapes are left to the general reader.
-                    if (!_inList) throw Decline{};
-                    if (at + 1 == size) {
-                        _escape = true;
-                        return size;
-                    }
-                    at += 2;
-                    continue;
-                }
+                // Keys written with escapes are left to the general reader.
+                if (data[at] == '\\') throw Decline{};
                 _inString = false;
-                if (!_inList) {
-                    Outside(data + at, 1);
-                    _afterListKey = _depth == 1 && _key == "addons";
-                }
+                Outside(data + at, 1);
+                _afterListKey = _depth == 1 && _key == "addons";
                 ++at;
                 continue;
             }
             const char c = data[at];
             if (_inList) {
-                InList(data, at, c);
+                InList(at, c);
             } else {
                 OutsideList(c);
             }
@@ -299,21 +342,41 @@ private:
         return at;
     }
 
-    void InList(const char* data, std::size_t at, char c) {
-        if (_depth > 2) {
-            // Inside a record.
-            if (c == '"') {
-                _inString = true;
-            } else if (c == '{' || c == '[') {
-                ++_depth;
-            } else if (c == '}' || c == ']') {
-                if (--_depth == 2) {
-                    Record(data + _elementStart, at + 1 - _elementStart);
-                    _elementStart = kNone;
+    // Inside a record, 64 bytes at a time: strings by their unescaped quotes, and the
+    // brackets outside them. The index past the record's closing bracket, or kNone
+    // when the record goes on past `size` (the state carries over to the next block).
+    std::size_t WalkRecord(const char* data, std::size_t at, std::size_t size) {
+        while (at < size) {
+            const std::size_t count = std::min<std::size_t>(64, size - at);
+            const std::uint64_t valid = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+            // The buffer's padding makes 64 bytes readable past any byte of it.
+            ByteClasses classes = Classify(data + at);
+            const std::uint64_t backslash = classes.backslash & valid;
+            const std::uint64_t escaped = Escaped(backslash, _recordEscape);
+            const std::uint64_t inString =
+                PrefixXor(classes.quote & valid & ~escaped) ^ (_recordInString ? ~std::uint64_t{0} : 0);
+            const std::uint64_t opens = classes.open & valid & ~inString;
+            std::uint64_t brackets = (classes.open | classes.close) & valid & ~inString;
+            while (brackets != 0) {
+                const unsigned i = static_cast<unsigned>(__builtin_ctzll(brackets));
+                if ((opens >> i) & 1) {
+                    ++_depth;
+                } else if (--_depth == 2) {
+                    _recordEscape = false;
+                    _recordInString = false;
+                    return at + i + 1;
                 }
+                brackets &= brackets - 1;
             }
-            return;
+            _recordEscape = ((backslash & ~escaped) >> (count - 1)) & 1;
+            _recordInString = ((inString >> (count - 1)) & 1) != 0;
+            at += count;
         }
+        return kNone;
+    }
+
+    // Between the records of the list.
+    void InList(std::size_t at, char c) {
         if (IsSpace(c)) return;
         if (c == '{' && _expect != Expect::CommaOrEnd) {
             _elementStart = at;
@@ -379,7 +442,9 @@ private:
     int _depth = 0;
     bool _sawTop = false;
     bool _inString = false;
-    bool _escape = false;
+    // Inside a record at the end of a block: the next byte is escaped, or in a string.
+    bool _recordEscape = false;
+    bool _recordInString = false;
     bool _inList = false;
     bool _afterListKey = false;
     Expect _expect = Expect::ElementOrEnd;
