@@ -298,6 +298,17 @@ void BM_DownloadVersusLimits(benchmark::State& state) {
     summary += fmt::format("  fetch / curl -o /dev/null                 {:.2f}\n", Median(vsTransfer));
     summary += fmt::format("  fetch / cp                                {:.2f}\n", Median(fetch) / Median(cp));
     summary += fmt::format("  (curl -o FILE + sync) / fetch             {:.2f}  (target >= 1.5)\n", Median(vsCurlFile));
+    // The goals, as bench/run gathers them: figure, peer, ratio, bound, holds or not.
+    const double durable = std::max(Median(curlNull), Median(cpSync));
+    const double withDigest = std::max(durable, Median(openssl));
+    auto goal = [&](const char* what, double figure, double peer, const char* peerName, double ratio, double bound) {
+        summary += fmt::format("goal 4, {}: figure {:.2f} s, peer {:.2f} s ({}), ratio {:.2f}, bound {}: {}\n", what,
+                               figure, peer, peerName, ratio, bound, ratio <= bound ? "holds" : "does not hold");
+    };
+    goal("a 1 GiB fetch without Sha256, in-process", Median(fetch), durable, "max of curl -o /dev/null, cp + sync",
+         Median(vsDurableLimit), 1.15);
+    goal("a 1 GiB fetch with Sha256, in-process", Median(fetchSha256), withDigest,
+         "max of curl -o /dev/null, cp + sync, openssl dgst -sha256", Median(sha256VsLimit), 1.05);
     std::fputs(summary.c_str(), stderr);
 }
 BENCHMARK(BM_DownloadVersusLimits)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
