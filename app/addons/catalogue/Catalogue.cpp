@@ -131,8 +131,7 @@ public:
 
     // A record read already: only the words about it.
     void Add(std::size_t index, AddonPageDataPtr read) {
-        Engine::LoadContext::PathScope addons(_context, "addons");
-        Engine::LoadContext::PathScope entry(_context, std::to_string(index));
+        // The record's path is written out only for a warning.
         records.push_back(std::move(read));
         const std::size_t at = records.size() - 1;
         const AddonPageData& record = *records.back();
@@ -141,7 +140,7 @@ public:
             hasEnglishName |= name.Language == Localization::LanguageCode::English;
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
-        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", _context.CurrentPath());
+        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", PathOf(index));
         // The names are looked up in the records themselves, which the list keeps.
         for (const auto& name : record.AddonName) {
             const std::size_t first = _names.Note(NameHash(name), at, [&](std::size_t other) {
@@ -150,16 +149,16 @@ public:
                 return false;
             });
             if (first != at)
-                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", _context.CurrentPath(),
-                                     name.Item, PathOf(first));
+                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
+                                     PathOf(first));
         }
         const std::string_view stored = StoredName(record);
         const std::size_t first = _storedFiles.Note(std::hash<std::string_view>()(stored), at, [&](std::size_t other) {
             return StoredName(*records[other]) == stored;
         });
         if (first != at)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first),
-                                 _context.CurrentPath(), stored);
+            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
+                                 stored);
     }
 
     std::vector<AddonPageDataPtr> records;
