@@ -131,6 +131,7 @@ private:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> args{program, (_root / "served").string(), "--port", "0"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&_server, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {

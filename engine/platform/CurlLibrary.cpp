@@ -45,7 +45,9 @@ Function Resolve(const char* name) {
 
 }  // namespace
 
-// Each resolves once; `fallback` is what the call gives without the library.
+// Each resolves once; `fallback` is what the call gives without the library. The
+// result and the parameters are types and lists, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define AC_CURL_FORWARD(result, name, fallback, parameters, arguments)     \
     extern "C" AC_CURL_HIDDEN result name parameters {                     \
         static const auto function = Resolve<result(*) parameters>(#name); \
@@ -70,6 +72,8 @@ AC_CURL_FORWARD(const char*, curl_multi_strerror, TheLibrary().error, (CURLMcode
 AC_CURL_FORWARD(struct curl_slist*, curl_slist_append, nullptr, (struct curl_slist * list, const char* text),
                 (list, text))
 
+// NOLINTEND(bugprone-macro-parentheses)
+
 extern "C" AC_CURL_HIDDEN void curl_slist_free_all(struct curl_slist* list) {
     static const auto function = Resolve<void (*)(struct curl_slist*)>("curl_slist_free_all");
     if (function) function(list);
@@ -89,12 +93,10 @@ extern "C" AC_CURL_HIDDEN CURLcode curl_easy_setopt(CURL* easy, CURLoption optio
     CURLcode code = CURLE_OK;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
         code = function(easy, option, va_arg(arguments, long));
-    } else if (option < CURLOPTTYPE_OFF_T) {
-        // Object and function pointers alike.
-        code = function(easy, option, va_arg(arguments, void*));
-    } else if (option < CURLOPTTYPE_BLOB) {
+    } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
         code = function(easy, option, va_arg(arguments, curl_off_t));
     } else {
+        // Object, function and blob pointers alike.
         code = function(easy, option, va_arg(arguments, void*));
     }
     va_end(arguments);

@@ -161,7 +161,8 @@ TEST(CatalogueFileReaderTest, RecordsAcrossBlocksReadAsWholeOnesAndALongRecordIs
         json record = json::parse(Record(i));
         // Escapes everywhere, so that a block ends inside one whichever way it falls.
         record["LocalizedDescriptions"][0]["Item"] = std::string(300, '\\') + "\"\u0416";
-        list += (i > 0 ? "," : "") + record.dump(-1, ' ', true);
+        if (i > 0) list += ',';
+        list += record.dump(-1, ' ', true);
     }
     for (const std::string& lead : {std::string(), std::string(" "), std::string("  ")}) {
         const Reading reading = Read(lead + R"({"addons": [)" + list + "]}");
