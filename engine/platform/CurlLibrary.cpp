@@ -91,6 +91,8 @@ extern "C" AC_CURL_HIDDEN CURLcode curl_easy_setopt(CURL* easy, CURLoption optio
     std::va_list arguments;
     va_start(arguments, option);
     CURLcode code = CURLE_OK;
+    // curl_off_t is long here, but not on every platform.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (option < CURLOPTTYPE_OBJECTPOINT) {
         code = function(easy, option, va_arg(arguments, long));
     } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {

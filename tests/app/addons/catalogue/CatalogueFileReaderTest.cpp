@@ -165,7 +165,11 @@ TEST(CatalogueFileReaderTest, RecordsAcrossBlocksReadAsWholeOnesAndALongRecordIs
         list += record.dump(-1, ' ', true);
     }
     for (const std::string& lead : {std::string(), std::string(" "), std::string("  ")}) {
-        const Reading reading = Read(lead + R"({"addons": [)" + list + "]}");
+        std::string text = lead;
+        text += R"({"addons": [)";
+        text += list;
+        text += "]}";
+        const Reading reading = Read(text);
         ASSERT_TRUE(reading.general);
         ASSERT_TRUE(reading.fast) << "with " << lead.size() << " spaces first";
         ExpectSameRecords(reading.fast->records, *reading.general);
