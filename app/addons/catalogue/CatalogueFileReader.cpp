@@ -65,10 +65,31 @@ constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"AddonName",
                                                                    "ServerPathToMod",
                                                                    "Sha256"};
 
+// Names differ in length but for two pairs: one comparison a key.
 int FieldOf(std::string_view key) {
-    for (unsigned i = 0; i < kFieldCount; ++i)
-        if (kFieldNames[i] == key) return static_cast<int>(i);
-    return -1;
+    auto is = [&](Field field) { return key == kFieldNames[field] ? static_cast<int>(field) : -1; };
+    switch (key.size()) {
+        case 6:
+            return key[0] == 'I' ? is(kImages) : is(kSha256);
+        case 8:
+            return is(kFileSize);
+        case 9:
+            return is(kAddonName);
+        case 11:
+            return is(kModFileName);
+        case 12:
+            return key[0] == 'M' ? is(kModMainImage) : is(kRewardAdType);
+        case 15:
+            return is(kServerPathToMod);
+        case 16:
+            return is(kIsLoadFromServer);
+        case 17:
+            return is(kSupportedVersions);
+        case 21:
+            return is(kLocalizedDescriptions);
+        default:
+            return -1;
+    }
 }
 
 std::string_view String(simdjson::dom::element value) {
