@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build="${AC_BUILD_DIR:-build/default}"
 cores="${AC_BENCH_CORES:-2}"
 runs="${AC_BENCH_RUNS:-21}"
-cmake --build "$build" --target addon-catalogue bare_sdl >/dev/null
+cmake --build "$build" --target addon-catalogue bare_sdl app_frame_bench >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 echo "== start, first frame, exit: program vs bare SDL2 (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores, pinned to $cores)"
@@ -21,10 +21,16 @@ echo "== start, first frame, exit: program vs bare SDL2 (load $(cut -d' ' -f1-3 
 python3 bench/process_compare.py --runs "$runs" --cores "$cores" --json "$work/figures.json" \
   "program=$build/bin/addon-catalogue --headless --data $work/data" \
   "bare_sdl=$build/bench/peers/bare_sdl frame"
-python3 - "$work/figures.json" <<'PY'
+# The same start measured inside the process (no loading of the program, no exit).
+taskset -c "${cores%%,*}" "$build/bench/app_frame_bench" --benchmark_filter=StartupToFirstFrame \
+  --benchmark_out="$work/inside.json" --benchmark_out_format=json >/dev/null 2>&1
+python3 - "$work/figures.json" "$work/inside.json" <<'PY'
 import json, sys
 f = json.load(open(sys.argv[1]))
 p, b = f["program"], f["bare_sdl"]
+inside = json.load(open(sys.argv[2]))["benchmarks"][0]
+print(f"start to first frame: in-process {inside['real_time']:.1f} ms (Program::Start and one frame),"
+      f" whole process {p['wall_ms']:.1f} ms wall with the exit")
 for what, key, bound in (("wall", "wall_ms", 3.0), ("CPU", "cpu_ms", 2.0)):
     r = p[key] / b[key]
     print(f"goal 2, start to first frame to exit, {what}: figure {p[key]:.1f} ms, peer {b[key]:.1f} ms (bare SDL2),"
