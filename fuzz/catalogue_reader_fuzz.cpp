@@ -3,15 +3,22 @@
 // accepted catalogue promises: every record has a name, at least one picture, a size
 // that reads as a size, and a stored file name that is one safe name. The streaming
 // parse that catalogue files are read with must agree with the whole-document parse:
-// both accept or both refuse, and the elements it hands out are the list's.
+// both accept or both refuse, and the elements it hands out are the list's. The fast
+// path of catalogue files, which reads the file a block at a time, must read nothing
+// that the general reader refuses, and what it reads must be the general reader's
+// records.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/Catalogue.h"
+#include "app/addons/catalogue/CatalogueFileReader.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "engine/core/Exceptions.h"
 #include "engine/host/Host.h"
@@ -67,6 +74,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!AddonFileName::IsSafe(stored)) __builtin_trap();
         }
     } catch (const Engine::Exception&) {
+    }
+    {
+        static const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("catalogue_reader_fuzz-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
+        const std::filesystem::path assets = std::filesystem::path(AC_SOURCE_DIR) / "assets";
+        Addons::CatalogueLoadContext context("catalogue.json", assets);
+        auto fast = Addons::ReadCatalogueFile(file, context);
+        try {
+            if (fast) Addons::Catalogue::Parse(fast->top, context);
+        } catch (const Engine::Exception&) {
+            fast.reset();
+        }
+        if (fast) {
+            std::vector<Addons::AddonPageDataPtr> general;
+            try {
+                Addons::CatalogueLoadContext generalContext("catalogue.json", assets);
+                general = Addons::Catalogue::Parse(Engine::SceneLoader::ParseJsonText(text, "catalogue.json"),
+                                                   generalContext);
+            } catch (const Engine::Exception&) {
+                __builtin_trap();
+            }
+            if (general.size() != fast->records.size()) __builtin_trap();
+            for (std::size_t i = 0; i < general.size(); ++i) {
+                const Addons::AddonPageData& a = *fast->records[i];
+                const Addons::AddonPageData& b = *general[i];
+                if (a.AddonName != b.AddonName || a.LocalizedDescriptions != b.LocalizedDescriptions ||
+                    a.Images.size() != b.Images.size() || a.SupportedVersions != b.SupportedVersions ||
+                    a.RewardAdType != b.RewardAdType || a.ModFileName != b.ModFileName || a.FileSize != b.FileSize ||
+                    a.IsLoadFromServer != b.IsLoadFromServer || a.ServerPathToMod != b.ServerPathToMod ||
+                    a.Sha256 != b.Sha256)
+                    __builtin_trap();
+            }
+        }
     }
     return 0;
 }

@@ -244,8 +244,10 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
     const Extras& extras) {
     Engine::WebRequestOptions options = _settings.transfer;
     options.resumable = true;  // local sources ignore it
+    // The digest is worked out only to be checked: without the catalogue's, nothing
+    // would compare it, and on a fast disk it would be the slowest part of the fetch.
+    // The manifest then keeps no digest for the copy ("not computed").
     options.expectedSha256 = extras.expectedSha256;
-    options.computeSha256 = options.computeSha256 || urlToDownloadFrom.find("://") != std::string::npos;
     _webRequest = std::make_unique<Engine::WebRequest>(urlToDownloadFrom, pathToDownloadTo, options);
     _webRequest->Send();
     const Engine::Clock& clock = Engine::Host::Current().clock();

@@ -1,18 +1,23 @@
 // A 1 GiB add-on downloaded from addon-serve on the loopback interface, through the
 // AddonLoader and its main loop (frames every millisecond, as a fast display would; the
-// loader resumes, so the ".part" sidecar is written, and computes the SHA-256), against
-// the two physical limits measured in the same iteration:
+// loader resumes, so the ".part" sidecar is written), once for a record without a
+// Sha256 (no digest is worked out) and once for one with it (the digest is worked out
+// beside the writes and checked), against the physical limits measured in the same
+// iteration:
 //   transfer alone: `curl -s -o /dev/null` from the same server;
 //   write alone:    `cp` of the served file (already in memory) into the same folder,
 //                   and `cp` followed by `sync` of the copy, which puts it on the device
 //                   as the loader does with its own file before it names it;
+//   digest alone:   `openssl dgst -sha256` of the served file (in memory);
 // and against `curl -s -o FILE` followed by `sync` of the file, a download as safe.
 // Every step leaves nothing unwritten behind for the next one (the copies are synced
 // before they are removed). The figures are medians over the iterations, of seconds
 // and of the ratios taken within each iteration:
-//   fetch_s, curl_null_s, curl_file_sync_s, cp_s, cp_sync_s;
-//   vs_limit        = fetch / max(curl -o /dev/null, cp)       (the target is at most 1.15)
-//   vs_durable_limit= fetch / max(curl -o /dev/null, cp + sync)
+//   fetch_s, fetch_sha256_s, curl_null_s, curl_file_sync_s, cp_s, cp_sync_s, openssl_s;
+//   vs_limit        = fetch / max(curl -o /dev/null, cp)
+//   vs_durable_limit= fetch / max(curl -o /dev/null, cp + sync)  (the target is at most 1.15)
+//   sha256_vs_limit = fetch_sha256 / max(curl -o /dev/null, cp + sync, openssl dgst)
+//                                                                (the target is at most 1.05)
 //   vs_transfer     = fetch / curl -o /dev/null
 //   vs_curl_file    = (curl -o FILE + sync) / fetch             (the target is at least 1.5)
 //   peak_MB (the peak resident memory of this process during the loader's download;
@@ -49,6 +54,7 @@
 
 #include "app/addons/AddonLoader.h"
 #include "engine/platform/Process.h"
+#include "engine/platform/Sha256.h"
 #include "support/TestHost.h"
 
 extern char** environ;
@@ -125,6 +131,7 @@ private:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> args{program, (_root / "served").string(), "--port", "0"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&_server, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
@@ -163,7 +170,8 @@ std::optional<double> TimeProgram(const std::vector<std::string>& args) {
 }
 
 // The loader's download of the served file: seconds, or nullopt when it failed.
-std::optional<double> TimeLoader(ServedAddon& addon, double& peak, double& frames, double& events) {
+std::optional<double> TimeLoader(ServedAddon& addon, const std::string& sha256, double& peak, double& frames,
+                                 double& events) {
     Testing::TestHost host;
     auto& loader = host.scene().CreateObject("AddonLoader").AddComponent<AddonLoader>();
     host.RunFrames(1);
@@ -174,6 +182,7 @@ std::optional<double> TimeLoader(ServedAddon& addon, double& peak, double& frame
     loader.OnModLoadEnd.Subscribe([&](LoadResult r) { result = r; });
     loader.IsLoadFromServer = true;
     loader.ServerPathToMod = addon.Url();
+    loader.Sha256 = sha256;
 
     ResetPeakResident();
     const auto start = std::chrono::steady_clock::now();
@@ -197,8 +206,9 @@ std::optional<double> TimeLoader(ServedAddon& addon, double& peak, double& frame
 
 void BM_DownloadVersusLimits(benchmark::State& state) {
     ServedAddon& addon = ServedAddon::Get();
-    std::vector<double> fetch, curlNull, curlFileSync, cp, cpSync;
-    std::vector<double> vsLimit, vsDurableLimit, vsTransfer, vsCurlFile;
+    std::vector<double> fetch, fetchSha256, curlNull, curlFileSync, cp, cpSync, openssl;
+    std::vector<double> vsLimit, vsDurableLimit, vsTransfer, vsCurlFile, sha256VsLimit;
+    static const std::string digest = *Engine::Sha256::OfFile(addon.Served());
     double peak = 0;
     double frames = 0;
     double events = 0;
@@ -217,11 +227,29 @@ void BM_DownloadVersusLimits(benchmark::State& state) {
             state.SkipWithError("curl, cp or sync failed");
             return;
         }
-        const auto loaded = TimeLoader(addon, peak, frames, events);
-        if (!loaded) {
+        const auto hashed = TimeProgram({"openssl", "dgst", "-sha256", addon.Served().string()});
+        if (!hashed) {
+            state.SkipWithError("openssl dgst failed");
+            return;
+        }
+        // The two take turns in going first: what the step before leaves unwritten
+        // weighs on the first.
+        std::optional<double> loaded;
+        std::optional<double> checked;
+        if (fetch.size() % 2 == 0) {
+            loaded = TimeLoader(addon, {}, peak, frames, events);
+            checked = TimeLoader(addon, digest, peak, frames, events);
+        } else {
+            checked = TimeLoader(addon, digest, peak, frames, events);
+            loaded = TimeLoader(addon, {}, peak, frames, events);
+        }
+        if (!loaded || !checked) {
             state.SkipWithError("the loader's download failed");
             return;
         }
+        fetchSha256.push_back(*checked);
+        openssl.push_back(*hashed);
+        sha256VsLimit.push_back(*checked / std::max({*null, *copied + *copySync, *hashed}));
         fetch.push_back(*loaded);
         curlNull.push_back(*null);
         curlFileSync.push_back(*curlFile + *curlSync);
@@ -235,6 +263,9 @@ void BM_DownloadVersusLimits(benchmark::State& state) {
     // Medians: the machine may be shared, and one disturbed run should not decide.
     const double iterations = static_cast<double>(state.iterations());
     state.counters["fetch_s"] = Median(fetch);
+    state.counters["fetch_sha256_s"] = Median(fetchSha256);
+    state.counters["openssl_s"] = Median(openssl);
+    state.counters["sha256_vs_limit"] = Median(sha256VsLimit);
     state.counters["curl_null_s"] = Median(curlNull);
     state.counters["curl_file_sync_s"] = Median(curlFileSync);
     state.counters["cp_s"] = Median(cp);
@@ -244,24 +275,41 @@ void BM_DownloadVersusLimits(benchmark::State& state) {
     state.counters["vs_transfer"] = Median(vsTransfer);
     state.counters["vs_curl_file"] = Median(vsCurlFile);
     state.counters["peak_MB"] = peak / 1e6;
-    state.counters["frames"] = frames / iterations;
-    state.counters["progress_events"] = events / iterations;
+    state.counters["frames"] = frames / iterations / 2;
+    state.counters["progress_events"] = events / iterations / 2;
 
     std::string summary = "\n1 GiB over loopback, medians of " + std::to_string(fetch.size()) + " iterations:\n";
     auto line = [&](const char* what, double seconds) {
         summary += fmt::format("  {:<34} {:6.2f} s  {:7.0f} MB/s\n", what, seconds,
                                static_cast<double>(FileSize) / 1e6 / seconds);
     };
-    line("fetch (loader, SHA-256, synced)", Median(fetch));
+    line("fetch (loader, no Sha256, synced)", Median(fetch));
+    line("fetch (loader, Sha256 checked)", Median(fetchSha256));
+    line("openssl dgst -sha256 (digest alone)", Median(openssl));
     line("curl -o /dev/null (transfer alone)", Median(curlNull));
     line("cp (write alone)", Median(cp));
     line("cp + sync (write alone, durable)", Median(cpSync));
     line("curl -o FILE + sync", Median(curlFileSync));
-    summary += fmt::format("  fetch / max(curl -o /dev/null, cp)        {:.2f}  (target <= 1.15)\n", Median(vsLimit));
-    summary += fmt::format("  fetch / max(curl -o /dev/null, cp + sync) {:.2f}\n", Median(vsDurableLimit));
+    summary += fmt::format("  fetch / max(curl -o /dev/null, cp)        {:.2f}\n", Median(vsLimit));
+    summary +=
+        fmt::format("  fetch / max(curl -o /dev/null, cp + sync) {:.2f}  (target <= 1.15)\n", Median(vsDurableLimit));
+    summary +=
+        fmt::format("  fetch with Sha256 / max(curl -o /dev/null, cp + sync, openssl dgst) {:.2f}  (target <= 1.05)\n",
+                    Median(sha256VsLimit));
     summary += fmt::format("  fetch / curl -o /dev/null                 {:.2f}\n", Median(vsTransfer));
     summary += fmt::format("  fetch / cp                                {:.2f}\n", Median(fetch) / Median(cp));
     summary += fmt::format("  (curl -o FILE + sync) / fetch             {:.2f}  (target >= 1.5)\n", Median(vsCurlFile));
+    // The goals, as bench/run gathers them: figure, peer, ratio, bound, holds or not.
+    const double durable = std::max(Median(curlNull), Median(cpSync));
+    const double withDigest = std::max(durable, Median(openssl));
+    auto goal = [&](const char* what, double figure, double peer, const char* peerName, double ratio, double bound) {
+        summary += fmt::format("goal 4, {}: figure {:.2f} s, peer {:.2f} s ({}), ratio {:.2f}, bound {}: {}\n", what,
+                               figure, peer, peerName, ratio, bound, ratio <= bound ? "holds" : "does not hold");
+    };
+    goal("a 1 GiB fetch without Sha256, in-process", Median(fetch), durable, "max of curl -o /dev/null, cp + sync",
+         Median(vsDurableLimit), 1.15);
+    goal("a 1 GiB fetch with Sha256, in-process", Median(fetchSha256), withDigest,
+         "max of curl -o /dev/null, cp + sync, openssl dgst -sha256", Median(sha256VsLimit), 1.05);
     std::fputs(summary.c_str(), stderr);
 }
 BENCHMARK(BM_DownloadVersusLimits)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

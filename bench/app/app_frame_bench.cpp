@@ -2,7 +2,11 @@
 // into a picture, no display, the dummy sound driver), on the bundled assets:
 //   - start-up to the first rendered frame (target: 100 ms wall);
 //   - an idle frame, where nothing moves or changes (target: 0.2 ms CPU);
-//   - a frame while a full-screen page slides, drawn at 1080 x 1920 (target: 8 ms).
+//   - a frame while a full-screen page slides, drawn at 1080 x 1920 (target: 8 ms);
+//   - a frame while the add-on list of the bundled catalogue scrolls, at the window's
+//     540 x 960: the frame systems, the layout, the draw walk and the pixels drawn by
+//     SDL's software renderer, which is most of what a real frame costs (the list
+//     bench's frame_ms leaves the pixels out).
 // Wall times move with the machine's load far more than CPU times: bench/run prints
 // the load beside them.
 //
@@ -18,6 +22,9 @@
 #include <memory>
 
 #include "app/AppEntry.h"
+#include "app/addons/list/AddonDataFiller.h"
+#include "app/addons/list/AddonsListPage.h"
+#include "app/page_framework/UIPagesController.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/Program.h"
 #include "engine/host/Host.h"
@@ -85,5 +92,38 @@ void BM_SlidingPageFrame1080x1920(benchmark::State& state) {
     state.counters["frames_drawn"] = static_cast<double>(program.renderer().framesDrawn());
 }
 BENCHMARK(BM_SlidingPageFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollingListFrame540x960(benchmark::State& state) {
+    Testing::TemporaryFolder data;
+    auto options = Options(data.path());
+    options.size = std::make_pair(540, 960);
+    Engine::Program program(options, Hooks());
+    program.Start();
+    // The start page, the slide to the main menu, then the list as the menu's button opens it.
+    for (int i = 0; i < 60 * 12; ++i) program.Step();
+    Engine::GameObject* list = program.host().scene().Find("AddonPages/AddonsList");
+    if (!list) {
+        state.SkipWithError("the scene has no add-on list");
+        return;
+    }
+    list->GetComponent<Addons::AddonDataFiller>()->ShowFilledPage();
+    for (int i = 0; i < 60; ++i) program.Step();
+    auto* page = dynamic_cast<Addons::AddonsListPage*>(UI::UIPagesController::Current()->Top());
+    if (!page) {
+        state.SkipWithError("the list did not open");
+        return;
+    }
+    Engine::RectTransform& content = *page->addonsScrollRect->content;
+    const auto drawn = program.renderer().framesDrawn();
+    float y = 0;
+    for (auto _ : state) {
+        // Down the list and back, 40 canvas units a frame.
+        y = y >= 1600 ? 0 : y + 40;
+        content.SetAnchoredPosition({content.anchoredPosition().x, y});
+        program.Step();
+    }
+    state.counters["frames_drawn"] = static_cast<double>(program.renderer().framesDrawn() - drawn);
+}
+BENCHMARK(BM_ScrollingListFrame540x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace

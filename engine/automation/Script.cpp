@@ -261,10 +261,14 @@ Script Script::Parse(const std::string& text, const std::string& fileName) {
 
 Script Script::Load(const std::string& file) {
     if (file == "-") {
-        // Standard input has no size to check first: read one byte past the cap.
-        std::string text(FileCaps::Script + 1, '\0');
-        std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(std::cin.gcount()));
+        // Standard input has no size to check first: read up to one byte past the cap,
+        // growing the text as it comes (a few lines should not cost the cap's memory).
+        std::string text;
+        char chunk[64 * 1024];
+        while (text.size() <= FileCaps::Script && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
+            text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+            if (!std::cin) break;
+        }
         if (text.size() > FileCaps::Script)
             throw ScriptException("<stdin>: a script is at most " + DescribeSize(FileCaps::Script));
         return Parse(text, "<stdin>");

@@ -142,6 +142,7 @@ void Program::Start() {
         throw ProgramError(std::string(e.what()) + " (install fonts-dejavu-core or set \"font\" in app.json)");
     }
 
+    // Nothing loads or opens until the first sound plays.
     _audio = MixerAudioBackend::Open();
     AudioListener::SetBackend(_audio.get());
 
@@ -255,6 +256,7 @@ void Program::Step() {
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
     if (_manualClock && _timedConsole) _timedConsole->SetTime(_manualClock->Now());
     _host->RunFrame();
+    if (_audio) _audio->CloseWhenQuiet();
     if (_manualClock) Automation::SettleFrame();
 }
 

@@ -134,6 +134,9 @@ std::optional<int> FileSettingsStore::Find(const std::string& key) const {
 }
 
 void FileSettingsStore::SetInt(const std::string& key, int value) {
+    // What memory holds is what the file holds: the same value again writes nothing
+    // (each write waits for the device).
+    if (auto it = _values.find(key); it != _values.end() && it->second == value) return;
     auto previous = _values;
     _values[key] = value;
     try {

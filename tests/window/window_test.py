@@ -11,6 +11,9 @@ under load makes the test slower, not red.
 
     window_test.py run PROGRAM WORKDIR       the test (CTest runs it)
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
+    window_test.py idle-cpu-bare PROGRAM WORKDIR
+                                             the same for bench's bare SDL program
+                                             ("PROGRAM window"), the peer of the figure
 
 Exit status 0 when everything held, 1 on a failure (with one line saying what),
 77 when Xvfb cannot start here or a tool it needs is missing (CTest reports the
@@ -350,9 +353,32 @@ def run(program, workdir):
 
 
 def cpu_seconds(pid):
-    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    ticks = os.sysconf("SC_CLK_TCK")
-    return (int(fields[11]) + int(fields[12])) / ticks
+    """The CPU time of every thread of the process, to the nanosecond (the scheduler's
+    own count: a still window uses too little for the clock ticks of /proc/PID/stat)."""
+    total = 0
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
+def measure_still(process):
+    """Waits until the process stands still (two seconds in a row under a tenth of a
+    core), then measures 10 s and prints the line window_idle.sh reads."""
+    deadline, quiet = time.monotonic() + 60, 0
+    while quiet < 2:
+        before, start = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(1)
+        busy = (cpu_seconds(process.pid) - before) / (time.monotonic() - start) >= 0.1
+        quiet = 0 if busy else quiet + 1
+        if time.monotonic() > deadline:
+            raise Failure("the window did not come to rest within 60 s")
+    start_cpu, start = cpu_seconds(process.pid), time.monotonic()
+    time.sleep(10)
+    used, elapsed = cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
+    print(f"idle CPU over {elapsed:.1f} s: {used:.4f} s of CPU, {100 * used / elapsed:.3f} % of one core")
 
 
 def idle_cpu(program, workdir):
@@ -365,25 +391,36 @@ def idle_cpu(program, workdir):
         try:
             find_window()
             # The start page keeps the program busy until the main menu has slid in.
-            deadline, quiet = time.monotonic() + 60, 0
-            while quiet < 2:
-                before, start = cpu_seconds(app.process.pid), time.monotonic()
-                time.sleep(1)
-                busy = (cpu_seconds(app.process.pid) - before) / (time.monotonic() - start) >= 0.1
-                quiet = 0 if busy else quiet + 1
-                if time.monotonic() > deadline:
-                    raise Failure("the window did not come to rest within 60 s")
-            start_cpu, start = cpu_seconds(app.process.pid), time.monotonic()
-            time.sleep(10)
-            used, elapsed = cpu_seconds(app.process.pid) - start_cpu, time.monotonic() - start
-            print(f"idle CPU over {elapsed:.1f} s: {used:.2f} s of CPU, {100 * used / elapsed:.2f} % of one core")
+            measure_still(app.process)
         finally:
             app.stop()
     return 0
 
 
+def idle_cpu_bare(program, workdir):
+    """The bare SDL program's still window, measured as idle_cpu measures the program's."""
+    skip_without_tools(["Xvfb", "xdotool"])
+    with Xvfb():
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        bare = subprocess.Popen([program, "window", "120"], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 60
+            while not tool("xdotool", "search", "--onlyvisible", "--name", "^bare_sdl$", check=False):
+                if time.monotonic() > deadline:
+                    raise Failure("the bare program showed no window within 60 s")
+                time.sleep(0.1)
+            measure_still(bare)
+        finally:
+            bare.terminate()
+            bare.wait(5)
+    return 0
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("run", "idle-cpu"):
+    modes = {"run": run, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare}
+    if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(sys.argv[2])
@@ -392,7 +429,7 @@ def main():
         shutil.rmtree(workdir)
     workdir.mkdir(parents=True)
     try:
-        return run(program, workdir) if sys.argv[1] == "run" else idle_cpu(program, workdir)
+        return modes[sys.argv[1]](program, workdir)
     except (Failure, subprocess.TimeoutExpired) as e:
         print(f"FAILED: {e}")
         return 1

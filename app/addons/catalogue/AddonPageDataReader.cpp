@@ -82,17 +82,27 @@ Engine::SpritePtr ReadPicture(const json& value, LoadContext& context) {
 // only: what shows it loads the pixels while it does (ImageController), so a
 // catalogue of many records holds no picture's pixels. A sprite of a texture's part
 // ({"texture": ...}) is read whole.
+Engine::SpritePtr PlaceholderFor(const std::string& path, LoadContext& context) {
+    auto* catalogue = dynamic_cast<Addons::CatalogueLoadContext*>(&context);
+    return catalogue ? catalogue->PlaceholderFor(path) : nullptr;
+}
+
 Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
-    // A served picture that did not come whole has a placeholder in its place.
-    if (auto* catalogue = dynamic_cast<Addons::CatalogueLoadContext*>(&context)) {
-        const json* path = value.is_object() && value.contains("texture") ? &value["texture"] : &value;
-        if (path->is_string()) {
-            if (auto placeholder = catalogue->PlaceholderFor(path->get<std::string>())) return placeholder;
+    if (!value.is_string()) {
+        // A served picture that did not come whole has a placeholder in its place.
+        if (value.is_object() && value.contains("texture") && value["texture"].is_string()) {
+            if (auto placeholder = PlaceholderFor(value["texture"].get<std::string>(), context)) return placeholder;
         }
+        return ReadPicture(value, context);
     }
-    if (!value.is_string()) return ReadPicture(value, context);
-    const std::string path = value.get<std::string>();
+    return AddonPageDataReader::ReadPicturePath(value.get<std::string>(), context);
+}
+
+}  // namespace
+
+Engine::SpritePtr AddonPageDataReader::ReadPicturePath(const std::string& path, LoadContext& context) {
     if (path.empty()) context.Fail("the path of a picture");
+    if (auto placeholder = PlaceholderFor(path, context)) return placeholder;
     auto asset = context.GetOrLoadAsset("picture-size:" + path, [&]() -> std::shared_ptr<void> {
         std::string problem;
         try {
@@ -106,6 +116,8 @@ Engine::SpritePtr ReadPictureSize(const json& value, LoadContext& context) {
     return std::static_pointer_cast<Engine::Sprite>(asset);
 }
 
+namespace {
+
 std::string ReadString(const json& value, const char* field, LoadContext& context) {
     LoadContext::PathScope scope(context, field);
     std::string text;
@@ -114,6 +126,10 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
 }
 
 }  // namespace
+
+// The size is display text, shown as it stands: any text but one with a NUL
+// character, which no screen can show and which would cut the text short in C APIs.
+bool AddonPageDataReader::IsShownSize(std::string_view size) { return size.find('\0') == std::string_view::npos; }
 
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
     if (!record.is_object()) context.Fail("a record {\"AddonName\": [...], \"ModMainImage\": ..., ...}");
@@ -162,7 +178,7 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     }
     // The size is display text, shown as written ("12.5", "12.5 MB", "<1"): never parsed.
     data->FileSize = ReadString(Required(record, "FileSize", "a string", context), "FileSize", context);
-    if (data->FileSize.find('\0') != std::string::npos) {
+    if (!IsShownSize(data->FileSize)) {
         LoadContext::PathScope scope(context, "FileSize");
         context.Fail("a text without NUL characters");
     }

@@ -22,6 +22,9 @@
 // SupportedVersions may be missing or null (no supported-versions button), and so may
 // the address of a packaged record.
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "app/addons/catalogue/AddonPageData.h"
@@ -34,6 +37,12 @@ public:
     AddonPageDataReader() = delete;
 
     static AddonPageDataPtr Read(const nlohmann::json& record, Engine::LoadContext& context);
+
+    // A picture given by its asset path, read for its size only (what shows it loads
+    // the pixels); refuses an empty path or a picture that cannot be read.
+    static Engine::SpritePtr ReadPicturePath(const std::string& path, Engine::LoadContext& context);
+    // Whether a FileSize text can be shown as it stands (any text without a NUL).
+    static bool IsShownSize(std::string_view size);
 };
 
 }  // namespace Addons

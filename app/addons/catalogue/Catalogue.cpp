@@ -10,6 +10,7 @@
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/AddonPageDataReader.h"
 #include "app/addons/catalogue/CatalogueException.h"
+#include "app/addons/catalogue/CatalogueFileReader.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
 #include "engine/core/Log.h"
@@ -130,9 +131,19 @@ public:
     explicit RecordReader(Engine::LoadContext& context) : _context(context), _prefix(context.CurrentPath()) {}
 
     void Read(std::size_t index, const nlohmann::json& value) {
-        Engine::LoadContext::PathScope addons(_context, "addons");
-        Engine::LoadContext::PathScope entry(_context, std::to_string(index));
-        records.push_back(AddonPageDataReader::Read(value, _context));
+        AddonPageDataPtr record;
+        {
+            Engine::LoadContext::PathScope addons(_context, "addons");
+            Engine::LoadContext::PathScope entry(_context, std::to_string(index));
+            record = AddonPageDataReader::Read(value, _context);
+        }
+        Add(index, std::move(record));
+    }
+
+    // A record read already: only the words about it.
+    void Add(std::size_t index, AddonPageDataPtr read) {
+        // The record's path is written out only for a warning.
+        records.push_back(std::move(read));
         const std::size_t at = records.size() - 1;
         const AddonPageData& record = *records.back();
         bool hasEnglishName = false;
@@ -140,7 +151,7 @@ public:
             hasEnglishName |= name.Language == Localization::LanguageCode::English;
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
-        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", _context.CurrentPath());
+        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", PathOf(index));
         // The names are looked up in the records themselves, which the list keeps.
         for (const auto& name : record.AddonName) {
             const std::size_t first = _names.Note(NameHash(name), at, [&](std::size_t other) {
@@ -149,16 +160,16 @@ public:
                 return false;
             });
             if (first != at)
-                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", _context.CurrentPath(),
-                                     name.Item, PathOf(first));
+                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
+                                     PathOf(first));
         }
         const std::string_view stored = StoredName(record);
         const std::size_t first = _storedFiles.Note(std::hash<std::string_view>()(stored), at, [&](std::size_t other) {
             return StoredName(*records[other]) == stored;
         });
         if (first != at)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first),
-                                 _context.CurrentPath(), stored);
+            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
+                                 stored);
     }
 
     std::vector<AddonPageDataPtr> records;
@@ -186,13 +197,29 @@ std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, 
 
 std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& file, const std::string& displayName,
                                                   const std::filesystem::path& assetsFolder) {
+    CatalogueLoadContext context(displayName, assetsFolder);
+    // The fast path reads any length of list in little memory; what it leaves, the
+    // general reader below reads whole, and says what is wrong with it.
+    if (auto contents = ReadCatalogueFile(file, context)) {
+        bool topHolds = true;
+        try {
+            CheckTop(contents->top, context);
+        } catch (const CatalogueException&) {
+            topHolds = false;
+        }
+        if (topHolds) {
+            RecordReader reader(context);
+            reader.records.reserve(contents->records.size());
+            for (std::size_t i = 0; i < contents->records.size(); ++i) reader.Add(i, std::move(contents->records[i]));
+            return std::move(reader.records);
+        }
+    }
     std::string text;
     try {
         text = Engine::ReadRegularFile(file, Engine::FileCaps::Catalogue);
     } catch (const Engine::Exception& e) {
         throw CatalogueException(displayName + ": cannot read the file " + e.what());
     }
-    CatalogueLoadContext context(displayName, assetsFolder);
     RecordReader reader(context);
     nlohmann::json top;
     try {

@@ -103,6 +103,10 @@ TEST_P(Retries, TransientFailuresAreTriedAgainAndOnlyTheLastOneIsTold) {
     EXPECT_FALSE(fs::exists(Engine::WebRequest::TemporaryPathFor(Final())));
     if (*result == LoadResult::Success) {
         EXPECT_EQ(ReadFile(Final()), Whole);
+        // The digest is worked out only when the catalogue gives one to check it with.
+        const AddonManifest::Entry* entry = AddonManifest::ForFolder(DataFolder())->Find("castle.mcaddon");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Sha256, c.sha256);
     }
 }
 
@@ -116,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                   LoadResult::Success,
                   2,
                   nullptr},
+        RetryCase{"CheckedAgainstTheCatalogue", {.body = Whole}, DigestOf(Whole), 0, LoadResult::Success, 1, nullptr},
         RetryCase{"ServerErrorEveryTime", {.status = 503}, {}, 0, LoadResult::UnknownError, 4, UnknownError},
         RetryCase{"NotFoundIsNotRetried", {.status = 404}, {}, 0, LoadResult::UnknownError, 1, UnknownError},
         RetryCase{"CutThenResumed",

@@ -122,23 +122,33 @@ private:
     std::string _old;
 };
 
-TEST_F(AudioTest, WithoutASoundDeviceTheProgramRunsOnSilentlyWithOneWarning) {
+TEST_F(AudioTest, WithoutASoundDeviceTheFirstSoundWarnsOnceAndTheProgramRunsOnSilently) {
     ScopedAudioDriver driver("no-such-driver");
     auto backend = MixerAudioBackend::Open();
-    EXPECT_EQ(backend, nullptr);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(MixerAudioBackend::Open(), nullptr);  // one sound device
+    AudioListener::SetBackend(backend.get());
+    EXPECT_EQ(host.log().Count(LogLevel::Warning), 0u);  // nothing opens before a sound plays
+    auto clip = AudioClip::Load(kClick.string());
+    AudioListener::PlayOneShot(*clip);
+    AudioListener::PlayOneShot(*clip);  // nothing to play it on, and nothing breaks
     EXPECT_EQ(host.log().Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(host.log().Contains(LogLevel::Warning, "runs on silently"));
-    auto clip = AudioClip::Load(kClick.string());
+    EXPECT_FALSE(MixerAudioBackend::IsOpen());
     EXPECT_EQ(clip->chunk(), nullptr);
-    AudioListener::PlayOneShot(*clip);  // nothing to play it on, and nothing breaks
+    EXPECT_THROW(AudioClip::Load((host.dataFolder() / "none.wav").string()), IOException);
 }
 
-TEST_F(AudioTest, TheMixerDecodesClipsAndOverlapsOneShotsBeyondItsFirstVoices) {
+TEST_F(AudioTest, TheDeviceOpensForTheFirstSoundAndClosesWhenQuiet) {
     ScopedAudioDriver driver("dummy");
     auto backend = MixerAudioBackend::Open();
-    ASSERT_NE(backend, nullptr) << "the dummy sound driver should open";
     AudioListener::SetBackend(backend.get());
     auto clip = AudioClip::Load(kClick.string());
+    EXPECT_FALSE(MixerAudioBackend::IsOpen());
+    EXPECT_EQ(clip->chunk(), nullptr);  // decoded when it first plays
+
+    AudioListener::PlayOneShot(*clip);
+    ASSERT_TRUE(MixerAudioBackend::IsOpen()) << "the dummy sound driver should open";
     ASSERT_NE(clip->chunk(), nullptr);
     EXPECT_NEAR(clip->length(), 0.06f, 0.01f);
     const int first = backend->voices();
@@ -146,11 +156,40 @@ TEST_F(AudioTest, TheMixerDecodesClipsAndOverlapsOneShotsBeyondItsFirstVoices) {
     EXPECT_GT(backend->voices(), first);
     EXPECT_GT(Mix_Playing(-1), first);
 
+    // While voices play, or within the quiet time after, the device stays open.
+    backend->CloseWhenQuiet();
+    EXPECT_TRUE(MixerAudioBackend::IsOpen());
+    backend->StopAll();
+    backend->CloseWhenQuiet();
+    EXPECT_TRUE(MixerAudioBackend::IsOpen());
+    backend->CloseWhenQuiet(0);
+    EXPECT_FALSE(MixerAudioBackend::IsOpen());
+
+    // The next sound opens it again, with the voices it had, and the decoded clip plays
+    // without decoding again, while the close may still be under way.
+    Mix_Chunk* const decoded = clip->chunk();
+    AudioListener::PlayOneShot(*clip);
+    EXPECT_TRUE(MixerAudioBackend::IsOpen());
+    EXPECT_EQ(clip->chunk(), decoded);
+    EXPECT_GE(backend->voices(), first + 4);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+
+    // A clip that does not decode warns once and plays as silence.
     const auto junk = host.dataFolder() / "junk.wav";
     std::ofstream(junk) << "not a sound";
-    EXPECT_THROW(AudioClip::Load(junk.string()), IOException);
+    auto bad = AudioClip::Load(junk.string());
+    AudioListener::PlayOneShot(*bad);
+    AudioListener::PlayOneShot(*bad);
+    EXPECT_EQ(host.log().Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(host.log().Contains(LogLevel::Warning, "cannot decode the sound"));
+
+    // A clip freed while the device closes waits for the close.
+    backend->StopAll();
+    backend->CloseWhenQuiet(0);
     clip.reset();
     AudioListener::SetBackend(nullptr);
+    backend.reset();
+    EXPECT_FALSE(MixerAudioBackend::IsOpen());
 }
 
 }  // namespace

@@ -1,0 +1,495 @@
+#include "app/addons/catalogue/CatalogueFileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <simdjson.h>
+
+#include "app/addons/AddonFileName.h"
+#include "app/addons/catalogue/AddonPageDataReader.h"
+#include "app/localization/LanguageCode.h"
+#include "engine/platform/FileDescriptor.h"
+#include "engine/platform/Sha256.h"
+#include "engine/platform/Url.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace Addons {
+namespace {
+
+// Thrown inside the fast path when the general reader is to decide.
+struct Decline {};
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Around the list: the object, its Version and whatever else the file holds there.
+constexpr std::size_t kMostOutsideBytes = 64 * 1024;
+
+enum Field : unsigned {
+    kAddonName,
+    kModMainImage,
+    kLocalizedDescriptions,
+    kImages,
+    kSupportedVersions,
+    kRewardAdType,
+    kModFileName,
+    kFileSize,
+    kIsLoadFromServer,
+    kServerPathToMod,
+    kSha256,
+    kFieldCount
+};
+
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"AddonName",
+                                                                   "ModMainImage",
+                                                                   "LocalizedDescriptions",
+                                                                   "Images",
+                                                                   "SupportedVersions",
+                                                                   "RewardAdType",
+                                                                   "ModFileName",
+                                                                   "FileSize",
+                                                                   "IsLoadFromServer",
+                                                                   "ServerPathToMod",
+                                                                   "Sha256"};
+
+// Names differ in length but for two pairs: one comparison a key.
+int FieldOf(std::string_view key) {
+    auto is = [&](Field field) { return key == kFieldNames[field] ? static_cast<int>(field) : -1; };
+    switch (key.size()) {
+        case 6:
+            return key[0] == 'I' ? is(kImages) : is(kSha256);
+        case 8:
+            return is(kFileSize);
+        case 9:
+            return is(kAddonName);
+        case 11:
+            return is(kModFileName);
+        case 12:
+            return key[0] == 'M' ? is(kModMainImage) : is(kRewardAdType);
+        case 15:
+            return is(kServerPathToMod);
+        case 16:
+            return is(kIsLoadFromServer);
+        case 17:
+            return is(kSupportedVersions);
+        case 21:
+            return is(kLocalizedDescriptions);
+        default:
+            return -1;
+    }
+}
+
+std::string_view String(simdjson::dom::element value) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) throw Decline{};
+    return text;
+}
+
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// A list of {"Language": CODE, "Item": TEXT}, one text a language.
+std::vector<Localization::LocalizedString> Texts(simdjson::dom::element value) {
+    simdjson::dom::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS) throw Decline{};
+    std::vector<Localization::LocalizedString> texts;
+    texts.reserve(list.size());
+    for (const simdjson::dom::element entry : list) {
+        simdjson::dom::object object;
+        if (entry.get_object().get(object) != simdjson::SUCCESS) throw Decline{};
+        bool hasLanguage = false;
+        bool hasItem = false;
+        std::int64_t language = 0;
+        std::string_view item;
+        for (const auto field : object) {
+            if (field.key == "Language" && !hasLanguage) {
+                hasLanguage = true;
+                if (field.value.get_int64().get(language) != simdjson::SUCCESS) throw Decline{};
+                if (language < 0 || language > 1000 || !Localization::IsKnownLanguageCode(static_cast<int>(language)))
+                    throw Decline{};
+            } else if (field.key == "Item" && !hasItem) {
+                hasItem = true;
+                item = String(field.value);
+                if (HasNul(item)) throw Decline{};
+            } else {
+                throw Decline{};
+            }
+        }
+        if (!hasLanguage || !hasItem) throw Decline{};
+        const auto code = static_cast<Localization::LanguageCode>(language);
+        for (const auto& text : texts)
+            if (text.Language == code) throw Decline{};
+        texts.push_back({code, std::string(item)});
+    }
+    return texts;
+}
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// Builds records from their parsed form, by the rules of AddonPageDataReader::Read.
+class RecordBuilder {
+public:
+    explicit RecordBuilder(Engine::LoadContext& context) : _context(context) {}
+
+    AddonPageDataPtr Build(simdjson::dom::element record) {
+        simdjson::dom::object object;
+        if (record.get_object().get(object) != simdjson::SUCCESS) throw Decline{};
+        std::array<simdjson::dom::element, kFieldCount> fields;
+        unsigned present = 0;
+        for (const auto field : object) {
+            const int at = FieldOf(field.key);
+            if (at < 0 || (present & (1u << at)) != 0) throw Decline{};
+            present |= 1u << at;
+            fields[static_cast<unsigned>(at)] = field.value;
+        }
+        auto has = [&](Field field) { return (present & (1u << field)) != 0; };
+        for (const Field required :
+             {kAddonName, kModMainImage, kLocalizedDescriptions, kImages, kRewardAdType, kFileSize, kIsLoadFromServer})
+            if (!has(required)) throw Decline{};
+
+        auto data = std::make_shared<AddonPageData>();
+        data->AddonName = Texts(fields[kAddonName]);
+        if (data->AddonName.empty()) throw Decline{};
+        data->ModMainImage = Picture(String(fields[kModMainImage]));
+        data->LocalizedDescriptions = Texts(fields[kLocalizedDescriptions]);
+        simdjson::dom::array images;
+        if (fields[kImages].get_array().get(images) != simdjson::SUCCESS || images.size() == 0) throw Decline{};
+        data->Images.reserve(images.size());
+        for (const simdjson::dom::element image : images) data->Images.push_back(Picture(String(image)));
+        if (has(kSupportedVersions) && !fields[kSupportedVersions].is_null()) {
+            const std::string_view versions = String(fields[kSupportedVersions]);
+            if (HasNul(versions)) throw Decline{};
+            data->SupportedVersions = versions;
+        }
+        std::int64_t reward = 0;
+        if (fields[kRewardAdType].get_int64().get(reward) != simdjson::SUCCESS || (reward != 0 && reward != 1))
+            throw Decline{};
+        data->RewardAdType = static_cast<RewardAdType>(reward);
+        data->FileSize = String(fields[kFileSize]);
+        if (!AddonPageDataReader::IsShownSize(data->FileSize)) throw Decline{};
+        if (fields[kIsLoadFromServer].get_bool().get(data->IsLoadFromServer) != simdjson::SUCCESS) throw Decline{};
+        const bool server = data->IsLoadFromServer;
+        if (has(kModFileName)) {
+            data->ModFileName = String(fields[kModFileName]);
+        } else if (!server) {
+            throw Decline{};
+        }
+        if ((!data->ModFileName.empty() || !server) && !AddonFileName::IsSafe(data->ModFileName)) throw Decline{};
+        if (has(kServerPathToMod)) {
+            data->ServerPathToMod = String(fields[kServerPathToMod]);
+        } else if (server) {
+            throw Decline{};
+        }
+        if (server && (!Engine::Url::IsWebAddress(data->ServerPathToMod) ||
+                       !AddonFileName::IsSafe(AddonFileName::LastPathSegmentIn(data->ServerPathToMod))))
+            throw Decline{};
+        if (has(kSha256)) {
+            data->Sha256 = String(fields[kSha256]);
+            if (!Engine::Sha256::IsHexDigest(data->Sha256)) throw Decline{};
+        }
+        return data;
+    }
+
+private:
+    // Pictures repeat from record to record: each path is read once.
+    Engine::SpritePtr Picture(std::string_view path) {
+        if (path.empty()) throw Decline{};
+        if (auto it = _pictures.find(path); it != _pictures.end()) return it->second;
+        Engine::SpritePtr sprite = AddonPageDataReader::ReadPicturePath(std::string(path), _context);
+        _pictures.emplace(std::string(path), sprite);
+        return sprite;
+    }
+
+    Engine::LoadContext& _context;
+    std::unordered_map<std::string, Engine::SpritePtr, TextHash, std::equal_to<>> _pictures;
+};
+
+// The bytes of 64 of the text that are quotes, backslashes, opening and closing
+// brackets, as bits (bit i for byte i).
+struct ByteClasses {
+    std::uint64_t quote = 0;
+    std::uint64_t backslash = 0;
+    std::uint64_t open = 0;
+    std::uint64_t close = 0;
+};
+
+ByteClasses Classify(const char* bytes) {
+    ByteClasses classes;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // '{' and '[' differ in one bit, as do '}' and ']'.
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (unsigned part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const __m128i folded = _mm_or_si128(v, caseBit);
+        auto bits = [&](__m128i equal) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * part);
+        };
+        classes.quote |= bits(_mm_cmpeq_epi8(v, quote));
+        classes.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+        classes.open |= bits(_mm_cmpeq_epi8(folded, open));
+        classes.close |= bits(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const char c = bytes[i];
+        if (c == '"') classes.quote |= bit;
+        if (c == '\\') classes.backslash |= bit;
+        if (c == '{' || c == '[') classes.open |= bit;
+        if (c == '}' || c == ']') classes.close |= bit;
+    }
+#endif
+    return classes;
+}
+
+// The bytes that a backslash escapes, given whether the first byte is escaped by a
+// backslash before it: a run of backslashes escapes every second byte after its start.
+std::uint64_t Escaped(std::uint64_t backslash, bool firstEscaped) {
+    const std::uint64_t carry = firstEscaped ? 1 : 0;
+    backslash &= ~carry;
+    const std::uint64_t followsEscape = (backslash << 1) | carry;
+    constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
+    const std::uint64_t oddStarts = backslash & ~kEvenBits & ~followsEscape;
+    const std::uint64_t evenStarts = oddStarts + backslash;
+    return (kEvenBits ^ (evenStarts << 1)) & followsEscape;
+}
+
+// Each bit set where an odd number of bits are set up to it: inside a string, once
+// the quotes are the unescaped ones.
+std::uint64_t PrefixXor(std::uint64_t bits) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Walks the file's bytes a block at a time: finds each element of the top object's
+// "addons" list by its brackets (outside strings), checks the commas between them,
+// parses each with simdjson and builds its record, and keeps the text around the
+// list, with the list left empty, for the general JSON reader.
+class FileScanner {
+public:
+    explicit FileScanner(Engine::LoadContext& context) : _builder(context) {}
+
+    CatalogueFileContents Read(int fd) {
+        // Room for simdjson's padding and for 64 bytes read at once past any byte.
+        const std::size_t capacity =
+            kBlockBytes + kMostRecordBytes + std::max<std::size_t>(simdjson::SIMDJSON_PADDING, 64);
+        std::unique_ptr<char[]> buffer(new char[capacity]);
+        char* const data = buffer.get();
+        std::size_t size = 0;
+        std::size_t scan = 0;
+        for (;;) {
+            // What was scanned goes, but for the start of an unfinished record.
+            const std::size_t drop = _elementStart != kNone ? _elementStart : scan;
+            std::memmove(data, data + drop, size - drop);
+            size -= drop;
+            scan -= drop;
+            if (_elementStart != kNone) _elementStart -= drop;
+            if (size > kMostRecordBytes) throw Decline{};
+            ssize_t got = 0;
+            do {
+                got = ::read(fd, data + size, kBlockBytes);
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) throw Decline{};
+            if (got == 0) break;
+            size += static_cast<std::size_t>(got);
+            scan = Scan(data, scan, size);
+        }
+        if (_depth != 0 || !_sawTop || _inString || _inList || _elementStart != kNone) throw Decline{};
+        CatalogueFileContents contents;
+        contents.top = Engine::SceneLoader::ParseJsonText(_outside, "catalogue");
+        contents.records = std::move(_records);
+        return contents;
+    }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    enum class Expect { ElementOrEnd, CommaOrEnd, Element };
+
+    // Scans data[at, size) and returns where the next scan starts.
+    std::size_t Scan(const char* data, std::size_t at, std::size_t size) {
+        while (at < size) {
+            if (_inList && _depth > 2) {
+                const std::size_t end = WalkRecord(data, at, size);
+                if (end == kNone) return size;
+                Record(data + _elementStart, end - _elementStart);
+                _elementStart = kNone;
+                at = end;
+                continue;
+            }
+            if (_inString) {
+                // A string around the list, where keys are.
+                std::size_t next = at;
+                while (next < size && data[next] != '"' && data[next] != '\\') ++next;
+                Outside(data + at, next - at);
+                at = next;
+                if (at == size) break;
+                // Keys written with escapes are left to the general reader.
+                if (data[at] == '\\') throw Decline{};
+                _inString = false;
+                Outside(data + at, 1);
+                _afterListKey = _depth == 1 && _key == "addons";
+                ++at;
+                continue;
+            }
+            const char c = data[at];
+            if (_inList) {
+                InList(at, c);
+            } else {
+                OutsideList(c);
+            }
+            ++at;
+        }
+        return at;
+    }
+
+    // Inside a record, 64 bytes at a time: strings by their unescaped quotes, and the
+    // brackets outside them. The index past the record's closing bracket, or kNone
+    // when the record goes on past `size` (the state carries over to the next block).
+    std::size_t WalkRecord(const char* data, std::size_t at, std::size_t size) {
+        while (at < size) {
+            const std::size_t count = std::min<std::size_t>(64, size - at);
+            const std::uint64_t valid = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+            // The buffer's padding makes 64 bytes readable past any byte of it.
+            ByteClasses classes = Classify(data + at);
+            const std::uint64_t backslash = classes.backslash & valid;
+            const std::uint64_t escaped = Escaped(backslash, _recordEscape);
+            const std::uint64_t inString =
+                PrefixXor(classes.quote & valid & ~escaped) ^ (_recordInString ? ~std::uint64_t{0} : 0);
+            const std::uint64_t opens = classes.open & valid & ~inString;
+            std::uint64_t brackets = (classes.open | classes.close) & valid & ~inString;
+            while (brackets != 0) {
+                const unsigned i = static_cast<unsigned>(__builtin_ctzll(brackets));
+                if ((opens >> i) & 1) {
+                    ++_depth;
+                } else if (--_depth == 2) {
+                    _recordEscape = false;
+                    _recordInString = false;
+                    return at + i + 1;
+                }
+                brackets &= brackets - 1;
+            }
+            _recordEscape = ((backslash & ~escaped) >> (count - 1)) & 1;
+            _recordInString = ((inString >> (count - 1)) & 1) != 0;
+            at += count;
+        }
+        return kNone;
+    }
+
+    // Between the records of the list.
+    void InList(std::size_t at, char c) {
+        if (IsSpace(c)) return;
+        if (c == '{' && _expect != Expect::CommaOrEnd) {
+            _elementStart = at;
+            _depth = 3;
+            _expect = Expect::CommaOrEnd;
+        } else if (c == ',' && _expect == Expect::CommaOrEnd) {
+            _expect = Expect::Element;
+        } else if (c == ']' && _expect != Expect::Element) {
+            _inList = false;
+            _depth = 1;
+            Outside(&c, 1);
+        } else {
+            throw Decline{};  // not a record, or a comma too many or too few
+        }
+    }
+
+    void OutsideList(char c) {
+        Outside(&c, 1);
+        if (c == '"') {
+            _inString = true;
+            _key.clear();
+            return;
+        }
+        if (IsSpace(c) || c == ':') return;
+        const bool listOpens = c == '[' && _afterListKey;
+        _afterListKey = false;
+        if (_depth == 0 && _sawTop) return;            // text after the object: the general reader says what it is
+        if (_depth == 0 && c != '{') throw Decline{};  // not an object, or a byte-order mark
+        if (c == '{' || c == '[') {
+            if (_depth == 0) _sawTop = true;
+            ++_depth;
+            if (listOpens) {
+                _inList = true;
+                _expect = Expect::ElementOrEnd;
+            }
+        } else if (c == '}' || c == ']') {
+            --_depth;
+        }
+    }
+
+    // Text around the list, kept for the general reader; a key's text is noted too.
+    void Outside(const char* text, std::size_t length) {
+        // A key is compared with "addons" only: what is longer is kept to one byte more.
+        if (_inString && _depth == 1 && _key.size() < 7)
+            _key.append(text, std::min<std::size_t>(length, 7 - _key.size()));
+        _outside.append(text, length);
+        if (_outside.size() > kMostOutsideBytes) throw Decline{};
+    }
+
+    void Record(const char* text, std::size_t length) {
+        if (length > kMostRecordBytes) throw Decline{};
+        simdjson::dom::element record;
+        // The buffer holds the padding simdjson reads past the record's end.
+        if (_parser.parse(text, length, false).get(record) != simdjson::SUCCESS) throw Decline{};
+        _records.push_back(_builder.Build(record));
+    }
+
+    RecordBuilder _builder;
+    simdjson::dom::parser _parser;
+    std::vector<AddonPageDataPtr> _records;
+    std::string _outside;
+    std::string _key;
+    int _depth = 0;
+    bool _sawTop = false;
+    bool _inString = false;
+    // Inside a record at the end of a block: the next byte is escaped, or in a string.
+    bool _recordEscape = false;
+    bool _recordInString = false;
+    bool _inList = false;
+    bool _afterListKey = false;
+    Expect _expect = Expect::ElementOrEnd;
+    std::size_t _elementStart = kNone;
+};
+
+}  // namespace
+
+std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file,
+                                                       Engine::LoadContext& context) {
+    // Not held up by a FIFO given in place of a file: the general reader refuses it.
+    Engine::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    try {
+        FileScanner scanner(context);
+        return scanner.Read(fd.get());
+    } catch (const Decline&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        // A picture that cannot be read, the text around the list: the general reader says.
+        return std::nullopt;
+    }
+}
+
+}  // namespace Addons
