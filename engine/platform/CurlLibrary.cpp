@@ -69,6 +69,7 @@ AC_CURL_FORWARD(CURLMcode, curl_multi_poll, CURLM_INTERNAL_ERROR,
 AC_CURL_FORWARD(CURLMcode, curl_multi_wakeup, CURLM_INTERNAL_ERROR, (CURLM * multi), (multi))
 AC_CURL_FORWARD(CURLMsg*, curl_multi_info_read, nullptr, (CURLM * multi, int* left), (multi, left))
 AC_CURL_FORWARD(const char*, curl_multi_strerror, TheLibrary().error, (CURLMcode code), (code))
+AC_CURL_FORWARD(time_t, curl_getdate, -1, (const char* text, const time_t* unused), (text, unused))
 AC_CURL_FORWARD(struct curl_slist*, curl_slist_append, nullptr, (struct curl_slist * list, const char* text),
                 (list, text))
 
