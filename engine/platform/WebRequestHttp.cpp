@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -11,9 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/FileBlockWriter.h"
+#include "engine/platform/ResumeRecord.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/Url.h"
 #include "engine/platform/WebRequest.h"
@@ -30,42 +31,6 @@ using WebRequestParts::NotEnoughSpaceText;
 using WebRequestParts::PartFile;
 
 namespace {
-
-// What a partial file's sidecar tells about it.
-struct ResumeRecord {
-    std::string address;
-    std::uint64_t totalSize = 0;  // 0: unknown
-    std::string etag;
-    std::string lastModified;
-    std::uint64_t bytesWritten = 0;
-
-    bool HasValidator() const { return !etag.empty() || !lastModified.empty(); }
-    // The If-Range value: a strong ETag, else the date.
-    std::string IfRange() const { return etag.empty() ? lastModified : etag; }
-};
-
-bool IsStrongEtag(std::string_view etag) { return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"'; }
-
-std::optional<ResumeRecord> ReadResumeRecord(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > std::size_t{64} * 1024) return std::nullopt;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    ResumeRecord record;
-    try {
-        record.address = json.value("address", "");
-        record.totalSize = json.value("totalSize", std::uint64_t{0});
-        record.etag = json.value("etag", "");
-        record.lastModified = json.value("lastModified", "");
-        record.bytesWritten = json.value("bytesWritten", std::uint64_t{0});
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!record.etag.empty() && !IsStrongEtag(record.etag)) record.etag.clear();
-    return record;
-}
 
 // Written atomically, so a reader finds the old record or the new one, never half of
 // one. On the real file system, not the transfer's: the record is the transfer's own
@@ -262,7 +227,13 @@ WebRequest::Completion WebRequest::RunWeb() {
     std::uint64_t knownTotal = 0;
     std::string ifRange;
     if (resumable) {
-        const auto record = ReadResumeRecord(recordPath);
+        const ResumeRecordRead found = ReadResumeRecord(recordPath);
+        if (!found.unreadable.empty()) {
+            // Nothing tells what the part holds: neither is kept.
+            Log::Warning("{}; removed with {}", found.unreadable, partPath.string());
+            RemoveQuietly(partPath);
+        }
+        const auto& record = found.record;
         std::error_code error;
         const std::uintmax_t partLength =
             std::filesystem::is_regular_file(partPath, error) ? std::filesystem::file_size(partPath, error) : 0;
