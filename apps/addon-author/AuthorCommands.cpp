@@ -23,6 +23,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
@@ -120,9 +121,10 @@ int AuthorCommands::Unique(const std::vector<std::string>& names) {
 }
 
 int AuthorCommands::Split(const std::string& text, int count) {
-    if (count < 1 || static_cast<std::size_t>(count) > text.size()) {
+    const std::size_t length = Engine::Utf8::CountCodePoints(text);  // in characters, as the split counts
+    if (count < 1 || static_cast<std::size_t>(count) > length) {
         throw AuthorError(
-            fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", text.size(), count));
+            fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", length, count));
     }
     std::cout << nlohmann::json(Ads::TextSplitterForNativeAd::SplitBy(text, count)).dump(2) << '\n';
     return 0;
