@@ -1,6 +1,7 @@
 #include "AuthorCommands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "app/authoring/LocalizedTextsFromFile.h"
 #include "app/authoring/McaddonCreator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
@@ -267,9 +269,16 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
     if (!version || *version == 0)
         throw AuthorError(file.string() +
                           ": /Version: a served catalogue needs a Version from 1 that grows with every edition");
+    const std::string key = ReadWhole(keyFile, kKeyFileBytes);
+    // As ssh warns of a private key others may read: the signature is only worth as
+    // much as the key is kept.
+    if (struct stat info{}; ::stat(keyFile.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        Engine::Log::Warning("warning: {}: the private key can be read by others (mode {:03o}); chmod 600 {}",
+                             keyFile.string(), info.st_mode & 0777, keyFile.string());
+    }
     std::string signature;
     try {
-        signature = Addons::CatalogueSignature::Sign(bytes, ReadWhole(keyFile, kKeyFileBytes));
+        signature = Addons::CatalogueSignature::Sign(bytes, key);
     } catch (const Engine::ArgumentException& e) {
         throw AuthorError(keyFile.string() + ": " + e.what());
     }

@@ -138,6 +138,17 @@ TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
     const std::string signature((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Addons::CatalogueSignature::Check(bytes, signature, publicKey), std::nullopt);
     EXPECT_FALSE(fs::exists(catalogue.string() + ".sig.part"));
+    EXPECT_EQ(sign.err, "") << "a key of its owner's alone signs without a word";
+
+    // A key that others may read signs, with a warning.
+    for (const fs::perms readable : {fs::perms::group_read, fs::perms::others_read}) {
+        fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | readable);
+        const auto shared = Author({"sign", catalogue.string(), "--key", key.string()});
+        EXPECT_EQ(shared.exitCode, 0) << shared.err;
+        EXPECT_EQ(shared.err,
+                  "addon-author: warning: " + key.string() + ": the private key can be read by others (mode " +
+                      (readable == fs::perms::group_read ? "640" : "604") + "); chmod 600 " + key.string() + "\n");
+    }
 }
 
 TEST(AddonAuthorCliTest, HelpIsThereForTheProgramAndEachCommand) {
