@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -71,10 +72,45 @@ std::pair<Json, Json> ReadTexts(const fs::path& file) {
     }
 }
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM are noted instead of ending the program while it lives; the
+// earlier handling comes back after.
+class StopSignalsNoted {
+public:
+    StopSignalsNoted() {
+        struct sigaction noting {};
+        noting.sa_handler = &OnStopSignal;
+        sigemptyset(&noting.sa_mask);
+        ::sigaction(SIGINT, &noting, &_interrupt);
+        ::sigaction(SIGTERM, &noting, &_terminate);
+    }
+    ~StopSignalsNoted() {
+        ::sigaction(SIGINT, &_interrupt, nullptr);
+        ::sigaction(SIGTERM, &_terminate, nullptr);
+    }
+    StopSignalsNoted(const StopSignalsNoted&) = delete;
+    StopSignalsNoted& operator=(const StopSignalsNoted&) = delete;
+
+private:
+    struct sigaction _interrupt {};
+    struct sigaction _terminate {};
+};
+
 std::optional<fs::path> PackWithProgress(const fs::path& folder) {
+    const StopSignalsNoted noted;
     ProgressLine progress("Packing " + folder.string());
-    auto archive = McaddonCreator::PileUpAddonsInOneAddon(
-        folder, [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    // A stop asked for ends the packing at its next report (a tenth of a second at most),
+    // which removes the archive's temporary and the working folder on its way out.
+    auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder, [&](std::uint64_t done, std::uint64_t total) {
+        if (StopSignal() != 0) {
+            progress.Clear();
+            throw Interrupted();
+        }
+        progress.Update(done, total);
+    });
     progress.Clear();
     return archive;
 }
@@ -96,6 +132,8 @@ fs::path ExistingFolder(const fs::path& folder, const char* role) {
 }
 
 }  // namespace
+
+int StopSignal() { return stopSignal; }
 
 int AuthorCommands::Texts(const fs::path& file) {
     auto [names, descriptions] = ReadTexts(file);
