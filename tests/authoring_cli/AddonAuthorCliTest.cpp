@@ -8,7 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "app/authoring/AuthoringTestFiles.h"
@@ -116,6 +126,87 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
     const fs::path archive = pack.out.substr(0, pack.out.size() - 1);
     EXPECT_EQ(archive.parent_path(), temporary.path());
     EXPECT_EQ(AuthoringTests::ReadZipByHand(archive).at(0).data, "pack");
+}
+
+// The names in a folder that a pack made beside its own files: the archive's
+// temporary (".NAME.mcaddon.PID-....tmp"), the working folder (NAME) and the archive.
+std::vector<std::string> PackLeftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp") || entry.is_directory() || name.ends_with(".mcaddon")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Starts `addon-author pack FOLDER` and gives its process once its archive's temporary
+// is there, which is when it has allocated the whole archive and copies into it.
+pid_t StartPackAndWaitForItsTemporary(const fs::path& folder) {
+    std::string program = ADDON_AUTHOR_PATH, command = "pack", where = folder.string();
+    char* argv[] = {program.data(), command.data(), where.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    EXPECT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 20000; ++i) {
+        for (const auto& name : PackLeftovers(folder))
+            if (name.ends_with(".tmp")) return child;
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ADD_FAILURE() << "the pack ended before its temporary was seen";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ADD_FAILURE() << "no temporary appeared";
+    return child;
+}
+
+int WaitForExit(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// A pack stopped by SIGINT or SIGTERM removes the archive it had allocated in whole
+// and its working folder, and ends by the signal. One killed outright leaves them,
+// and the next pack in the folder removes them.
+TEST(AddonAuthorCliTest, AnInterruptedPackLeavesNothingAndTheNextPackClearsAKilledOnesLeftovers) {
+    Testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "large";
+    fs::create_directories(folder);
+    {
+        // Sparse: the pack reads 1 GiB of zeros without the test writing them, which
+        // takes long enough (a fifth of a second) to be stopped on the way.
+        std::ofstream(folder / "world.mcworld", std::ios::binary);
+        fs::resize_file(folder / "world.mcworld", std::uintmax_t{1024} * 1024 * 1024);
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = StartPackAndWaitForItsTemporary(folder);
+        ASSERT_GT(child, 0);
+        ::kill(child, signal);
+        const int status = WaitForExit(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(PackLeftovers(folder), std::vector<std::string>{});
+    }
+
+    const pid_t killed = StartPackAndWaitForItsTemporary(folder);
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    WaitForExit(killed);
+    const std::vector<std::string> left = PackLeftovers(folder);
+    ASSERT_EQ(left.size(), 2u) << "the killed run's temporary and working folder";
+    const auto pack = Author({"pack", folder.string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    const std::vector<std::string> after = PackLeftovers(folder);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].ends_with(".mcaddon")) << after[0];
+    EXPECT_EQ(folder / after[0], fs::path(pack.out.substr(0, pack.out.size() - 1)));
 }
 
 TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
