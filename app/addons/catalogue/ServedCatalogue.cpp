@@ -1,5 +1,6 @@
 #include "app/addons/catalogue/ServedCatalogue.h"
 
+#include <chrono>
 #include <set>
 
 #include "app/addons/catalogue/Catalogue.h"
@@ -29,11 +30,21 @@ struct State {
     std::string publicKey;
     ServedCatalogue::Limits limits;
     std::uint64_t keptVersion = 0;
+    // Whether DATA/catalogue/current passed its check in this run (ReadKept, or the
+    // fetch that put it there): only then may its tag ask the server for news only.
+    bool currentChecked = false;
 };
 
 State& TheState() {
     static State state;
     return state;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// "60 s", "300 ms".
+std::string DescribeTime(std::chrono::milliseconds time) {
+    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s" : std::to_string(time.count()) + " ms";
 }
 
 // Why the refusal: one warning a fetch, naming the reason.
@@ -140,6 +151,7 @@ void ServedCatalogue::Configure(std::string url, std::string publicKey) {
     }
     TheState().url = std::move(url);
     TheState().publicKey = std::move(publicKey);
+    TheState().currentChecked = false;
 }
 
 ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFolder) {
@@ -192,9 +204,11 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path
             return std::nullopt;
         }
         SetKeptVersion(version);
+        TheState().currentChecked = folder == Folder(dataFolder) / "current";
         Engine::Log::Info("showing the kept catalogue, Version {}", version);
         return records;
     } catch (const std::exception& e) {
+        TheState().currentChecked = false;
         Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
         return std::nullopt;
     }
@@ -208,7 +222,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
 
     std::vector<std::pair<std::string, std::string>> headers;
     std::error_code ignored;
-    if (fs::exists(current / kCatalogueFile, ignored)) {
+    if (state.currentChecked && fs::exists(current / kCatalogueFile, ignored)) {
         // Without a readable tag the catalogue is simply asked for whole.
         try {
             if (std::string etag = Engine::ReadRegularFile(current / kEtagFile, kEtagBytes); !etag.empty())
@@ -218,8 +232,15 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     }
     Engine::HttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
     catalogueGet.Start();
-    auto catalogueDone = [&catalogueGet] { return catalogueGet.IsDone(); };
+    const Clock::time_point catalogueDeadline = Clock::now() + state.limits.transferTime;
+    auto catalogueDone = [&catalogueGet, catalogueDeadline] {
+        return catalogueGet.IsDone() || Clock::now() >= catalogueDeadline;
+    };
     co_await Engine::WaitUntil(catalogueDone);
+    if (!catalogueGet.IsDone()) {
+        Refuse("the catalogue did not come within " + DescribeTime(state.limits.transferTime));
+        co_return std::nullopt;  // the transfer is aborted with its HttpGet
+    }
     const Engine::HttpGet::Response& answer = catalogueGet.response();
     if (!answer.completed) {
         Refuse("the catalogue did not come: " + answer.error);
@@ -236,8 +257,15 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
 
     Engine::HttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
     signatureGet.Start();
-    auto signatureDone = [&signatureGet] { return signatureGet.IsDone(); };
+    const Clock::time_point signatureDeadline = Clock::now() + state.limits.transferTime;
+    auto signatureDone = [&signatureGet, signatureDeadline] {
+        return signatureGet.IsDone() || Clock::now() >= signatureDeadline;
+    };
     co_await Engine::WaitUntil(signatureDone);
+    if (!signatureGet.IsDone()) {
+        Refuse("the signature did not come within " + DescribeTime(state.limits.transferTime));
+        co_return std::nullopt;
+    }
     const Engine::HttpGet::Response& signature = signatureGet.response();
     if (!signature.completed || signature.status != 200) {
         Refuse("no signature: " +
@@ -289,8 +317,14 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     for (const std::string& picture : *pictures) {
         Engine::HttpGet get(base + EncodePath(picture), {}, state.limits.pictureBytes);
         get.Start();
-        auto done = [&get] { return get.IsDone(); };
+        const Clock::time_point deadline = Clock::now() + state.limits.transferTime;
+        auto done = [&get, deadline] { return get.IsDone() || Clock::now() >= deadline; };
         co_await Engine::WaitUntil(done);
+        if (!get.IsDone()) {
+            Refuse("picture \"" + picture + "\" did not come within " + DescribeTime(state.limits.transferTime));
+            fs::remove_all(staging, ignored);
+            co_return std::nullopt;
+        }
         const Engine::HttpGet::Response& r = get.response();
         if (!r.completed || r.status != 200) {
             Refuse("picture \"" + picture +
@@ -333,6 +367,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         co_return std::nullopt;
     }
     SetKeptVersion(*version);
+    TheState().currentChecked = true;
     Engine::Log::Info("fetched the served catalogue, Version {} with {} add-ons", *version, records.size());
     co_return records;
 }

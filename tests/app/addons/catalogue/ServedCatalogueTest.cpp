@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -238,6 +239,20 @@ TEST_F(ServedCatalogueTest, ARefusedCatalogueKeepsTheLastGoodOneAndSaysWhy) {
              Publish(newer);
          },
          "did not come"},
+        {"a catalogue that trickles",
+         [&] {
+             ServedCatalogue::SetLimits({.transferTime = std::chrono::milliseconds(300)});
+             Publish(newer, {.trickleChunk = 1, .tricklePause = std::chrono::milliseconds(20)});
+         },
+         "the catalogue did not come within 300 ms"},
+        {"a picture that trickles",
+         [&] {
+             ServedCatalogue::SetLimits({.transferTime = std::chrono::milliseconds(300)});
+             Publish(newer);
+             server.Serve("/shop/pictures/main.png",
+                          {.body = picture, .trickleChunk = 1, .tricklePause = std::chrono::milliseconds(20)});
+         },
+         "picture \"pictures/main.png\" did not come within 300 ms"},
         {"pictures over the total cap",
          [&] {
              ServedCatalogue::SetLimits({.allPicturesBytes = 16});
@@ -285,6 +300,45 @@ TEST_F(ServedCatalogueTest, AKeptCatalogueAlteredOnDiskOrSignedWithAnotherKeyIsN
     ASSERT_EQ(::mkfifo((Current() / "catalogue.json.sig").c_str(), 0600), 0);
     EXPECT_EQ(ServedCatalogue::ReadKept(host.dataFolder()), std::nullopt);
     EXPECT_EQ(ServedCatalogue::KeptVersion(), 0u);
+}
+
+// A kept copy that fails its check is not news the server can call unchanged: the next
+// fetch asks for the catalogue whole, without its tag, and keeps it again.
+TEST_F(ServedCatalogueTest, AKeptCopyThatFailsItsCheckIsFetchedAgainWhole) {
+    const json catalogue = ServedCatalogueOf(2, {"Alpha"});
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases{
+        {"a kept picture removed", [&] { fs::remove(Current() / "pictures/main.png"); }},
+        {"the key changed",
+         [&] {
+             // The author signs the same bytes with a new key; the server's tag stays.
+             const auto keys = CatalogueSignature::GenerateKeyPair();
+             ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), keys.publicKey);
+             Publish(catalogue, {.etag = "\"e2\""}, CatalogueSignature::Sign(catalogue.dump(), keys.privateKeyPem));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), Keys().publicKey);
+        fs::remove_all(ServedCatalogue::Folder(host.dataFolder()));
+        ServedCatalogue::SetKeptVersion(0);
+        Publish(catalogue, {.etag = "\"e2\""});
+        ASSERT_TRUE(Fetch());
+
+        c.spoil();
+        ServedCatalogue::SetKeptVersion(0);
+        host.log().Clear();
+        EXPECT_EQ(ServedCatalogue::ReadKept(host.dataFolder()), std::nullopt);
+        EXPECT_TRUE(host.log().Contains("the kept catalogue is not used")) << LogText(host.log());
+        const auto records = Fetch();
+        ASSERT_TRUE(records) << LogText(host.log());
+        EXPECT_EQ(records->size(), 1u);
+        ServedCatalogue::SetKeptVersion(0);
+        EXPECT_TRUE(ServedCatalogue::ReadKept(host.dataFolder())) << "kept whole again";
+    }
 }
 
 // The program may end at any point of a fetch: the transfer is aborted, and what was
