@@ -311,7 +311,12 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     }
 
     fs::remove_all(staging, ignored);
-    fs::create_directories(staging);
+    // A read-only or full data folder refuses the catalogue like any other fault.
+    if (fs::create_directories(staging, ignored); ignored || !fs::is_directory(staging, ignored)) {
+        Refuse("it cannot be staged in " + staging.string() + ": " +
+               (ignored ? ignored.message() : std::string("not a folder")));
+        co_return std::nullopt;
+    }
     std::uint64_t allBytes = 0;
     const std::string base = BaseOf(state.url);
     for (const std::string& picture : *pictures) {

@@ -274,6 +274,20 @@ TEST_F(ServedCatalogueTest, ARefusedCatalogueKeepsTheLastGoodOneAndSaysWhy) {
     }
 }
 
+// A data folder where nothing can be stored: the fetch ends as a refusal that says
+// why, and nothing escapes it.
+TEST_F(ServedCatalogueTest, ACatalogueThatCannotBeStagedIsRefusedWithTheReason) {
+    Publish(ServedCatalogueOf(2, {"Alpha"}));
+    // A file where the catalogue's folder would be: nothing can be made beneath it.
+    std::ofstream(ServedCatalogue::Folder(host.dataFolder())) << "not a folder";
+    EXPECT_EQ(Fetch(), std::nullopt);
+    EXPECT_EQ(host.log().Count(Engine::LogLevel::Warning), 1u) << LogText(host.log());
+    EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Warning, "served catalogue refused: it cannot be staged in"))
+        << LogText(host.log());
+    EXPECT_EQ(host.log().Count(Engine::LogLevel::Error), 0u) << LogText(host.log());
+    EXPECT_EQ(ServedCatalogue::KeptVersion(), 0u);
+}
+
 TEST_F(ServedCatalogueTest, AServerThatIsDownLeavesTheBundledCatalogue) {
     ServedCatalogue::Configure(
         "http://127.0.0.1:" + std::to_string(Testing::FaultServer::RefusingPort()) + "/catalogue.json",
