@@ -308,17 +308,17 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
         throw AuthorError(file.string() +
                           ": /Version: a served catalogue needs a Version from 1 that grows with every edition");
     const std::string key = ReadWhole(keyFile, kKeyFileBytes);
-    // As ssh warns of a private key others may read: the signature is only worth as
-    // much as the key is kept.
-    if (struct stat info{}; ::stat(keyFile.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
-        Engine::Log::Warning("warning: {}: the private key can be read by others (mode {:03o}); chmod 600 {}",
-                             keyFile.string(), info.st_mode & 0777, keyFile.string());
-    }
     std::string signature;
     try {
         signature = Addons::CatalogueSignature::Sign(bytes, key);
     } catch (const Engine::ArgumentException& e) {
         throw AuthorError(keyFile.string() + ": " + e.what());
+    }
+    // As ssh warns of a private key others may read: the signature is only worth as
+    // much as the key is kept.
+    if (struct stat info{}; ::stat(keyFile.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        Engine::Log::Warning("warning: {}: the private key can be read by others (mode {:03o}); chmod 600 {}",
+                             keyFile.string(), info.st_mode & 0777, keyFile.string());
     }
     const fs::path target = file.string() + ".sig";
     try {
