@@ -182,7 +182,7 @@ TEST(AddonAuthorCliTest, AnInterruptedPackLeavesNothingAndTheNextPackClearsAKill
     {
         // Sparse: the pack reads 1 GiB of zeros without the test writing them, which
         // takes long enough (a fifth of a second) to be stopped on the way.
-        std::ofstream(folder / "world.mcworld", std::ios::binary);
+        { std::ofstream created(folder / "world.mcworld", std::ios::binary); }
         fs::resize_file(folder / "world.mcworld", std::uintmax_t{1024} * 1024 * 1024);
     }
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "COUNT must be from 1 to the length of the text (2), not 3"},
         ErrorCase{"NUL byte in a texts file",
                   {"texts", "@/texts.txt"},
-                  [](const CastleFolder& f) { WriteFile(f.castle / "texts.txt", std::string("en\n\n\nNa\0me", 11)); },
+                  [](const CastleFolder& f) { WriteFile(f.castle / "texts.txt", std::string("en\n\n\nNa\0me", 10)); },
                   "@/texts.txt: the text holds a NUL byte (line 4)"},
         ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
         ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},

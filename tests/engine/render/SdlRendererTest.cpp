@@ -255,7 +255,8 @@ TEST_F(SdlRendererTest, PicturesAreDecodedWhenFirstAskedForAndABrokenOneOnlyWarn
     EXPECT_EQ(pixels->w, good->width());
     EXPECT_EQ(pixels->h, good->height());
 
-    std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24) + "\x08\x06\0\0\0";
+    std::string png =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x10", 24) + std::string("\x08\x06\0\0\0", 5);
     png += std::string(64, '\x5a');
     const auto file = host.dataFolder() / "broken.png";
     { std::ofstream(file, std::ios::binary) << png; }
