@@ -4,7 +4,7 @@
 // report, no library exception escaping (a JSON type error, std::out_of_range, ...).
 // The JSON reader is checked against nlohmann's own parser on the same bytes: the
 // same document with the same kinds of numbers, or a refusal where nlohmann refuses
-// (and, beyond it, of a key given twice only).
+// (and, beyond it, of a key given twice and of a NUL byte only).
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +54,8 @@ void CheckAgainstNlohmann(const std::string& text) {
     } catch (const nlohmann::json::exception&) {
         accepted = false;
     }
+    // nlohmann ends the text at a NUL byte; JSON has no place for one.
+    if (text.find('\0') != std::string::npos) accepted = false;
     try {
         const nlohmann::json read = Engine::SceneLoader::ParseJsonText(text, "f.json");
         if (!accepted || !SameDocument(read, expected)) std::abort();

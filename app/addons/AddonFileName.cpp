@@ -1,6 +1,19 @@
 #include "app/addons/AddonFileName.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/platform/Url.h"
+
+namespace {
+
+// Characters that draw nothing of their own or turn the text around them, so that a
+// name shows as another one ("castle\u202Eelif.mcaddon"): the bidirectional controls
+// and marks, and the zero-width characters.
+bool IsInvisibleOrReordering(char32_t code) {
+    return code == 0x061C || (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2060 && code <= 0x2064) || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
+
+}  // namespace
 
 std::string AddonFileName::LastPathSegment(std::string_view address) { return std::string(LastPathSegmentIn(address)); }
 
@@ -19,5 +32,12 @@ std::string_view AddonFileName::LastPathSegmentIn(std::string_view address) {
 
 bool AddonFileName::IsSafe(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+    // A name that ends in a space or a dot is stored under another one on some systems,
+    // and its end cannot be seen.
+    if (name.back() == ' ' || name.back() == '.') return false;
+    for (std::size_t i = 0; i < name.size();) {
+        if (IsInvisibleOrReordering(Engine::Utf8::Decode(name, i))) return false;
+    }
+    return true;
 }

@@ -19,6 +19,9 @@ public:
     static std::string_view LastPathSegmentIn(std::string_view address);
 
     // Not empty, not "." or "..", and no '/', '\' or NUL: a name that stays inside the
-    // folder it is joined to.
+    // folder it is joined to. Nor a name that reads as another one: no bidirectional
+    // control or mark (U+202A to U+202E, U+2066 to U+2069, U+200E, U+200F, U+061C), no
+    // zero-width character (U+200B to U+200D, U+2060 to U+2064, U+FEFF), and no space or
+    // dot at its end.
     static bool IsSafe(std::string_view name);
 };

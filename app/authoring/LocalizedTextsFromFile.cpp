@@ -126,7 +126,8 @@ std::size_t LineOf(std::string_view text, std::size_t offset) {
 
 // Checks that the whole content is well-formed UTF-8 (no overlong forms, surrogates or
 // values above U+10FFFF), so every later step may decode without checks and the texts
-// can be written into JSON. Runs of ASCII are skipped eight bytes at a time.
+// can be written into JSON, and that it holds no NUL byte, which the catalogue's reader
+// refuses in every text. Runs of ASCII without NUL are skipped eight bytes at a time.
 void ValidateUtf8(std::string_view text) {
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -135,12 +136,17 @@ void ValidateUtf8(std::string_view text) {
         if (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
+            const bool hasZeroByte = ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+            if ((word & 0x8080808080808080ull) == 0 && !hasZeroByte) {
                 i += 8;
                 continue;
             }
         }
         const unsigned char lead = data[i];
+        if (lead == 0) {
+            throw Engine::FormatException("the text holds a NUL byte (line " + std::to_string(LineOf(text, i)) +
+                                          "), which no text of a catalogue may have");
+        }
         if (lead < 0x80) {
             ++i;
             continue;

@@ -6,11 +6,13 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/authoring/FileTools.h"
 #include "app/authoring/StoredZipWriter.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace Assets::Scripts::EditorScripts {
 
@@ -42,9 +44,44 @@ std::string RandomFileName() {
     return name;
 }
 
+// Whether `name` is one RandomFileName makes.
+bool IsRandomFileName(std::string_view name) {
+    if (name.size() != 12 || name[8] != '.') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i != 8 && !((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
+    }
+    return true;
+}
+
+// A run killed while it packed (SIGKILL, a power cut) leaves its archive's temporary,
+// as large as the whole archive, and its empty working folder. Those of runs that have
+// ended are removed; a run still packing keeps its own.
+void RemoveLeftoversOfEndedRuns(const fs::path& path) {
+    constexpr std::string_view archiveSuffix = ".mcaddon.";
+    std::error_code error;
+    std::vector<fs::path> temporaries;
+    for (const auto& entry : fs::directory_iterator(path, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 1 + 12 + archiveSuffix.size() && name.front() == '.' && name.ends_with(".tmp") &&
+            IsRandomFileName(std::string_view(name).substr(1, 12)) &&
+            std::string_view(name).substr(13, archiveSuffix.size()) == archiveSuffix) {
+            temporaries.push_back(entry.path());
+        }
+    }
+    for (const fs::path& temporary : temporaries) {
+        const std::string base = temporary.filename().string().substr(1, 12);
+        Engine::AtomicFile::RemoveStaleTemporaries(path / (base + ".mcaddon"));
+        if (fs::exists(fs::symlink_status(temporary, error))) continue;  // its run is packing still
+        Engine::Log::Info("removed {}, left by a pack that was stopped", temporary.string());
+        if (const fs::path workingFolder = path / base; fs::is_directory(fs::symlink_status(workingFolder, error)))
+            fs::remove(workingFolder, error);  // only when empty, as the run left it
+    }
+}
+
 }  // namespace
 
 std::optional<fs::path> McaddonCreator::PileUpAddonsInOneAddon(const fs::path& path, const Progress& onProgress) {
+    RemoveLeftoversOfEndedRuns(path);
     const std::vector<fs::path> files = GetAddonsPathes(path);
     if (files.empty()) {
         Engine::Log::Error("None addon is exist in folder {}", path.string());

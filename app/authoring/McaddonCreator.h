@@ -13,6 +13,8 @@
 // their own names, which are the names their copies in the working folder would have,
 // so no byte is written twice. A failure on the way removes the working folder and
 // leaves no archive; the original files are only read, apart from the rename above.
+// The temporaries and working folders that earlier runs killed while packing left in
+// the folder are removed first (those of a run still packing are kept).
 
 #include <cstdint>
 #include <filesystem>

@@ -19,6 +19,7 @@
 
 #include "app/authoring/ZipRecords.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileDescriptor.h"
 
@@ -163,6 +164,11 @@ void StoredZipWriter::Write(const fs::path& archive, std::span<const Entry> entr
         const Entry& entry = entries[i];
         if (entry.name.size() > 0xFFFF)
             throw Engine::IOException(entry.file.string() + ": the name is too long for an archive");
+        // The format's UTF-8 flag holds for valid UTF-8 only (readers refuse the whole
+        // archive otherwise), and a name in another encoding would reach the game as
+        // another name: such a file is renamed by its author.
+        if (!Engine::Utf8::IsValid(entry.name))
+            throw Engine::IOException(entry.file.string() + ": the file name is not valid UTF-8; rename the file");
         struct stat info {};
         if (::stat(entry.file.c_str(), &info) != 0) Engine::ThrowForErrno(errno, entry.file.string());
         Layout& layout = layouts[i];

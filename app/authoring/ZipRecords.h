@@ -24,10 +24,12 @@ constexpr std::uint16_t utf8NameFlag = 1u << 11;
 constexpr std::uint16_t versionClassic = 20;
 constexpr std::uint16_t versionZip64 = 45;
 constexpr std::uint16_t madeByUnix = 3u << 8;
+constexpr std::uint16_t unixTimeExtraSize = 9;  // tag, size, flags, modification time
 
 // Little-endian record fields, as the format has them.
 class Record {
 public:
+    Record& U8(std::uint64_t value) { return Put(value, 1); }
     Record& U16(std::uint64_t value) { return Put(value, 2); }
     Record& U32(std::uint64_t value) { return Put(value, 4); }
     Record& U64(std::uint64_t value) { return Put(value, 8); }
@@ -50,6 +52,11 @@ struct Layout {
     const StoredZipWriter::Entry* entry = nullptr;
     std::uint64_t size = 0;
     std::uint16_t dosTime = 0, dosDate = 0;
+    // The modification time in seconds from 1970 (UTC) for the extended-timestamp extra
+    // field (0x5455), which readers prefer to the local DOS time; none when it does not
+    // fit the field's signed 32 bits.
+    bool hasUnixTime = false;
+    std::int32_t unixTime = 0;
     std::uint16_t flags = 0;
     std::uint64_t headerOffset = 0;
     std::uint64_t dataOffset = 0;
@@ -58,10 +65,15 @@ struct Layout {
     bool SizeNeeds64() const { return size >= classicLimit; }
     bool OffsetNeeds64() const { return headerOffset >= classicLimit; }
     std::uint16_t Version() const { return SizeNeeds64() || OffsetNeeds64() ? versionZip64 : versionClassic; }
-    std::size_t LocalHeaderSize() const { return 30 + entry->name.size() + (SizeNeeds64() ? 20 : 0); }
+    std::size_t LocalHeaderSize() const { return 30 + entry->name.size() + LocalExtraSize(); }
+    std::size_t LocalExtraSize() const {
+        return std::size_t{SizeNeeds64() ? 20u : 0u} + std::size_t{hasUnixTime ? unixTimeExtraSize : 0u};
+    }
 };
 
-// The modification time as the format keeps it (from 1980 on, in local time).
+// The modification time as the format keeps it: the DOS date and time in local time,
+// held to the years it has (1980-01-01 00:00:00 to 2107-12-31 23:59:58), and the same
+// time in UTC for the extended-timestamp field where it fits.
 void DosTime(std::time_t modified, Layout& layout);
 Record LocalHeader(const Layout& layout);
 void AppendCentralHeader(Record& record, const Layout& layout);

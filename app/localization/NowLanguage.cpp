@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/host/Host.h"
 
 namespace Language {
@@ -54,7 +56,12 @@ bool NowLanguage::IsPossible(Localization::LanguageCode code) const {
 void NowLanguage::SetLanguage(Localization::LanguageCode value) {
     if (value == _language) return;
     _language = value;
-    Engine::Host::Current().settings().SetInt(LANGKEY, static_cast<int>(value));
+    try {
+        Engine::Host::Current().settings().SetInt(LANGKEY, static_cast<int>(value));
+    } catch (const Engine::Exception& e) {
+        // A read-only or full data folder: the choice holds for this run.
+        Engine::Log::Warning("the language cannot be saved, it holds for this run only: {}", e.what());
+    }
     _onLanguageChange.Raise(value);
 }
 

@@ -1,12 +1,14 @@
 #include "AuthorCommands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -25,6 +27,8 @@
 #include "app/authoring/McaddonCreator.h"
 #include "app/authoring/site/SiteGenerator.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
@@ -78,10 +82,45 @@ std::pair<Json, Json> ReadTexts(const fs::path& file) {
     }
 }
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM are noted instead of ending the program while it lives; the
+// earlier handling comes back after.
+class StopSignalsNoted {
+public:
+    StopSignalsNoted() {
+        struct sigaction noting {};
+        noting.sa_handler = &OnStopSignal;
+        sigemptyset(&noting.sa_mask);
+        ::sigaction(SIGINT, &noting, &_interrupt);
+        ::sigaction(SIGTERM, &noting, &_terminate);
+    }
+    ~StopSignalsNoted() {
+        ::sigaction(SIGINT, &_interrupt, nullptr);
+        ::sigaction(SIGTERM, &_terminate, nullptr);
+    }
+    StopSignalsNoted(const StopSignalsNoted&) = delete;
+    StopSignalsNoted& operator=(const StopSignalsNoted&) = delete;
+
+private:
+    struct sigaction _interrupt {};
+    struct sigaction _terminate {};
+};
+
 std::optional<fs::path> PackWithProgress(const fs::path& folder) {
+    const StopSignalsNoted noted;
     ProgressLine progress("Packing " + folder.string());
-    auto archive = McaddonCreator::PileUpAddonsInOneAddon(
-        folder, [&](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    // A stop asked for ends the packing at its next report (a tenth of a second at most),
+    // which removes the archive's temporary and the working folder on its way out.
+    auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder, [&](std::uint64_t done, std::uint64_t total) {
+        if (StopSignal() != 0) {
+            progress.Clear();
+            throw Interrupted();
+        }
+        progress.Update(done, total);
+    });
     progress.Clear();
     return archive;
 }
@@ -103,6 +142,8 @@ fs::path ExistingFolder(const fs::path& folder, const char* role) {
 }
 
 }  // namespace
+
+int StopSignal() { return stopSignal; }
 
 int AuthorCommands::Texts(const fs::path& file) {
     auto [names, descriptions] = ReadTexts(file);
@@ -130,9 +171,10 @@ int AuthorCommands::Unique(const std::vector<std::string>& names) {
 }
 
 int AuthorCommands::Split(const std::string& text, int count) {
-    if (count < 1 || static_cast<std::size_t>(count) > text.size()) {
+    const std::size_t length = Engine::Utf8::CountCodePoints(text);  // in characters, as the split counts
+    if (count < 1 || static_cast<std::size_t>(count) > length) {
         throw AuthorError(
-            fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", text.size(), count));
+            fmt::format("split: COUNT must be from 1 to the length of the text ({}), not {}", length, count));
     }
     std::cout << nlohmann::json(Ads::TextSplitterForNativeAd::SplitBy(text, count)).dump(2) << '\n';
     return 0;
@@ -300,11 +342,18 @@ int AuthorCommands::Sign(const fs::path& file, const fs::path& keyFile) {
     if (!version || *version == 0)
         throw AuthorError(file.string() +
                           ": /Version: a served catalogue needs a Version from 1 that grows with every edition");
+    const std::string key = ReadWhole(keyFile, kKeyFileBytes);
     std::string signature;
     try {
-        signature = Addons::CatalogueSignature::Sign(bytes, ReadWhole(keyFile, kKeyFileBytes));
+        signature = Addons::CatalogueSignature::Sign(bytes, key);
     } catch (const Engine::ArgumentException& e) {
         throw AuthorError(keyFile.string() + ": " + e.what());
+    }
+    // As ssh warns of a private key others may read: the signature is only worth as
+    // much as the key is kept.
+    if (struct stat info{}; ::stat(keyFile.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        Engine::Log::Warning("warning: {}: the private key can be read by others (mode {:03o}); chmod 600 {}",
+                             keyFile.string(), info.st_mode & 0777, keyFile.string());
     }
     const fs::path target = file.string() + ".sig";
     try {

@@ -18,6 +18,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The signal (SIGINT, SIGTERM) that asked the program to stop while it packed, or 0.
+// The packing stops at its next progress report, raising Interrupted, so that what it
+// was writing is removed before the program ends; main() then ends by that signal.
+int StopSignal();
+
+class Interrupted : public AuthorError {
+public:
+    Interrupted() : AuthorError("interrupted; nothing was left behind") {}
+};
+
 class AuthorCommands {
 public:
     static int Texts(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 // addon-author: the authoring tools on the command line. Every failure is one line on
 // standard error and exit status 1; results go to standard output.
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -152,6 +153,11 @@ int main(int argc, char** argv) {
             return AuthorCommands::Site(siteCatalogue, siteAssets, siteOut, siteFiles, sitePageSize, siteBaseUrl);
     } catch (const std::exception& error) {
         PrintError(error.what());
+        // Stopped by a signal: ended by it too, as the shell that sent it expects.
+        if (const int signal = AddonAuthor::StopSignal(); signal != 0) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
         return 1;
     }
     return 1;

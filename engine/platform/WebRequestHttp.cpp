@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -11,9 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/FileBlockWriter.h"
+#include "engine/platform/ResumeRecord.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/Url.h"
 #include "engine/platform/WebRequest.h"
@@ -31,31 +32,6 @@ using WebRequestParts::PartFile;
 
 namespace {
 
-// What a partial file's sidecar tells about it.
-struct ResumeRecord {
-    std::string address;
-    std::uint64_t totalSize = 0;  // 0: unknown
-    std::string etag;             // as the server sent it, a weak one (W/"...") included
-    std::string lastModified;
-    // The date is a strong validator: the response's Date was at least one second after it.
-    bool lastModifiedStrong = false;
-    std::uint64_t bytesWritten = 0;
-
-    bool HasValidator() const { return !IfRange().empty(); }
-    // The If-Range value (RFC 9110 13.1.5): a strong ETag; the date only when no entity
-    // tag at all is held and the date is strong; otherwise none, and the transfer cannot
-    // be continued: a weak validator would let a file changed within the same second, or
-    // one of the same weak tag, be spliced onto the old one's first bytes.
-    std::string IfRange() const;
-};
-
-bool IsStrongEtag(std::string_view etag) { return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"'; }
-
-std::string ResumeRecord::IfRange() const {
-    if (!etag.empty()) return IsStrongEtag(etag) ? etag : std::string();
-    return lastModifiedStrong ? lastModified : std::string();
-}
-
 // Whether a Last-Modified is strong for a response of that Date (RFC 9110 8.8.2.2):
 // both are dates and the Date is at least one second later.
 bool IsStrongDate(const std::string& lastModified, const std::string& date) {
@@ -63,27 +39,6 @@ bool IsStrongDate(const std::string& lastModified, const std::string& date) {
     const time_t modified = curl_getdate(lastModified.c_str(), nullptr);
     const time_t answered = curl_getdate(date.c_str(), nullptr);
     return modified != -1 && answered != -1 && answered - modified >= 1;
-}
-
-std::optional<ResumeRecord> ReadResumeRecord(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > std::size_t{64} * 1024) return std::nullopt;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    ResumeRecord record;
-    try {
-        record.address = json.value("address", "");
-        record.totalSize = json.value("totalSize", std::uint64_t{0});
-        record.etag = json.value("etag", "");
-        record.lastModified = json.value("lastModified", "");
-        record.lastModifiedStrong = json.value("lastModifiedStrong", false);
-        record.bytesWritten = json.value("bytesWritten", std::uint64_t{0});
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    return record;
 }
 
 // Written atomically, so a reader finds the old record or the new one, never half of
@@ -292,7 +247,13 @@ WebRequest::Completion WebRequest::RunWeb() {
     std::string ifRange;
     ResumeRecord sent;
     if (resumable) {
-        const auto record = ReadResumeRecord(recordPath);
+        const ResumeRecordRead found = ReadResumeRecord(recordPath);
+        if (!found.unreadable.empty()) {
+            // Nothing tells what the part holds: neither is kept.
+            Log::Warning("{}; removed with {}", found.unreadable, partPath.string());
+            RemoveQuietly(partPath);
+        }
+        const auto& record = found.record;
         std::error_code error;
         const std::uintmax_t partLength =
             std::filesystem::is_regular_file(partPath, error) ? std::filesystem::file_size(partPath, error) : 0;

@@ -69,11 +69,19 @@ std::shared_ptr<Texture> SdlTextureLoader::Load(const std::string& file) {
     int width = 0;
     int height = 0;
     if (Texture::SizeFromHeader(content, width, height)) {
+        Texture::CheckPixelCount(width, height, file);
         auto texture = std::make_shared<Texture>(width, height, file);
         texture->SetHandle(std::make_shared<SdlPixels>(std::move(content), file));
         return texture;
     }
+    // The other formats' sizes are known once decoded; too large a picture is not kept.
     SDL_Surface* rgba = Decode(content, file);
+    try {
+        Texture::CheckPixelCount(rgba->w, rgba->h, file);
+    } catch (const Exception&) {
+        SDL_FreeSurface(rgba);
+        throw;
+    }
     auto texture = std::make_shared<Texture>(rgba->w, rgba->h, file);
     texture->SetHandle(std::make_shared<SdlPixels>(rgba));
     return texture;

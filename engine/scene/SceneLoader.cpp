@@ -1,8 +1,11 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
@@ -207,6 +210,15 @@ nlohmann::json SceneLoader::ParseJsonText(const std::string& text, const std::st
 
 nlohmann::json SceneLoader::ParseJsonTextStreaming(const std::string& text, const std::string& displayName,
                                                    const std::string& streamedKey, const StreamedElement& element) {
+    // JSON has no place for a raw NUL byte, in a string or out of one; both parsers
+    // would take it for the end of the text and accept whatever stood before it.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        const std::size_t lineStart = text.rfind('\n', nul) == std::string::npos ? 0 : text.rfind('\n', nul) + 1;
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        throw SceneLoadException(
+            fmt::format("{}: parse error at line {}, column {}: a NUL byte, which JSON does not allow", displayName,
+                        line, nul - lineStart + 1));
+    }
     nlohmann::json result;
     if (ReadJsonWithSimdJson(text, displayName, element ? &streamedKey : nullptr, element ? &element : nullptr, result))
         return result;

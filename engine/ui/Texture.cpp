@@ -105,6 +105,12 @@ std::shared_ptr<Texture> Texture::LoadHeaderOnly(const std::string& file) {
     return std::make_shared<Texture>(1, 1, file);
 }
 
+void Texture::CheckPixelCount(int width, int height, const std::string& file) {
+    if (std::int64_t{width} * height <= kMaxPixels) return;
+    throw IOException(file + ": a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than the 4096 x 4096 a picture may have");
+}
+
 bool Texture::SizeFromHeader(const std::string& content, int& width, int& height) {
     std::vector<unsigned char> head(
         content.begin(), content.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(content.size(), 32)));

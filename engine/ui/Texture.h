@@ -13,6 +13,7 @@
 // 1 x 1 placeholder with a warning in the log. The front end installs a loader
 // that decodes the pixels and sets width, height and handle.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ public:
     static std::shared_ptr<Texture> LoadHeaderOnly(const std::string& file);
     // The size a PNG or JPEG file's header gives; false for anything else.
     static bool SizeFromHeader(const std::string& content, int& width, int& height);
+
+    // The most pixels a picture may have (4096 x 4096, 64 MiB decoded): a small file
+    // can name a huge size, and its decoding would take all memory. A loader that
+    // decodes refuses a larger one from its header; the size alone (LoadHeaderOnly,
+    // which keeps no pixels) is read whatever it is, so that a catalogue that names
+    // such a picture is read, and only the picture is left out where it would show.
+    static constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
+    // Throws IOException, naming the file and its size, for a picture larger than that.
+    static void CheckPixelCount(int width, int height, const std::string& file);
 
 private:
     int _width;

@@ -6,7 +6,9 @@
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
+
 #include <sstream>
+#include "engine/platform/RegularFile.h"
 
 namespace StandIns {
 namespace {
@@ -240,11 +242,16 @@ AdsProfile AdsProfile::Parse(const std::string& json, const std::string& source)
 }
 
 AdsProfile AdsProfile::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AdsProfileException(fmt::format("{}: cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    // Read as every input file is: a FIFO or a device given as the profile is refused at
+    // once, not waited on nor read without end.
+    std::string text;
+    try {
+        text = Engine::ReadRegularFile(file, Engine::FileCaps::Settings);
+    } catch (const std::exception& e) {
+        throw AdsProfileException(
+            fmt::format("{}: cannot be read: {}", file.string(), Engine::ReasonOfReadError(e, file)));
+    }
+    return Parse(text, file.string());
 }
 
 const AdsProfile& AdsProfile::Current() {

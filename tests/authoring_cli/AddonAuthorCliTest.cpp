@@ -8,7 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "app/addons/catalogue/CatalogueSignature.h"
 #include "app/authoring/AuthoringTestFiles.h"
@@ -133,6 +143,87 @@ TEST(AddonAuthorCliTest, SmallCommandsPrintTheirResults) {
     EXPECT_EQ(AuthoringTests::ReadZipByHand(archive).at(0).data, "pack");
 }
 
+// The names in a folder that a pack made beside its own files: the archive's
+// temporary (".NAME.mcaddon.PID-....tmp"), the working folder (NAME) and the archive.
+std::vector<std::string> PackLeftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp") || entry.is_directory() || name.ends_with(".mcaddon")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Starts `addon-author pack FOLDER` and gives its process once its archive's temporary
+// is there, which is when it has allocated the whole archive and copies into it.
+pid_t StartPackAndWaitForItsTemporary(const fs::path& folder) {
+    std::string program = ADDON_AUTHOR_PATH, command = "pack", where = folder.string();
+    char* argv[] = {program.data(), command.data(), where.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    EXPECT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 20000; ++i) {
+        for (const auto& name : PackLeftovers(folder))
+            if (name.ends_with(".tmp")) return child;
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ADD_FAILURE() << "the pack ended before its temporary was seen";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ADD_FAILURE() << "no temporary appeared";
+    return child;
+}
+
+int WaitForExit(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// A pack stopped by SIGINT or SIGTERM removes the archive it had allocated in whole
+// and its working folder, and ends by the signal. One killed outright leaves them,
+// and the next pack in the folder removes them.
+TEST(AddonAuthorCliTest, AnInterruptedPackLeavesNothingAndTheNextPackClearsAKilledOnesLeftovers) {
+    Testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "large";
+    fs::create_directories(folder);
+    {
+        // Sparse: the pack reads 1 GiB of zeros without the test writing them, which
+        // takes long enough (a fifth of a second) to be stopped on the way.
+        { std::ofstream created(folder / "world.mcworld", std::ios::binary); }
+        fs::resize_file(folder / "world.mcworld", std::uintmax_t{1024} * 1024 * 1024);
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = StartPackAndWaitForItsTemporary(folder);
+        ASSERT_GT(child, 0);
+        ::kill(child, signal);
+        const int status = WaitForExit(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(PackLeftovers(folder), std::vector<std::string>{});
+    }
+
+    const pid_t killed = StartPackAndWaitForItsTemporary(folder);
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    WaitForExit(killed);
+    const std::vector<std::string> left = PackLeftovers(folder);
+    ASSERT_EQ(left.size(), 2u) << "the killed run's temporary and working folder";
+    const auto pack = Author({"pack", folder.string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    const std::vector<std::string> after = PackLeftovers(folder);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].ends_with(".mcaddon")) << after[0];
+    EXPECT_EQ(folder / after[0], fs::path(pack.out.substr(0, pack.out.size() - 1)));
+}
+
 TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
     Testing::TemporaryFolder temporary;
     const fs::path key = temporary.path() / "catalogue.key";
@@ -153,6 +244,17 @@ TEST(AddonAuthorCliTest, KeygenAndSignMakeASignatureThatTheProgramChecks) {
     const std::string signature((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Addons::CatalogueSignature::Check(bytes, signature, publicKey), std::nullopt);
     EXPECT_FALSE(fs::exists(catalogue.string() + ".sig.part"));
+    EXPECT_EQ(sign.err, "") << "a key of its owner's alone signs without a word";
+
+    // A key that others may read signs, with a warning.
+    for (const fs::perms readable : {fs::perms::group_read, fs::perms::others_read}) {
+        fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | readable);
+        const auto shared = Author({"sign", catalogue.string(), "--key", key.string()});
+        EXPECT_EQ(shared.exitCode, 0) << shared.err;
+        EXPECT_EQ(shared.err,
+                  "addon-author: warning: " + key.string() + ": the private key can be read by others (mode " +
+                      (readable == fs::perms::group_read ? "640" : "604") + "); chmod 600 " + key.string() + "\n");
+    }
 }
 
 TEST(AddonAuthorCliTest, SiteWritesTheWebCatalogueOfTheBundledCatalogue) {
@@ -252,6 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "cover.png: the file name is not an integer"},
         ErrorCase{"split into more pieces than letters", {"split", "Hi.", "4"}, {}, "COUNT must be from 1 to"},
         ErrorCase{"split into no pieces", {"split", "Hi.", "0"}, {}, "COUNT must be from 1 to"},
+        ErrorCase{"split into more pieces than characters",
+                  {"split", "Ёж", "3"},
+                  {},
+                  "COUNT must be from 1 to the length of the text (2), not 3"},
+        ErrorCase{"NUL byte in a texts file",
+                  {"texts", "@/texts.txt"},
+                  [](const CastleFolder& f) { WriteFile(f.castle / "texts.txt", std::string("en\n\n\nNa\0me", 10)); },
+                  "@/texts.txt: the text holds a NUL byte (line 4)"},
         ErrorCase{"record without --assets", {"record", "@"}, {}, "--assets is required"},
         ErrorCase{"folder outside the assets", {"record", "#", "--assets", "@"}, {}, "is not inside the assets folder"},
         ErrorCase{"record without texts",

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/authoring/AuthoringTestFiles.h"
 #include "support/TestHost.h"
@@ -75,6 +78,40 @@ TEST_F(CatalogueCliTest, TheTextsCommandRefusesADeviceOrAFolder) {
         EXPECT_EQ(run.exitCode, 1) << file << "\n" << run.err;
         EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
     }
+}
+
+// A data folder the program may not write to (read-only, or another user's): it starts
+// with a warning, the add-on list opens and a fetch is answered with the storage alert.
+// Tests run as root, whom permission bits refuse nothing, so the program runs as nobody.
+TEST_F(CatalogueCliTest, AReadOnlyDataFolderStartsAndAnswersAFetchWithTheStorageAlert) {
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const fs::path script = folder.path() / "fetch.script";
+    std::ofstream(script) << "waitfor page MainMenuPage 10\nwait 1\ntap \"Add-ons\"\nwaitfor page AddonsListPage 3\n"
+                             "wait 1\ntap \"Castle Pack\"\nwaitfor page AddonPage 3\nwait 1\ntap \"Get add-on\"\n"
+                             "waitfor page OpenModPage 3\nwaitfor text \"no access to its storage\" 10\n";
+    std::vector<std::string> command;
+    if (::geteuid() == 0) {
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (!fs::exists(command[0])) GTEST_SKIP() << "no setpriv to run the program as another user";
+        std::vector<std::string> probe = command;
+        probe.insert(probe.end(), {ADDON_CATALOGUE_PATH, "--help"});
+        if (const auto run = AuthoringTests::RunProgram(probe); run.exitCode != 0)
+            GTEST_SKIP() << "the program cannot run as nobody from where it was built: " << run.err;
+    } else {
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    command.insert(command.end(),
+                   {ADDON_CATALOGUE_PATH, "--headless", "--data", data.string(), "--ads-profile",
+                    std::string(AC_SOURCE_DIR) + "/assets/ads/no_ads.json", "--script", script.string()});
+    const auto run = AuthoringTests::RunProgram(command);
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string all = run.out + run.err;
+    EXPECT_NE(all.find("the language cannot be saved, it holds for this run only"), std::string::npos) << all;
+    EXPECT_EQ(all.find("exception"), std::string::npos) << all;
+    EXPECT_EQ(all.find("FAILED"), std::string::npos) << all;
+    EXPECT_TRUE(fs::is_empty(data)) << "nothing was written";
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
     if (!data->ModFileName.empty() || !data->IsLoadFromServer) {
         if (!AddonFileName::IsSafe(data->ModFileName)) {
             LoadContext::PathScope scope(context, "ModFileName");
-            context.Fail("one file name (not empty, not \".\" or \"..\", without \"/\", \"\\\" or NUL)");
+            context.Fail(
+                "one file name (not empty, not \".\" or \"..\", without \"/\", \"\\\", NUL, bidirectional or "
+                "zero-width characters, not ending in a space or a dot)");
         }
     }
     if (auto it = record.find("ServerPathToMod"); it != record.end()) {
@@ -211,7 +213,9 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
         // Schemes are compared without regard to case, as the transfer reads them.
         if (!Engine::Url::IsWebAddress(data->ServerPathToMod)) context.Fail("an http:// or https:// address");
         if (!AddonFileName::IsSafe(AddonFileName::LastPathSegment(data->ServerPathToMod)))
-            context.Fail("an address whose path ends in one file name (such as https://host/castle.mcaddon)");
+            context.Fail(
+                "an address whose path ends in one file name (such as https://host/castle.mcaddon), without "
+                "bidirectional or zero-width characters, not ending in a space or a dot");
     }
 
     if (auto it = record.find("Sha256"); it != record.end()) {

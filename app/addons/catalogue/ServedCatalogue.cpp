@@ -1,5 +1,6 @@
 #include "app/addons/catalogue/ServedCatalogue.h"
 
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -37,11 +38,21 @@ struct State {
     std::uint64_t keptVersion = 0;
     // The pictures of the kept catalogue that are placeholders, to fetch again.
     Placeholders keptPlaceholders;
+    // Whether DATA/catalogue/current passed its check in this run (ReadKept, or the
+    // fetch that put it there): only then may its tag ask the server for news only.
+    bool currentChecked = false;
 };
 
 State& TheState() {
     static State state;
     return state;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// "60 s", "300 ms".
+std::string DescribeTime(std::chrono::milliseconds time) {
+    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s" : std::to_string(time.count()) + " ms";
 }
 
 // Why the refusal: one warning a fetch, naming the reason.
@@ -201,6 +212,7 @@ void ServedCatalogue::Configure(std::string url, std::string publicKey) {
     TheState().url = std::move(url);
     TheState().publicKey = std::move(publicKey);
     TheState().keptPlaceholders.clear();
+    TheState().currentChecked = false;
 }
 
 ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFolder) {
@@ -255,6 +267,7 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path
         }
         SetKeptVersion(version);
         TheState().keptPlaceholders = placeholders;
+        TheState().currentChecked = folder == Folder(dataFolder) / "current";
         Engine::Log::Info("showing the kept catalogue, Version {}", version);
         for (const auto& [picture, why] : placeholders) {
             Engine::Log::Warning("the kept catalogue's picture \"{}\" is a placeholder until it is fetched again: {}",
@@ -262,6 +275,7 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path
         }
         return records;
     } catch (const std::exception& e) {
+        TheState().currentChecked = false;
         Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
         return std::nullopt;
     }
@@ -271,8 +285,10 @@ namespace {
 
 // One picture from the server, checked against its digest: its bytes, or nullopt with
 // a warning that it is shown as a placeholder (a total over the cap is for the caller).
+// A picture that does not come within `time` is one that did not come.
 Engine::Task<std::optional<std::string>> FetchPicture(std::string base, std::string picture,
-                                                      std::map<std::string, std::string> digests, std::uint64_t cap) {
+                                                      std::map<std::string, std::string> digests, std::uint64_t cap,
+                                                      std::chrono::milliseconds time) {
     if (!digests.contains(picture)) {
         Engine::Log::Warning("served catalogue: picture \"{}\" is a placeholder: the catalogue gives no SHA-256 for it",
                              picture);
@@ -280,8 +296,15 @@ Engine::Task<std::optional<std::string>> FetchPicture(std::string base, std::str
     }
     Engine::HttpGet get(base + EncodePath(picture), {}, cap);
     get.Start();
-    auto done = [&get] { return get.IsDone(); };
+    const Clock::time_point deadline = Clock::now() + time;
+    auto done = [&get, deadline] { return get.IsDone() || Clock::now() >= deadline; };
     co_await Engine::WaitUntil(done);
+    if (!get.IsDone()) {
+        Engine::Log::Warning(
+            "served catalogue: picture \"{}\" is a placeholder until the next refresh: it did not come within {}",
+            picture, DescribeTime(time));
+        co_return std::nullopt;
+    }
     const Engine::HttpGet::Response& r = get.response();
     if (!r.completed || r.status != 200) {
         Engine::Log::Warning(
@@ -336,7 +359,8 @@ Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(fs::path curr
     const auto digests = PictureDigests(json);
     std::size_t mended = 0;
     for (const auto& [picture, why] : placeholders) {
-        auto bytes = co_await FetchPicture(BaseOf(state.url), picture, digests, state.limits.pictureBytes);
+        auto bytes = co_await FetchPicture(BaseOf(state.url), picture, digests, state.limits.pictureBytes,
+                                           state.limits.transferTime);
         if (!bytes) continue;
         try {
             WriteStagedFile(Engine::ResolveInside(current, picture), *bytes);
@@ -369,7 +393,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
 
     std::vector<std::pair<std::string, std::string>> headers;
     std::error_code ignored;
-    if (fs::exists(current / kCatalogueFile, ignored)) {
+    if (state.currentChecked && fs::exists(current / kCatalogueFile, ignored)) {
         // Without a readable tag the catalogue is simply asked for whole.
         try {
             if (std::string etag = Engine::ReadRegularFile(current / kEtagFile, kEtagBytes); !etag.empty())
@@ -379,8 +403,15 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     }
     Engine::HttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
     catalogueGet.Start();
-    auto catalogueDone = [&catalogueGet] { return catalogueGet.IsDone(); };
+    const Clock::time_point catalogueDeadline = Clock::now() + state.limits.transferTime;
+    auto catalogueDone = [&catalogueGet, catalogueDeadline] {
+        return catalogueGet.IsDone() || Clock::now() >= catalogueDeadline;
+    };
     co_await Engine::WaitUntil(catalogueDone);
+    if (!catalogueGet.IsDone()) {
+        Refuse("the catalogue did not come within " + DescribeTime(state.limits.transferTime));
+        co_return std::nullopt;  // the transfer is aborted with its HttpGet
+    }
     const Engine::HttpGet::Response& answer = catalogueGet.response();
     if (!answer.completed) {
         Refuse("the catalogue did not come: " + answer.error);
@@ -397,8 +428,15 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
 
     Engine::HttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
     signatureGet.Start();
-    auto signatureDone = [&signatureGet] { return signatureGet.IsDone(); };
+    const Clock::time_point signatureDeadline = Clock::now() + state.limits.transferTime;
+    auto signatureDone = [&signatureGet, signatureDeadline] {
+        return signatureGet.IsDone() || Clock::now() >= signatureDeadline;
+    };
     co_await Engine::WaitUntil(signatureDone);
+    if (!signatureGet.IsDone()) {
+        Refuse("the signature did not come within " + DescribeTime(state.limits.transferTime));
+        co_return std::nullopt;
+    }
     const Engine::HttpGet::Response& signature = signatureGet.response();
     if (!signature.completed || signature.status != 200) {
         Refuse("no signature: " +
@@ -446,13 +484,18 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     // A picture that does not come, or not as its digest says, is a placeholder until
     // the next refresh; the rest of the catalogue is taken.
     fs::remove_all(staging, ignored);
-    fs::create_directories(staging);
+    // A read-only or full data folder refuses the catalogue like any other fault.
+    if (fs::create_directories(staging, ignored); ignored || !fs::is_directory(staging, ignored)) {
+        Refuse("it cannot be staged in " + staging.string() + ": " +
+               (ignored ? ignored.message() : std::string("not a folder")));
+        co_return std::nullopt;
+    }
     const auto digests = PictureDigests(json);
     std::uint64_t allBytes = 0;
     const std::string base = BaseOf(state.url);
     for (const std::string& picture : *pictures) {
         const std::optional<std::string> bytes =
-            co_await FetchPicture(base, picture, digests, state.limits.pictureBytes);
+            co_await FetchPicture(base, picture, digests, state.limits.pictureBytes, state.limits.transferTime);
         if (!bytes) continue;
         allBytes += bytes->size();
         if (allBytes > state.limits.allPicturesBytes) {
@@ -502,6 +545,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     fs::remove_all(previous, ignored);
     SetKeptVersion(*version);
     TheState().keptPlaceholders = std::move(placeholders);
+    TheState().currentChecked = true;
     Engine::Log::Info("fetched the served catalogue, Version {} with {} add-ons", *version, records.size());
     co_return records;
 }

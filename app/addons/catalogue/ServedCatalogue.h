@@ -3,8 +3,10 @@
 // app.json) and signed by its author (catalogue.json.sig next to it, checked with
 // CataloguePublicKey of app.json). At start the list shows the last good served
 // catalogue kept in the data folder (the bundled one the first time); meanwhile
-// Fetch asks the server for a newer one with If-None-Match, and the list swaps it in
-// the next time it is shown.
+// Fetch asks the server for a newer one with If-None-Match (only when the kept one
+// passed its check in this run: a kept copy that fails it, after a key change or with
+// a picture gone, is fetched again whole), and the list swaps it in the next time it
+// is shown.
 //
 //   Addons::ServedCatalogue::Configure("https://example.com/addons/catalogue.json", publicKey);
 //   auto kept = Addons::ServedCatalogue::ReadKept(dataFolder);       // at scene load
@@ -33,6 +35,7 @@
 //   DATA/catalogue/current/catalogue.json, catalogue.json.sig, etag, pictures...
 //   DATA/catalogue/staging/   the fetch in progress; never read at start
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,6 +59,9 @@ public:
         std::uint64_t pictureBytes = 8 * 1024 * 1024;
         std::uint64_t allPicturesBytes = 128 * 1024 * 1024;
         std::size_t pictures = 2000;
+        // Each file of a fetch (the catalogue, its signature, each picture) must come
+        // within this real time, however steadily it trickles.
+        std::chrono::milliseconds transferTime = std::chrono::seconds(60);
     };
 
     // An empty address switches serving off (the default). Throws ArgumentException

@@ -8,7 +8,8 @@
 // With step = length / countOfSplit, the first cut is after the first '.' or line
 // break at or after position step, the next after the first one at or after that
 // cut plus step, and so on; the rest after the last cut is the last piece, possibly
-// empty. Each piece keeps its closing '.' or line break.
+// empty. Each piece keeps its closing '.' or line break. Lengths and steps count
+// characters (code points; a malformed byte counts as one), not UTF-8 bytes.
 
 #include <string>
 #include <vector>

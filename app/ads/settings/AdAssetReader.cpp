@@ -38,7 +38,8 @@ AdAssetReader AdAssetReader::Open(const std::filesystem::path& file, std::string
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e400", out_of_range).
         throw AdSettingsException(assetPath + ": not valid JSON: " + WithoutTag(e.what()));
     }
     return AdAssetReader(std::move(document), std::move(assetPath));

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/host/Host.h"
 
 namespace Audio {
@@ -43,7 +45,12 @@ bool AudioMuteChanger::IsMute() const { return Engine::AudioListener::volume() =
 
 void AudioMuteChanger::SetIsMute(bool value) {
     Engine::AudioListener::SetVolume(value ? 0.0f : 1.0f);
-    Engine::Host::Current().settings().SetInt(IsMuteSettingsKey, value ? 1 : 0);
+    try {
+        Engine::Host::Current().settings().SetInt(IsMuteSettingsKey, value ? 1 : 0);
+    } catch (const Engine::Exception& e) {
+        // A read-only or full data folder: the choice holds for this run.
+        Engine::Log::Warning("the sound setting cannot be saved, it holds for this run only: {}", e.what());
+    }
     _onVolumeChange.Raise(value);
 }
 

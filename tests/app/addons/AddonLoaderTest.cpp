@@ -376,11 +376,19 @@ TEST(AddonFileNameTest, TheStoredNameIsTheLastSegmentOfThePath) {
     };
     for (const auto& [address, name] : cases) EXPECT_EQ(AddonFileName::LastPathSegment(address), name) << address;
 
-    for (const char* safe : {"castle.mcaddon", "a", "...", "castle pack.mcpack", "замок.mcworld"}) {
+    for (const char* safe :
+         {"castle.mcaddon", "a", ".castle", "castle pack.mcpack", "замок.mcworld", "ж\u2010ж", "\u05D0\u05D1.mcpack"}) {
         EXPECT_TRUE(AddonFileName::IsSafe(safe)) << safe;
     }
-    for (const std::string& unsafe : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
-                                      std::string("a\\b"), std::string("a\0b", 3)}) {
+    // Names that leave the folder, and names that read as other names.
+    for (const std::string& unsafe :
+         {std::string(),           std::string("."),         std::string(".."),       std::string("..."),
+          std::string("a/b"),      std::string("a\\b"),      std::string("a\0b", 3),  std::string("a "),
+          std::string("a."),       std::string("a.mcpack "), std::string("\u202Aa"),  std::string("a\u202Bb"),
+          std::string("a\u202Cb"), std::string("a\u202Db"),  std::string("a\u202Eb"), std::string("a\u2066b"),
+          std::string("a\u2067b"), std::string("a\u2068b"),  std::string("a\u2069"),  std::string("a\u200Eb"),
+          std::string("a\u200Fb"), std::string("a\u061Cb"),  std::string("a\u200Bb"), std::string("a\u200Cb"),
+          std::string("a\u200Db"), std::string("a\u2060b"),  std::string("\uFEFFa")}) {
         EXPECT_FALSE(AddonFileName::IsSafe(unsafe)) << unsafe;
     }
 }

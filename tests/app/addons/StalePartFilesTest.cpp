@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "app/addons/StalePartFiles.h"
@@ -27,17 +29,26 @@ TEST(StalePartFilesTest, RemovesPartsOfNoRecordAndPartsAWeekOld) {
         {"odd.part", std::chrono::hours(24 * 30), true},           // a record's own file name
         {".part", std::chrono::hours(24 * 30), true},
         {"notes.txt", std::chrono::hours(24 * 30), true},
+        // Resume records go with their parts, and without one.
+        {"castle.mcaddon.part.json", std::chrono::hours(24), true},
+        {"city.mcworld.part.json", std::chrono::hours(24), false},
+        {"gone.mcaddon.part.json", std::chrono::hours(1), false},
+        {"lost.mcaddon.part.json", std::chrono::hours(1), false},
+        {"odd.part.json", std::chrono::hours(24 * 30), true},  // beside a record's own file
+        {".part.json", std::chrono::hours(24 * 30), true},
     };
     for (const File& f : files) {
         std::ofstream(folder.path() / f.name) << "bytes";
         fs::last_write_time(folder.path() / f.name, now - f.age);
     }
     fs::create_directory(folder.path() / "folder.part");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.mcaddon.part.json").c_str(), 0600), 0);
 
     const int removed = StalePartFiles::Remove(folder.path(), {"castle.mcaddon", "city.mcworld", "odd.part"}, now);
-    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(removed, 6);
     for (const File& f : files) EXPECT_EQ(fs::exists(folder.path() / f.name), f.kept) << f.name;
     EXPECT_TRUE(fs::is_directory(folder.path() / "folder.part"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "fifo.mcaddon.part.json")));
     EXPECT_EQ(StalePartFiles::Remove(folder.path() / "missing", {}, now), 0);
 }
 

@@ -158,6 +158,19 @@ TEST(LocalizedTextsFromFileTest, BadFilesFailWithTheirErrors) {
                                                                 6)),
                  Engine::FormatException);
 
+    // A NUL byte, which the catalogue refuses in a text, is refused here with its line,
+    // wherever it falls among the ASCII runs read eight bytes at a time.
+    for (std::size_t at = 8; at < 24; ++at) {
+        std::string content = "en\n\n\nName of the add-on\n\n\nA description";
+        content[at] = '\0';
+        try {
+            LocalizedTextsFromFile::ParseTexts(content);
+            ADD_FAILURE() << "accepted a NUL at " << at;
+        } catch (const Engine::FormatException& error) {
+            EXPECT_STREQ(error.what(), "the text holds a NUL byte (line 4), which no text of a catalogue may have");
+        }
+    }
+
     Testing::TemporaryFolder folder;
     EXPECT_THROW(LocalizedTextsFromFile::GetByLanguage(folder.path() / "missing.txt"), Engine::FileNotFoundException);
     EXPECT_THROW(LocalizedTextsFromFile::GetByLanguage(folder.path()), Engine::IOException);

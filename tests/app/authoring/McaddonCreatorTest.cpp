@@ -9,9 +9,18 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "AuthoringTestFiles.h"
 #include "engine/core/Exceptions.h"
@@ -160,6 +169,107 @@ TEST(McaddonCreatorTest, FlagsNonAsciiNamesAsUtf8) {
     EXPECT_EQ(entries[0].name, "замок.mcpack");
     EXPECT_TRUE(entries[0].flags & utf8NameFlag);
     EXPECT_EQ(entries[0].data, "castle");
+}
+
+// Names and times as other archivers read them back: Python's zipfile (which reads the
+// DOS date as it is stored, and gives the extended-timestamp field to us to read), Java's
+// jar (which refuses a whole archive over one name flagged UTF-8 that is not) and
+// Info-ZIP's unzip.
+TEST(McaddonCreatorTest, NamesAndTimesReadBackInOtherArchivers) {
+    Testing::TemporaryFolder folder;
+    // A zone with summer time, where the local DOS time and UTC differ by one hour or two.
+    struct Zone {
+        std::optional<std::string> before;
+        Zone() {
+            if (const char* tz = std::getenv("TZ")) before = tz;
+            ::setenv("TZ", "Europe/Berlin", 1);
+            ::tzset();
+        }
+        ~Zone() {
+            if (before) {
+                ::setenv("TZ", before->c_str(), 1);
+            } else {
+                ::unsetenv("TZ");
+            }
+            ::tzset();
+        }
+    } zone;
+    struct File {
+        const char* name;
+        std::time_t modified;
+        bool utf8;             // flagged as a UTF-8 name
+        std::string dosTime;   // as zipfile gives it; empty: the local time of `modified`
+        std::string unixTime;  // in the 0x5455 field; "none" when it is not there
+    };
+    const File files[] = {
+        {"замок.mcpack", 1907668800, true, "", "1907668800"},                // 2030-06-15 12:00 UTC
+        {"early.mcpack", 86400, false, "1980-01-01 00:00:00", "86400"},      // 1970-01-02: the earliest DOS date
+        {"late.mcworld", 5680281600, false, "2107-12-31 23:59:58", "none"},  // 2150: the latest, not 2022
+        {"summer.mcpack", 1719835200, false, "", "1719835200"},              // 2024-07-01 12:00 UTC, summer time
+    };
+    for (const File& f : files) {
+        WriteFile(folder.path() / f.name, f.name);
+        const struct timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder.path() / f.name).c_str(), times, 0), 0) << f.name;
+    }
+    const auto archive = McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+    ASSERT_TRUE(archive.has_value());
+
+    if (!fs::exists("/usr/bin/python3") && !fs::exists("/usr/local/bin/python3")) GTEST_SKIP() << "no python3";
+    const auto read = AuthoringTests::RunProgram({"/usr/bin/env", "python3", "-c", R"(
+import struct, sys, zipfile
+for info in zipfile.ZipFile(sys.argv[1]).infolist():
+    unix, extra = "none", info.extra
+    while len(extra) >= 4:
+        tag, size = struct.unpack("<HH", extra[:4])
+        if tag == 0x5455 and size >= 5 and extra[4] & 1:
+            unix = str(struct.unpack("<i", extra[5:9])[0])
+        extra = extra[4 + size:]
+    print(info.filename, bool(info.flag_bits & 0x800), "%04d-%02d-%02d %02d:%02d:%02d" % info.date_time, unix)
+)",
+                                                  archive->string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::vector<std::string> expected;
+    for (const File& f : files) {
+        std::string dos = f.dosTime;
+        if (dos.empty()) {
+            std::tm local{};
+            ASSERT_NE(::localtime_r(&f.modified, &local), nullptr);
+            dos = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec / 2 * 2);
+        }
+        expected.push_back(fmt::format("{} {} {} {}", f.name, f.utf8 ? "True" : "False", dos, f.unixTime));
+    }
+    std::vector<std::string> lines;
+    std::istringstream out(read.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    EXPECT_THAT(lines, testing::UnorderedElementsAreArray(expected));
+
+    if (fs::exists("/usr/bin/jar")) {
+        const auto listed = AuthoringTests::RunProgram({"/usr/bin/jar", "tf", archive->string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_THAT(listed.out, testing::HasSubstr("замок.mcpack\n"));
+    }
+    if (fs::exists("/usr/bin/unzip")) {
+        const auto check = AuthoringTests::RunProgram({"/usr/bin/unzip", "-tq", archive->string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+// A name in another encoding than UTF-8 (Latin-1 here) would be flagged falsely or reach
+// the game as another name: the packing is refused with the file's path.
+TEST(McaddonCreatorTest, AFileNameThatIsNotUtf8IsRefusedWithItsPath) {
+    Testing::TemporaryFolder folder;
+    const fs::path latin1 = folder.path() / "ch\xE2teau.mcpack";
+    WriteFile(latin1, "castle");
+    WriteFile(folder.path() / "good.mcpack", "good");
+    try {
+        McaddonCreator::PileUpAddonsInOneAddon(folder.path());
+        ADD_FAILURE() << "packed";
+    } catch (const Engine::IOException& e) {
+        EXPECT_EQ(std::string(e.what()), latin1.string() + ": the file name is not valid UTF-8; rename the file");
+    }
+    EXPECT_THAT(Listing(folder.path()), UnorderedElementsAre("ch\xE2teau.mcpack", "good.mcpack"));
 }
 
 TEST(McaddonCreatorTest, AnEarlierArchiveIsPackedByTheNextRun) {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "app/localization/NowLanguage.h"
+#include "app/ui_utils/audio/AudioMuteChanger.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/FaultyDisk.h"
 #include "support/TestHost.h"
 
 using Localization::LanguageCode;
@@ -59,6 +66,44 @@ TEST(NowLanguageTest, SettingTheSameValueWritesNothingAndRaisesNothing) {
     now.SetLanguage(LanguageCode::Spanish);
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(host.settings().GetInt("Language"), 34);
+}
+
+// A data folder that is read-only or full: the settings the program writes at start
+// (the language, the sound switch) cannot be saved. The program starts all the same,
+// each change holds for the run, and a warning says why.
+TEST(NowLanguageTest, SettingsThatCannotBeSavedHoldForTheRunWithAWarning) {
+    for (const int error : {EROFS, EACCES, ENOSPC}) {
+        SCOPED_TRACE(error);
+        Testing::TemporaryFolder folder;
+        auto disk = std::make_shared<Testing::FaultyDisk>();
+        if (error == ENOSPC) {
+            disk->writeError = ENOSPC;
+        } else {
+            disk->openError = error;
+        }
+        Testing::LogCapture log;
+        Engine::HostServices services;
+        services.settings = std::make_unique<Engine::FileSettingsStore>(folder.path() / "settings.json", disk);
+        services.clock = std::make_unique<Engine::ManualClock>();
+        services.application = std::make_unique<Engine::Application>("id", Engine::SystemLanguage::Russian, nullptr);
+        Engine::Host host(std::move(services));
+
+        auto& now = Language::NowLanguage::Instance();  // stores the first choice
+        EXPECT_EQ(now.GetLanguage(), LanguageCode::Russian);
+        std::vector<LanguageCode> raised;
+        now.SubscribeOnLanguageChange([&](LanguageCode code) { raised.push_back(code); });
+        EXPECT_NO_THROW(now.SetLanguage(LanguageCode::Spanish));
+        EXPECT_EQ(now.GetLanguage(), LanguageCode::Spanish);
+        EXPECT_EQ(raised, std::vector<LanguageCode>{LanguageCode::Spanish});
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "the language cannot be saved, it holds for this run"));
+
+        auto& sound = Audio::AudioMuteChanger::Instance();
+        EXPECT_NO_THROW(sound.SetIsMute(true));
+        EXPECT_TRUE(sound.IsMute());
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "the sound setting cannot be saved"));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "settings.json"));
+        sound.SetIsMute(false);
+    }
 }
 
 TEST(NowLanguageTest, PossibleLanguagesInPickerOrder) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -322,6 +324,42 @@ INSTANTIATE_TEST_SUITE_P(
                       // The part is as long as the file: 416, then a whole request.
                       SidecarCase{"PartAsLongAsTheFile", GoodSidecarStart + R"("totalSize": 0})", 70000, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A sidecar that is no file to read (a FIFO would hold the transfer until a writer came,
+// a device or a huge file would be read without end): refused at once, and removed with
+// the part it speaks of; the transfer starts over.
+TEST_F(WebRequestResumeTest, ASidecarThatCannotBeReadIsRemovedWithItsPart) {
+    const std::string body = ServedBody(64 * 1024);
+    server.Serve("/castle.mcaddon", {.body = body, .ranges = true, .etag = Etag});
+    const std::vector<std::pair<const char*, std::function<void()>>> sidecars = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Sidecar().c_str(), 0600), 0); }},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", Sidecar()); }},
+        {"a file past the cap",
+         [&] {
+             WriteBytes(Sidecar(), R"({"address": ")" + server.Url("/castle.mcaddon") +
+                                       R"(", "etag": "\"v1-castle\"", )" + R"("x": ")" + std::string(1024 * 1024, 'x') +
+                                       "\"}");
+         }},
+        {"JSON cut at a NUL byte",
+         [&] {
+             WriteBytes(Sidecar(), R"({"address": ")" + server.Url("/castle.mcaddon") +
+                                       R"(", "etag": "\"v1-castle\""})" + std::string(1, '\0') + "{");
+         }},
+    };
+    for (const auto& [what, make] : sidecars) {
+        SCOPED_TRACE(what);
+        WriteBytes(Part(), std::string(1000, 'z'));  // bytes of no served file
+        make();
+        const auto request = Run();
+        ASSERT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
+        EXPECT_EQ(ReadBytes(Target()), body);
+        EXPECT_EQ(request->Digest(), DigestOf(body));
+        EXPECT_FALSE(fs::exists(Part()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Sidecar())));
+        EXPECT_EQ(server.RangeRequests().back().first, "") << "no range from a sidecar that was not read";
+        fs::remove(Target());
+    }
+}
 
 TEST_F(WebRequestResumeTest, ADamagedPartFailsTheDigestAndLeavesNothingBehind) {
     const std::string body = ServedBody(100 * 1024);

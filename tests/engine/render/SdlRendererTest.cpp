@@ -269,6 +269,53 @@ TEST_F(SdlRendererTest, PicturesAreDecodedWhenFirstAskedForAndABrokenOneOnlyWarn
     EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
 }
 
+// A small file can name a huge picture: its size is checked from the header, before
+// anything is decoded. The headless loader, which keeps no pixels, reads the size.
+TEST_F(SdlRendererTest, APictureOfMoreThan4096By4096PixelsIsRefusedFromItsHeader) {
+    const auto png = [](std::uint32_t width, std::uint32_t height) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (const std::uint32_t value : {width, height}) {
+            for (const int shift : {24, 16, 8, 0}) bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+        return bytes + std::string("\x08\x06\0\0\0", 5) + std::string(64, '\x5a');
+    };
+    const auto jpeg = [](int width, int height) {
+        return std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7) + static_cast<char>(height >> 8) +
+               static_cast<char>(height & 0xFF) + static_cast<char>(width >> 8) + static_cast<char>(width & 0xFF) +
+               std::string(32, '\0');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"huge.png", png(20000, 20000), "a picture of 20000 x 20000 pixels, more than the 4096 x 4096"},
+        {"one-row-over.png", png(4096, 4097), "a picture of 4096 x 4097 pixels"},
+        {"long.png", png(16777216, 2), "a picture of 16777216 x 2 pixels"},
+        {"huge.jpg", jpeg(65535, 65535), "a picture of 65535 x 65535 pixels"},
+        {"largest.png", png(4096, 4096), nullptr},
+        {"strip.png", png(16384, 1024), nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto file = (host.dataFolder() / c.name).string();
+        { std::ofstream(file, std::ios::binary) << c.bytes; }
+        for (const bool decoding : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (decoding ? " decoding" : " headless"));
+            try {
+                const auto texture = decoding ? Texture::Load(file) : Texture::LoadHeaderOnly(file);
+                EXPECT_TRUE(c.refusal == nullptr || !decoding) << "accepted";
+                if (!decoding) {
+                    EXPECT_EQ(texture->handle(), nullptr);
+                }
+            } catch (const IOException& e) {
+                ASSERT_TRUE(c.refusal != nullptr && decoding) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind(file + ": " + c.refusal, 0), 0u) << e.what();
+            }
+        }
+    }
+}
+
 TEST(HeadlessRendererTest, RecordsWhatWouldBeDrawnAndSkipsIdleFrames) {
     Testing::TestHost host;
     HeadlessRenderer renderer;

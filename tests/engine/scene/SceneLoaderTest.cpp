@@ -299,6 +299,30 @@ TEST(JsonTextTest, RefusesRepeatedKeysAndStreamsTheElementsOfOneList) {
     }
 }
 
+// After the top-level value only whitespace may follow; a NUL byte ends nothing.
+TEST(JsonTextTest, RefusesTextAfterTheTopLevelValue) {
+    using namespace std::string_literals;
+    const std::vector<std::string> refused = {
+        "{\"a\":1}\0{\"b\":2}"s, "{\"a\":1}\0"s, "{\"a\":1} {\"b\":2}"s, "[1] x"s, "{\"a\":1}\n\0\n"s, "1 2"s,
+    };
+    for (const std::string& text : refused) {
+        EXPECT_THROW(Engine::SceneLoader::ParseJsonText(text, "f.json"), Engine::SceneLoadException)
+            << nlohmann::json(text).dump();
+        EXPECT_THROW(
+            Engine::SceneLoader::ParseJsonTextStreaming(text, "f.json", "addons", [](std::size_t, nlohmann::json&) {}),
+            Engine::SceneLoadException)
+            << nlohmann::json(text).dump();
+    }
+    try {
+        Engine::SceneLoader::ParseJsonText("{\"a\":1}\n  \0{\"b\":2}"s, "f.json");
+    } catch (const Engine::SceneLoadException& e) {
+        EXPECT_STREQ(e.what(), "f.json: parse error at line 2, column 3: a NUL byte, which JSON does not allow");
+    }
+    for (const std::string& text : {" {\"a\":1} \r\n\t "s, "[1]\n"s}) {
+        EXPECT_EQ(Engine::SceneLoader::ParseJsonText(text, "f.json"), nlohmann::json::parse(text));
+    }
+}
+
 // The value with the kind of every number written out: nlohmann's own comparison
 // takes 0 and 0u for equal, which a check for a whole number from 0 does not.
 std::string Typed(const nlohmann::json& value) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "sdk/standin/AdsProfile.h"
+#include "support/TestHost.h"
 
 namespace {
 
@@ -92,6 +98,30 @@ TEST(AdsProfileTest, ABadProfileIsRefusedWithItsFileThePathAndWhatWasExpected) {
         }
     }
     EXPECT_THROW(AdsProfile::Load("/nonexistent/profile.json"), AdsProfileException);
+}
+
+// The profile is read as every input file is: what is no file, or too large a one, is
+// refused at once with the file named.
+TEST(AdsProfileTest, AProfileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
+    Testing::TemporaryFolder folder;
+    const auto large = folder.path() / "large.json";
+    std::ofstream(large) << "{}" << std::string(2 * 1024 * 1024, ' ');
+    const auto fifo = folder.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {large, "larger than the 1 MiB"},
+        {"/dev/zero", "a character device, not a regular file"},
+        {fifo, "a FIFO, not a regular file"},
+        {folder.path(), "a folder, not a regular file"},
+    };
+    for (const auto& [file, reason] : cases) {
+        try {
+            AdsProfile::Load(file);
+            ADD_FAILURE() << "accepted " << file;
+        } catch (const AdsProfileException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(file.string() + ": cannot be read: " + reason, 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -153,6 +153,28 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
         {"file in a folder", [](json& r) { r["ModFileName"] = "mods/castle.mcaddon"; },
          "/addons/1/ModFileName: expected one file name"},
         {"file name ..", [](json& r) { r["ModFileName"] = ".."; }, "/addons/1/ModFileName: expected one file name"},
+        {"name turned around", [](json& r) { r["ModFileName"] = "castle\u202Eelif.mcaddon"; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"name with an isolate", [](json& r) { r["ModFileName"] = "castle\u2067.mcaddon"; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"name with a zero-width space", [](json& r) { r["ModFileName"] = "cas\u200Btle.mcaddon"; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"name with a trailing space", [](json& r) { r["ModFileName"] = "castle.mcaddon "; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"name with a trailing dot", [](json& r) { r["ModFileName"] = "castle.mcaddon."; },
+         "/addons/1/ModFileName: expected one file name"},
+        {"served name turned around",
+         [](json& r) {
+             r["IsLoadFromServer"] = true;
+             r["ServerPathToMod"] = "http://127.0.0.1:8765/mods/castle\u202Enoddacm.exe";
+         },
+         "/addons/1/ServerPathToMod: expected an address whose path ends in one file name"},
+        {"served name with a word joiner",
+         [](json& r) {
+             r["IsLoadFromServer"] = true;
+             r["ServerPathToMod"] = "http://127.0.0.1:8765/mods/castle\u2060.mcaddon";
+         },
+         "/addons/1/ServerPathToMod: expected an address whose path ends in one file name"},
         {"server without address", [](json& r) { r["IsLoadFromServer"] = true; },
          "/addons/1/ServerPathToMod: expected an http"},
         {"server address of a folder",

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -247,6 +248,12 @@ TEST_F(ServedCatalogueTest, ARefusedCatalogueKeepsTheLastGoodOneAndSaysWhy) {
              Publish(newer);
          },
          "did not come"},
+        {"a catalogue that trickles",
+         [&] {
+             ServedCatalogue::SetLimits({.transferTime = std::chrono::milliseconds(300)});
+             Publish(newer, {.trickleChunk = 1, .tricklePause = std::chrono::milliseconds(20)});
+         },
+         "the catalogue did not come within 300 ms"},
         {"pictures over the total cap",
          [&] {
              ServedCatalogue::SetLimits({.allPicturesBytes = 16});
@@ -266,6 +273,20 @@ TEST_F(ServedCatalogueTest, ARefusedCatalogueKeepsTheLastGoodOneAndSaysWhy) {
         EXPECT_EQ(ReadBytes(Current() / "catalogue.json"), keptBytes);
         EXPECT_FALSE(fs::exists(ServedCatalogue::Folder(host.dataFolder()) / "staging"));
     }
+}
+
+// A data folder where nothing can be stored: the fetch ends as a refusal that says
+// why, and nothing escapes it.
+TEST_F(ServedCatalogueTest, ACatalogueThatCannotBeStagedIsRefusedWithTheReason) {
+    Publish(ServedCatalogueOf(2, {"Alpha"}));
+    // A file where the catalogue's folder would be: nothing can be made beneath it.
+    std::ofstream(ServedCatalogue::Folder(host.dataFolder())) << "not a folder";
+    EXPECT_EQ(Fetch(), std::nullopt);
+    EXPECT_EQ(host.log().Count(Engine::LogLevel::Warning), 1u) << LogText(host.log());
+    EXPECT_TRUE(host.log().Contains(Engine::LogLevel::Warning, "served catalogue refused: it cannot be staged in"))
+        << LogText(host.log());
+    EXPECT_EQ(host.log().Count(Engine::LogLevel::Error), 0u) << LogText(host.log());
+    EXPECT_EQ(ServedCatalogue::KeptVersion(), 0u);
 }
 
 TEST_F(ServedCatalogueTest, AServerThatIsDownLeavesTheBundledCatalogue) {
@@ -294,6 +315,51 @@ TEST_F(ServedCatalogueTest, AKeptCatalogueAlteredOnDiskOrSignedWithAnotherKeyIsN
     ASSERT_EQ(::mkfifo((Current() / "catalogue.json.sig").c_str(), 0600), 0);
     EXPECT_EQ(ServedCatalogue::ReadKept(host.dataFolder()), std::nullopt);
     EXPECT_EQ(ServedCatalogue::KeptVersion(), 0u);
+}
+
+// A kept copy that fails its check is not news the server can call unchanged: the next
+// fetch asks for the catalogue whole, without its tag, and keeps it again.
+TEST_F(ServedCatalogueTest, AKeptCopyThatFailsItsCheckIsFetchedAgainWhole) {
+    const json catalogue = ServedCatalogueOf(2, {"Alpha"});
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        // What the start shows meanwhile: nothing of the kept copy, or the kept copy
+        // with a placeholder for the picture that is gone.
+        const char* meanwhile;
+    };
+    const std::vector<Case> cases{
+        {"a kept picture removed", [&] { fs::remove(Current() / "pictures/main.png"); },
+         "picture \"pictures/main.png\" is a placeholder until it is fetched again"},
+        {"the key changed",
+         [&] {
+             // The author signs the same bytes with a new key; the server's tag stays.
+             const auto keys = CatalogueSignature::GenerateKeyPair();
+             ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), keys.publicKey);
+             Publish(catalogue, {.etag = "\"e2\""}, CatalogueSignature::Sign(catalogue.dump(), keys.privateKeyPem));
+         },
+         "the kept catalogue is not used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), Keys().publicKey);
+        fs::remove_all(ServedCatalogue::Folder(host.dataFolder()));
+        ServedCatalogue::SetKeptVersion(0);
+        Publish(catalogue, {.etag = "\"e2\""});
+        ASSERT_TRUE(Fetch());
+
+        c.spoil();
+        ServedCatalogue::SetKeptVersion(0);
+        host.log().Clear();
+        const bool placeholder = std::string_view(c.meanwhile).find("placeholder") != std::string_view::npos;
+        EXPECT_EQ(ServedCatalogue::ReadKept(host.dataFolder()).has_value(), placeholder);
+        EXPECT_TRUE(host.log().Contains(c.meanwhile)) << LogText(host.log());
+        const auto records = Fetch();
+        ASSERT_TRUE(records) << LogText(host.log());
+        EXPECT_EQ(records->size(), 1u);
+        ServedCatalogue::SetKeptVersion(0);
+        EXPECT_TRUE(ServedCatalogue::ReadKept(host.dataFolder())) << "kept whole again";
+    }
 }
 
 // The program may end at any point of a fetch: the transfer is aborted, and what was
@@ -380,11 +446,18 @@ TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRef
         Testing::ServedFile served;
         bool digest;
         const char* reason;
+        // How long each file of the fetch may take to come.
+        std::chrono::milliseconds time = std::chrono::seconds(60);
     };
     const std::vector<Case> cases{
         {"not there", {.status = 404}, true, "did not come: HTTP status 404"},
         {"other bytes", {.body = picture}, true, "do not have the catalogue's SHA-256"},
         {"no digest", {.body = other}, false, "gives no SHA-256"},
+        {"trickling",
+         {.body = other, .trickleChunk = 1, .tricklePause = std::chrono::milliseconds(20)},
+         true,
+         "did not come within 300 ms",
+         std::chrono::milliseconds(300)},
     };
     std::uint64_t version = 1;
     for (const Case& c : cases) {
@@ -397,8 +470,10 @@ TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRef
         if (c.digest) catalogue["PictureSha256"]["pictures/other.png"] = ServedDigestOf(other);
         Publish(catalogue, {.etag = "\"e" + std::to_string(version) + "\""});
         server.Serve("/shop/pictures/other.png", c.served);
+        ServedCatalogue::SetLimits({.transferTime = c.time});
         host.log().Clear();
         const auto records = Fetch();
+        ServedCatalogue::SetLimits({});
         ASSERT_TRUE(records) << LogText(host.log());
         ASSERT_EQ(records->size(), 2u);
         EXPECT_EQ(host.log().Count(Engine::LogLevel::Warning), 1u) << LogText(host.log());

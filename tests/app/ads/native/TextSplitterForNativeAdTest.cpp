@@ -28,6 +28,10 @@ TEST(TextSplitterForNativeAdTest, CutsAfterTheFirstSentenceEndAtOrAfterEachStep)
         // A '.' right at the step position is taken.
         {"ab.cd.ef", 4, {"ab.", "cd.", "ef"}},
         {"a.", 2, {"a.", ""}},
+        // Characters are counted, not bytes (14 characters of 24 bytes: step 4).
+        {"Раз. Два. Три.", 3, {"Раз. Два.", " Три.", ""}},
+        {"Раз. Два. Три.", 7, {"Раз.", " Два.", " Три.", ""}},
+        {"Ёж.ёж.", 3, {"Ёж.", "ёж.", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(TextSplitterForNativeAd::SplitBy(c.text, c.count), c.pieces) << c.text;
 }
@@ -36,6 +40,9 @@ TEST(TextSplitterForNativeAdTest, NeedsACountFromOneToTheTextsLength) {
     for (int count : {0, -1, 4})
         EXPECT_THROW(TextSplitterForNativeAd::SplitBy("Hi.", count), Engine::ArgumentOutOfRangeException) << count;
     EXPECT_THROW(TextSplitterForNativeAd::SplitBy("", 1), Engine::ArgumentOutOfRangeException);
+    // Two characters of four bytes.
+    EXPECT_THROW(TextSplitterForNativeAd::SplitBy("Ёж", 3), Engine::ArgumentOutOfRangeException);
+    EXPECT_EQ(TextSplitterForNativeAd::SplitBy("Ёж", 2), Strings{"Ёж"});
 }
 
 }  // namespace
