@@ -6,17 +6,14 @@
 #include <limits>
 #include <optional>
 
+#include "HttpText.h"
+
 namespace {
 
 constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+using HttpText::IsSpace;
+using HttpText::Trim;
 
 // A run of decimal digits; a value too large for 64 bits saturates, since every such
 // position lies past the end of any file and every such suffix covers the whole of it.
