@@ -77,7 +77,7 @@ Answer Ask(int port, const std::string& request) {
     return answer;
 }
 
-struct Case {
+struct NginxCase {
     const char* name;
     // The request; {etag} and {date} become the file's validators as this server
     // gave them, {old} a date long before it.
@@ -152,7 +152,7 @@ TEST(AgainstNginxTest, AnswersAsNginxDoesButForTheListedDifferences) {
 
     const std::string get = "GET /catalogue.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     const std::string getBody = "GET /catalogue.json HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    const std::vector<Case> cases = {
+    const std::vector<NginxCase> cases = {
         {"a file", get + "\r\n"},
         {"a picture", "GET /1.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"},
         {"an add-on", "GET /castle.mcaddon HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"},
@@ -209,7 +209,7 @@ TEST(AgainstNginxTest, AnswersAsNginxDoesButForTheListedDifferences) {
         ASSERT_EQ(first.status, "200");
     }
     std::vector<std::string> seen;
-    for (const Case& c : cases) {
+    for (const NginxCase& c : cases) {
         const Answer theirs = Ask(sides[0].port, Filled(c.request, sides[0].etag, sides[0].date));
         const Answer mine = Ask(sides[1].port, Filled(c.request, sides[1].etag, sides[1].date));
         auto judge = [&](const std::string& what, const std::string& nginxValue, const std::string& ourValue) {

@@ -19,14 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kAssets = fs::path(AC_SOURCE_DIR) / "assets";
+const fs::path kReaderAssets = fs::path(AC_SOURCE_DIR) / "assets";
 
 const char* const kRecord = R"({"AddonName": [{"Language": 10, "Item": "Castle"}, {"Language": 30, "Item": "Замок"}],
   "ModMainImage": "addons/castle/1.png", "LocalizedDescriptions": [{"Language": 10, "Item": "A castle."}],
   "Images": ["addons/castle/1.png", "addons/castle/2.png"], "SupportedVersions": "1.20", "RewardAdType": 1,
   "ModFileName": "castle.mcaddon", "FileSize": "12.5", "IsLoadFromServer": false, "ServerPathToMod": ""})";
 
-std::string Record(int i) {
+std::string ReaderRecord(int i) {
     json record = json::parse(kRecord);
     record["AddonName"][0]["Item"] = "Castle " + std::to_string(i);
     record["ModFileName"] = "castle" + std::to_string(i) + ".mcaddon";
@@ -45,7 +45,7 @@ Reading Read(const std::string& text) {
     const fs::path file = folder.path() / "catalogue.json";
     std::ofstream(file, std::ios::binary) << text;
     Reading reading;
-    Addons::CatalogueLoadContext context("catalogue.json", kAssets);
+    Addons::CatalogueLoadContext context("catalogue.json", kReaderAssets);
     reading.fast = Addons::ReadCatalogueFile(file, context);
     // The top's own checks, as Catalogue::ReadFile makes them.
     try {
@@ -54,7 +54,7 @@ Reading Read(const std::string& text) {
         reading.fast.reset();
     }
     try {
-        Addons::CatalogueLoadContext general("catalogue.json", kAssets);
+        Addons::CatalogueLoadContext general("catalogue.json", kReaderAssets);
         reading.general = Addons::Catalogue::Parse(Engine::SceneLoader::ParseJsonText(text, "catalogue.json"), general);
     } catch (const Engine::Exception&) {
     }
@@ -82,7 +82,7 @@ void ExpectSameRecords(const std::vector<Addons::AddonPageDataPtr>& fast,
 }
 
 TEST(CatalogueFileReaderTest, ReadsWhatTheGeneralReaderReadsAsTheSameRecords) {
-    const std::string two = Record(0) + ",\n" + Record(1);
+    const std::string two = ReaderRecord(0) + ",\n" + ReaderRecord(1);
     json server = json::parse(kRecord);
     server["IsLoadFromServer"] = true;
     server["ServerPathToMod"] = "HTTPS://host/mods/far.mcaddon?v=2";
@@ -109,12 +109,12 @@ TEST(CatalogueFileReaderTest, ReadsWhatTheGeneralReaderReadsAsTheSameRecords) {
 // What the fast path leaves to the general reader: what the general reader refuses,
 // and forms it does not read itself. Either way the general reader decides.
 TEST(CatalogueFileReaderTest, LeavesFaultsAndUncommonFormsToTheGeneralReader) {
-    const std::string record = Record(0);
+    const std::string record = ReaderRecord(0);
     const std::string faults[] = {
         "",
         "[]",
-        R"({"addons": [)" + record + " " + Record(1) + "]}",   // no comma
-        R"({"addons": [)" + record + ",," + Record(1) + "]}",  // a comma too many
+        R"({"addons": [)" + record + " " + ReaderRecord(1) + "]}",   // no comma
+        R"({"addons": [)" + record + ",," + ReaderRecord(1) + "]}",  // a comma too many
         R"({"addons": [)" + record + ",]}",
         R"({"addons": [,)" + record + "]}",
         R"({"addons": [)" + record + "]",  // the object does not close
@@ -158,7 +158,7 @@ TEST(CatalogueFileReaderTest, LeavesFaultsAndUncommonFormsToTheGeneralReader) {
 TEST(CatalogueFileReaderTest, RecordsAcrossBlocksReadAsWholeOnesAndALongRecordIsLeft) {
     std::string list;
     for (int i = 0; i < 3000; ++i) {
-        json record = json::parse(Record(i));
+        json record = json::parse(ReaderRecord(i));
         // Escapes everywhere, so that a block ends inside one whichever way it falls.
         record["LocalizedDescriptions"][0]["Item"] = std::string(300, '\\') + "\"\u0416";
         if (i > 0) list += ',';
@@ -175,13 +175,13 @@ TEST(CatalogueFileReaderTest, RecordsAcrossBlocksReadAsWholeOnesAndALongRecordIs
         ExpectSameRecords(reading.fast->records, *reading.general);
     }
 
-    json longRecord = json::parse(Record(0));
+    json longRecord = json::parse(ReaderRecord(0));
     longRecord["LocalizedDescriptions"][0]["Item"] = std::string(Addons::kMostRecordBytes, 'x');
     const std::string text = R"({"addons": [)" + longRecord.dump() + "]}";
     EXPECT_FALSE(Read(text).fast);
     Testing::TemporaryFolder folder;
     std::ofstream(folder.path() / "long.json") << text;
-    EXPECT_EQ(Addons::Catalogue::ReadFile(folder.path() / "long.json", "long.json", kAssets).size(), 1u);
+    EXPECT_EQ(Addons::Catalogue::ReadFile(folder.path() / "long.json", "long.json", kReaderAssets).size(), 1u);
 }
 
 }  // namespace
