@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the resume sidecar's parser, which reads what an earlier
 // transfer (or anyone with access to the data folder) left beside a partial file. A
-// record it accepts has a strong ETag or none, and written back as the transfer writes
+// record it accepts asks to continue only with a strong validator (a strong ETag, or a
+// strong date when it holds no ETag at all), and written back as the transfer writes
 // it and parsed again, it is the same record.
 
 #include <cstddef>
@@ -16,14 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto record = Engine::ParseResumeRecord(text);
     if (!record) return 0;
-    if (!record->etag.empty() && !Engine::IsStrongEtag(record->etag)) __builtin_trap();
-    if (record->HasValidator() != !record->IfRange().empty()) __builtin_trap();
+    const std::string ifRange = record->IfRange();
+    if (!ifRange.empty() && ifRange != record->etag && !(record->etag.empty() && record->lastModifiedStrong))
+        __builtin_trap();
+    if (ifRange == record->etag && !ifRange.empty() && !Engine::IsStrongEtag(ifRange)) __builtin_trap();
+    if (record->HasValidator() != !ifRange.empty()) __builtin_trap();
     std::string again;
     try {
         again = nlohmann::json{{"address", record->address},
                                {"totalSize", record->totalSize},
                                {"etag", record->etag},
                                {"lastModified", record->lastModified},
+                               {"lastModifiedStrong", record->lastModifiedStrong},
                                {"bytesWritten", record->bytesWritten}}
                     .dump();
     } catch (const nlohmann::json::type_error&) {
@@ -32,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reread = Engine::ParseResumeRecord(again);
     if (!reread || reread->address != record->address || reread->totalSize != record->totalSize ||
         reread->etag != record->etag || reread->lastModified != record->lastModified ||
-        reread->bytesWritten != record->bytesWritten)
+        reread->lastModifiedStrong != record->lastModifiedStrong || reread->bytesWritten != record->bytesWritten)
         __builtin_trap();
     return 0;
 }
