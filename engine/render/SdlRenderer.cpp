@@ -14,6 +14,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/SdlPixels.h"
 #include "engine/render/TtfFontCache.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -167,7 +168,21 @@ void SdlRenderer::Render() {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     DrawParticles();
+    DrawFocusRing();
     DropUnusedTextures();
+}
+
+void SdlRenderer::DrawFocusRing() {
+    const FocusNavigator* focus = FocusNavigator::Current();
+    const auto ring = focus ? focus->ringRect() : std::nullopt;
+    if (!ring || _viewport.scale <= 0) return;
+    const float w = focus->ringWidth / _viewport.scale;  // window pixels in canvas units
+    const Rect& r = *ring;
+    const Color c = focus->ringColor;
+    FillCanvasRect({r.x - w, r.y - w, r.width + 2 * w, w}, c);
+    FillCanvasRect({r.x - w, r.yMax(), r.width + 2 * w, w}, c);
+    FillCanvasRect({r.x - w, r.y, w, r.height}, c);
+    FillCanvasRect({r.xMax(), r.y, w, r.height}, c);
 }
 
 bool SdlRenderer::SetClip(const Rect& clip) {

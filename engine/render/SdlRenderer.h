@@ -107,6 +107,7 @@ private:
     void DrawText(const UiDrawItem& item);
     // Every living particle as a textured quad, batched per picture.
     void DrawParticles();
+    void DrawFocusRing();
     void FillCanvasRect(const Rect& canvasRect, Color color);
     SDL_Texture* PictureTexture(const std::shared_ptr<Texture>& texture);
     const PictureEntry* Picture(const std::shared_ptr<Texture>& texture);
