@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/accessibility/AccessibilityBridge.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/automation/Automation.h"
@@ -188,6 +189,20 @@ void Program::Start() {
     SceneLoader loader(_host->scene(), _options.assets);
     loader.LoadFile(_options.scene.value_or(_config.scene));
     if (_hooks.onSceneLoaded) _hooks.onSceneLoaded(*_host);
+
+    // Assistive technology reads the interface where an accessibility bus runs.
+    _accessibility = AccessibilityBridge::StartIfBusRuns(*_host);
+    if (_accessibility) _accessibility->toScreen = [this](Rect canvas) { return CanvasToScreen(canvas); };
+}
+
+Rect Program::CanvasToScreen(Rect canvas) const {
+    const Vector2 a = CanvasToWindow({canvas.x, canvas.yMax()});
+    const Vector2 b = CanvasToWindow({canvas.xMax(), canvas.y});
+    int x = 0;
+    int y = 0;
+    if (_window) SDL_GetWindowPosition(_window, &x, &y);
+    return Rect{static_cast<float>(x) + std::min(a.x, b.x), static_cast<float>(y) + std::min(a.y, b.y),
+                std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 void Program::StartVideo() {

@@ -45,6 +45,7 @@ class SdlInputBackend;
 class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
+class AccessibilityBridge;
 class PhysicsWorld;
 
 struct ProgramOptions {
@@ -133,6 +134,8 @@ private:
     void SetWindowIcon();
     // Canvas units to the window's coordinates (the picture's pixels headless).
     Vector2 CanvasToWindow(Vector2 canvas) const;
+    // Canvas units to screen pixels (the window's place added), for assistive technology.
+    Rect CanvasToScreen(Rect canvas) const;
     void Shutdown();
 
     ProgramOptions _options;
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;
+    std::unique_ptr<AccessibilityBridge> _accessibility;  // goes first, while the host runs
 };
 
 }  // namespace Engine
