@@ -116,10 +116,14 @@ void FocusNavigator::SetRingVisible(bool visible) {
 
 bool FocusNavigator::Focus(GameObject& control) {
     _active = true;
-    for (const Candidate& c : Candidates(nullptr)) {
+    int top = -1;
+    for (const Candidate& c : Candidates(&top)) {
         if (c.object != &control) continue;
+        // The page is the one followed from now on: the next frame keeps this focus.
+        _topPage = AccessibilityTree::Current().nodes()[static_cast<std::size_t>(top)].object;
         SetFocus(&control);
         ScrollIntoView(control);
+        _followedAt = UiChangeCounter::Value();
         return true;
     }
     return false;

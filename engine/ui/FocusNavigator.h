@@ -83,9 +83,9 @@ private:
     void SetFocus(GameObject* object);
     void ScrollIntoView(GameObject& object);
     struct Candidate {
-        GameObject* object;
+        GameObject* object = nullptr;
         Rect bounds;
-        int page;
+        int page = -1;
     };
     std::vector<Candidate> Candidates(int* topPage);
 
