@@ -52,8 +52,8 @@ void AddWords(AccessibleNode& node, std::string text) {
 }
 
 struct TreeWalk {
-    std::vector<AccessibleNode>* nodes;
-    const GameObject* focused;
+    std::vector<AccessibleNode>* nodes = nullptr;
+    const GameObject* focused = nullptr;
     int page = -1;
 
     AccessibleNode& At(int index) { return (*nodes)[static_cast<std::size_t>(index)]; }
@@ -72,7 +72,20 @@ struct TreeWalk {
     // the content of a scroll area.
     void Visit(RectTransform& rt, const UiWalk::Frame& frame, float alpha, const Rect& clip, int parent, int named,
                const RectTransform* listContent, bool inList) {
-        const bool isListContent = &rt == listContent;
+        // The content of a scroll area is a list when it holds rows: more than one,
+        // or a control (a scrolling text is a text, not a list of one).
+        bool isListContent = &rt == listContent;
+        if (isListContent) {
+            std::size_t rows = 0;
+            bool controls = false;
+            for (const auto& child : rt.gameObject().children()) {
+                if (!child->activeInHierarchy()) continue;
+                ++rows;
+                controls = controls || child->GetComponent<Selectable>() != nullptr;
+                if (rows > 1 || controls) break;
+            }
+            isListContent = rows > 1 || controls;
+        }
         const RectTransform::UiParts& parts = rt.uiParts();
         if (parts.canvasGroup && parts.canvasGroup->isActiveAndEnabled()) alpha *= parts.canvasGroup->alpha();
         if (alpha <= 0) return;
@@ -113,6 +126,12 @@ struct TreeWalk {
             if (AccessibilityTree::RoleFromName(label->role(), role)) {
                 node.role = role;
                 make = make || visible;
+                // A dialogue that fills its own canvas is that page, not a page within it.
+                if (role == AccessibleRole::Dialog && parent > 0 && At(parent).role == AccessibleRole::Page &&
+                    At(parent).children.empty() && At(parent).object.Get() == object.parent()) {
+                    At(parent).role = AccessibleRole::Dialog;
+                    make = false;
+                }
             }
         }
 
@@ -168,7 +187,7 @@ struct TreeWalk {
         const ScrollRect* scroll = object.GetComponent<ScrollRect>();
         const RectTransform* content = listContent;
         if (scroll && scroll->isActiveAndEnabled()) content = scroll->content.Get();
-        if (isListContent) content = nullptr;
+        if (&rt == listContent) content = nullptr;
         for (const auto& child : object.children()) {
             if (!child->activeInHierarchy()) continue;
             RectTransform* crt = UiWalk::AsRect(*child);
