@@ -8,6 +8,7 @@
 
 #include "app/addons/page/AddonScene.h"
 #include "app/localization/NowLanguage.h"
+#include "engine/automation/SceneQuery.h"
 #include "engine/ui/AccessibilityTree.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Input.h"
@@ -175,6 +176,37 @@ TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRest
 
     scene.BackKey();
     EXPECT_EQ(FocusedName(), "Add-ons") << "the page below gets its focus back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccessibilityTreeTest, AMessageBoxTakesTheFocusAndGivesItBackWhenItGoes) {
+    AddonScene scene;
+    scene.Tap("Add-ons");
+    scene.Tap("Castle Pack");
+    ASSERT_EQ(scene.Stack(), (std::vector<std::string>{"MainMenuPage", "AddonsListPage", "AddonPage"}));
+    Engine::GameObject* versions = Engine::SceneQuery::ControlWithText("Supported versions").object;
+    ASSERT_NE(versions, nullptr);
+    ASSERT_TRUE(Engine::FocusNavigator::Current()->Focus(*versions));
+    Key(scene, Engine::KeyCode::Return);
+    scene.host.Advance(0.6);
+    ASSERT_EQ(scene.Stack().back(), "MessageBox");
+    EXPECT_EQ(FocusedName(), "OK") << AccessibilityTree::Current().Describe();
+    const auto box = TopPage();
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.front()->role, AccessibleRole::Dialog);
+    EXPECT_NE(box.front()->name.find("Supported game versions"), std::string::npos) << box.front()->name;
+    // Nothing under the box takes the focus, whichever way the keys go.
+    for (Engine::KeyCode key : {Engine::KeyCode::Tab, Engine::KeyCode::UpArrow, Engine::KeyCode::LeftArrow}) {
+        Key(scene, key);
+        EXPECT_EQ(FocusedName(), "OK");
+    }
+    Key(scene, Engine::KeyCode::Space);
+    scene.host.Advance(0.6);
+    EXPECT_EQ(scene.Stack().back(), "AddonPage");
+    EXPECT_EQ(FocusedName(), "Supported versions") << "the focus comes back where it was";
 }
 
 }  // namespace
