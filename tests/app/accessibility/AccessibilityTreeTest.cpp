@@ -96,6 +96,9 @@ TEST(AccessibilityTreeTest, NamesFollowTheLanguageAndStatesFollowTheControls) {
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Spanish);
     scene.host.RunFrames(2);
     EXPECT_NE(Find(AccessibleRole::Button, "Complementos"), nullptr) << tree.Describe();
+    scene.Tap("Complementos");
+    EXPECT_NE(Find(AccessibleRole::Button, "Atrás"), nullptr) << tree.Describe();
+    scene.BackKey();
     EXPECT_EQ(Find(AccessibleRole::Button, "Add-ons"), nullptr);
     EXPECT_GT(tree.version(), version);
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
@@ -161,7 +164,7 @@ TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRest
     scene.host.Advance(0.6);
     EXPECT_EQ(scene.Stack(), (std::vector<std::string>{"MainMenuPage", "AddonsListPage"}));
     EXPECT_NE(Engine::FocusNavigator::Current()->focused(), nullptr);
-    EXPECT_NE(Engine::FocusNavigator::Current()->focused()->Path().find("AddonsListPage"), std::string::npos);
+    EXPECT_EQ(FocusedName(), "Back") << "the back arrow's name comes from configuration";
     // Down the page to the first card, then along the list past what shows.
     for (int i = 0; i < 3 && FocusedName() != "Castle Pack"; ++i) Key(scene, Engine::KeyCode::DownArrow);
     ASSERT_EQ(FocusedName(), "Castle Pack");
