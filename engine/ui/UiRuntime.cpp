@@ -5,6 +5,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScale.h"
 
 namespace Engine {
 
@@ -17,6 +18,7 @@ UiRuntime::UiRuntime(Host& host)
       _accessibility(std::make_unique<AccessibilityTree>()) {
     Screen::Reset();
     Input::Reset();
+    TextScale::Reset();
     TextMeasurer::SetCurrent(std::make_shared<FixedTextMeasurer>());
     _host.loop().AddSystem(*_eventSystem);
     _host.loop().AddSystem(*_focus);
