@@ -20,6 +20,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/Texture.h"
 
 namespace Engine {
@@ -318,7 +319,7 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
     if (!rt) return;
     const TextLayout& layout = text.layout();
     if (layout.lines.empty() || layout.fontSize <= 0) return;
-    const float pixelSize = layout.fontSize * item.scale.y * _viewport.scale;
+    const float pixelSize = layout.fontSize * TextScale::factor() * item.scale.y * _viewport.scale;
     const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
     TTF_Font* font = _fonts->Get(text.font().get(), size);
     if (!font) return;
