@@ -36,6 +36,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/FixedTextMeasurer.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/UiRuntime.h"
 
 namespace Engine {
@@ -169,7 +170,8 @@ void Program::Start() {
     _ui = std::make_unique<UiRuntime>(*_host);
     _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
-    TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
+    TextMeasurer::SetCurrent(
+        TextScale::Wrap(std::make_shared<TtfTextMeasurer>(_fonts), _options.textScale.value_or(1.0f)));
     SdlTextureLoader::Install();
 
     RegisterEngineComponents(ComponentRegistry::Global());

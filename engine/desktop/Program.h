@@ -81,6 +81,8 @@ struct ProgramOptions {
     // (an Android entry point, over JNI) sets them.
     std::optional<SystemLanguage> systemLanguage;
     UrlOpener urlOpener;
+    // Every text this many times its size (1 to 2); the desktop's or 1 when unset.
+    std::optional<float> textScale;
 };
 
 struct ProgramHooks {
