@@ -25,14 +25,14 @@
 namespace Engine {
 namespace {
 
-AccessibilityTree* current = nullptr;
-std::unique_ptr<AccessibilityTree> fallback;
+AccessibilityTree* s_currentTree = nullptr;
+std::unique_ptr<AccessibilityTree> s_fallbackTree;
 
 constexpr std::array<std::string_view, 12> kRoleNames{"application", "page",   "dialog",     "button",
                                                       "toggle",      "slider", "text field", "text",
                                                       "image",       "list",   "list item",  "scroll area"};
 
-bool Visible(const Rect& r) { return r.width > 0 && r.height > 0; }
+bool HasArea(const Rect& r) { return r.width > 0 && r.height > 0; }
 
 AccessibleRole ControlRole(const Selectable& control) {
     if (dynamic_cast<const Toggle*>(&control)) return AccessibleRole::Toggle;
@@ -95,7 +95,7 @@ struct TreeWalk {
         if (label && label->isActiveAndEnabled() && label->hidden()) return;
         const Rect world = UiWalk::WorldRect(frame, UiWalk::CachedRect(rt));
         const Rect shown = UiWalk::Intersect(world, clip);
-        const bool visible = Visible(shown);
+        const bool visible = HasArea(shown);
 
         AccessibleNode node;
         bool make = false;
@@ -208,19 +208,19 @@ struct TreeWalk {
 
 }  // namespace
 
-AccessibilityTree::AccessibilityTree() : _previous(current) { current = this; }
+AccessibilityTree::AccessibilityTree() : _previous(s_currentTree) { s_currentTree = this; }
 
 AccessibilityTree::~AccessibilityTree() {
-    if (current == this) current = _previous;
+    if (s_currentTree == this) s_currentTree = _previous;
 }
 
 AccessibilityTree& AccessibilityTree::Current() {
-    if (current) return *current;
-    if (!fallback) fallback = std::make_unique<AccessibilityTree>();
-    return *fallback;
+    if (s_currentTree) return *s_currentTree;
+    if (!s_fallbackTree) s_fallbackTree = std::make_unique<AccessibilityTree>();
+    return *s_fallbackTree;
 }
 
-bool AccessibilityTree::HasCurrent() { return current != nullptr; }
+bool AccessibilityTree::HasCurrent() { return s_currentTree != nullptr; }
 
 std::string_view AccessibilityTree::RoleName(AccessibleRole role) {
     return kRoleNames.at(static_cast<std::size_t>(role));

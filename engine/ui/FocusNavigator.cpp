@@ -19,29 +19,29 @@
 namespace Engine {
 namespace {
 
-FocusNavigator* current = nullptr;
+FocusNavigator* s_currentNavigator = nullptr;
 
-bool IsInside(const GameObject* object, const GameObject& ancestor) {
+bool IsAtOrBelow(const GameObject* object, const GameObject& ancestor) {
     for (const GameObject* o = object; o; o = o->parent())
         if (o == &ancestor) return true;
     return false;
 }
 
 // A tap at the centre of what shows of the control reaches it.
-bool Reachable(const GameObject& object, const Rect& bounds) {
+bool TapReaches(const GameObject& object, const Rect& bounds) {
     const EventSystem* events = EventSystem::Current();
     if (!events || bounds.width <= 0 || bounds.height <= 0) return false;
-    return IsInside(events->RaycastTopmost(bounds.center()), object);
+    return IsAtOrBelow(events->RaycastTopmost(bounds.center()), object);
 }
 
-ScrollRect* ScrollOf(const GameObject& object) {
+ScrollRect* ScrollAreaAbove(const GameObject& object) {
     for (const GameObject* o = object.parent(); o && !o->IsSceneRoot(); o = o->parent()) {
         if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled() && s->content) return s;
     }
     return nullptr;
 }
 
-Rect ViewportOf(ScrollRect& scroll) {
+Rect ViewportRectOf(ScrollRect& scroll) {
     if (RectTransform* v = scroll.viewport.Get()) return v->worldRect();
     if (auto* own = scroll.gameObject().GetTransform<RectTransform>()) return own->worldRect();
     return {};
@@ -71,13 +71,13 @@ void SortReading(std::vector<T>& items) {
 
 }  // namespace
 
-FocusNavigator::FocusNavigator() : _previous(current) { current = this; }
+FocusNavigator::FocusNavigator() : _previous(s_currentNavigator) { s_currentNavigator = this; }
 
 FocusNavigator::~FocusNavigator() {
-    if (current == this) current = _previous;
+    if (s_currentNavigator == this) s_currentNavigator = _previous;
 }
 
-FocusNavigator* FocusNavigator::Current() { return current; }
+FocusNavigator* FocusNavigator::Current() { return s_currentNavigator; }
 
 std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates(int* topPage) {
     const auto& nodes = AccessibilityTree::Current().nodes();
@@ -86,7 +86,7 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates(int* topPage) 
     for (const AccessibleNode& n : nodes) {
         if (!n.Has(AccessibleState::kFocusable) || !n.control) continue;
         GameObject* object = n.object.Get();
-        if (!object || !Reachable(*object, n.bounds)) continue;
+        if (!object || !TapReaches(*object, n.bounds)) continue;
         all.push_back(Candidate{object, n.bounds, n.page});
         top = std::max(top, n.page);
     }
@@ -137,8 +137,8 @@ std::optional<Rect> FocusNavigator::ringRect() const {
     if (!rt) return std::nullopt;
     Rect r = rt->worldRect();
     // Inside a scroll area the ring shows only as far as the control does.
-    if (ScrollRect* scroll = ScrollOf(*object)) {
-        const Rect view = ViewportOf(*scroll);
+    if (ScrollRect* scroll = ScrollAreaAbove(*object)) {
+        const Rect view = ViewportRectOf(*scroll);
         const float x0 = std::max(r.xMin(), view.xMin());
         const float y0 = std::max(r.yMin(), view.yMin());
         const float x1 = std::min(r.xMax(), view.xMax());
@@ -212,13 +212,13 @@ void FocusNavigator::MoveTowards(Direction direction) {
     }
     const Rect f = found->bounds;
     const Vector2 fc = f.center();
-    ScrollRect* scroll = ScrollOf(*from);
+    ScrollRect* scroll = ScrollAreaAbove(*from);
     auto best = [&](bool sameScroll) -> GameObject* {
         GameObject* pick = nullptr;
         float bestScore = std::numeric_limits<float>::max();
         for (const Candidate& c : all) {
             if (c.object == from) continue;
-            if (sameScroll && (!scroll || ScrollOf(*c.object) != scroll)) continue;
+            if (sameScroll && (!scroll || ScrollAreaAbove(*c.object) != scroll)) continue;
             const Vector2 cc = c.bounds.center();
             float along = 0;
             float across = 0;
@@ -256,7 +256,7 @@ void FocusNavigator::MoveTowards(Direction direction) {
     if (!target && scroll && _pendingMove < 0) {
         // The next one may be out of sight: scroll on by the focused control's size.
         RectTransform* content = scroll->content.Get();
-        const Rect view = ViewportOf(*scroll);
+        const Rect view = ViewportRectOf(*scroll);
         const Rect c = content->worldRect();
         Vector2 shift{};
         const bool vertical = direction == Direction::Up || direction == Direction::Down;
@@ -282,10 +282,10 @@ void FocusNavigator::MoveTowards(Direction direction) {
 }
 
 void FocusNavigator::ScrollIntoView(GameObject& object) {
-    ScrollRect* scroll = ScrollOf(object);
+    ScrollRect* scroll = ScrollAreaAbove(object);
     const auto* rt = object.GetTransform<RectTransform>();
     if (!scroll || !rt) return;
-    const Rect view = ViewportOf(*scroll);
+    const Rect view = ViewportRectOf(*scroll);
     const Rect r = rt->worldRect();
     Vector2 shift{};
     if (scroll->vertical) {

@@ -22,7 +22,7 @@ using Engine::AccessibleRole;
 namespace State = Engine::AccessibleState;
 
 // The nodes of the top page (the last page or dialogue of the tree).
-std::vector<const AccessibleNode*> TopPage() {
+std::vector<const AccessibleNode*> TopPageNodes() {
     const auto& nodes = AccessibilityTree::Current().nodes();
     int top = -1;
     for (std::size_t i = 0; i < nodes.size(); ++i)
@@ -33,7 +33,7 @@ std::vector<const AccessibleNode*> TopPage() {
     return out;
 }
 
-const AccessibleNode* Find(AccessibleRole role, const std::string& name) {
+const AccessibleNode* FindNode(AccessibleRole role, const std::string& name) {
     for (const auto& n : AccessibilityTree::Current().nodes())
         if (n.role == role && n.name == name) return &n;
     return nullptr;
@@ -46,7 +46,7 @@ std::string FocusedName() {
     return at < 0 ? std::string("(none)") : tree.nodes()[static_cast<std::size_t>(at)].name;
 }
 
-void Key(AddonScene& scene, Engine::KeyCode key, bool shift = false) {
+void PressKey(AddonScene& scene, Engine::KeyCode key, bool shift = false) {
     if (shift) Engine::Input::PushKeyDown(Engine::KeyCode::Shift);
     Engine::Input::PushKeyDown(key);
     scene.host.RunFrames(1);
@@ -57,7 +57,7 @@ void Key(AddonScene& scene, Engine::KeyCode key, bool shift = false) {
 
 TEST(AccessibilityTreeTest, TheMainMenuReadsAsAPageOfNamedControlsInSceneOrder) {
     AddonScene scene;
-    const auto page = TopPage();
+    const auto page = TopPageNodes();
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.front()->role, AccessibleRole::Page);
     EXPECT_EQ(page.front()->name, "Addon Catalogue");
@@ -72,13 +72,13 @@ TEST(AccessibilityTreeTest, TheMainMenuReadsAsAPageOfNamedControlsInSceneOrder) 
     for (Engine::GameObject* o : Engine::FocusNavigator::Current()->FocusOrder())
         order.push_back(tree.nodes()[static_cast<std::size_t>(tree.IndexOf(o))].name);
     EXPECT_EQ(order, (std::vector<std::string>{"English", "Add-ons", "How to install", "Privacy policy", "Sound on"}));
-    const AccessibleNode* sound = Find(AccessibleRole::Toggle, "Sound on");
+    const AccessibleNode* sound = FindNode(AccessibleRole::Toggle, "Sound on");
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->Has(State::kFocusable));
     EXPECT_TRUE(sound->Has(State::kCheckable));
     EXPECT_EQ(AccessibilityTree::Current().nodes().front().role, AccessibleRole::Application);
     // Bounds are what shows, in canvas units.
-    const AccessibleNode* addons = Find(AccessibleRole::Button, "Add-ons");
+    const AccessibleNode* addons = FindNode(AccessibleRole::Button, "Add-ons");
     ASSERT_NE(addons, nullptr);
     EXPECT_GT(addons->bounds.width, 100);
     EXPECT_GT(addons->bounds.yMin(), 0);
@@ -95,19 +95,19 @@ TEST(AccessibilityTreeTest, NamesFollowTheLanguageAndStatesFollowTheControls) {
 
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Spanish);
     scene.host.RunFrames(2);
-    EXPECT_NE(Find(AccessibleRole::Button, "Complementos"), nullptr) << tree.Describe();
+    EXPECT_NE(FindNode(AccessibleRole::Button, "Complementos"), nullptr) << tree.Describe();
     scene.Tap("Complementos");
-    EXPECT_NE(Find(AccessibleRole::Button, "Atrás"), nullptr) << tree.Describe();
+    EXPECT_NE(FindNode(AccessibleRole::Button, "Atrás"), nullptr) << tree.Describe();
     scene.BackKey();
-    EXPECT_EQ(Find(AccessibleRole::Button, "Add-ons"), nullptr);
+    EXPECT_EQ(FindNode(AccessibleRole::Button, "Add-ons"), nullptr);
     EXPECT_GT(tree.version(), version);
     Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
     scene.host.RunFrames(2);
 
     scene.Tap("Sound on");
-    const AccessibleNode* off = Find(AccessibleRole::Toggle, "Sound off");
+    const AccessibleNode* off = FindNode(AccessibleRole::Toggle, "Sound off");
     ASSERT_NE(off, nullptr) << tree.Describe();
-    const AccessibleNode* on = Find(AccessibleRole::Toggle, "Sound on");
+    const AccessibleNode* on = FindNode(AccessibleRole::Toggle, "Sound on");
     EXPECT_EQ(on, nullptr);
     scene.Tap("Sound off");
 }
@@ -115,7 +115,7 @@ TEST(AccessibilityTreeTest, NamesFollowTheLanguageAndStatesFollowTheControls) {
 TEST(AccessibilityTreeTest, TheListIsAScrollAreaOfItemsNamedByTheirAddons) {
     AddonScene scene;
     scene.Tap("Add-ons");
-    const auto page = TopPage();
+    const auto page = TopPageNodes();
     const AccessibleNode* list = nullptr;
     for (const auto* n : page)
         if (n->role == AccessibleRole::List) list = n;
@@ -135,19 +135,19 @@ TEST(AccessibilityTreeTest, TheListIsAScrollAreaOfItemsNamedByTheirAddons) {
 
 TEST(AccessibilityTreeTest, TabGoesInReadingOrderAndWrapsShiftTabGoesBack) {
     AddonScene scene;
-    Key(scene, Engine::KeyCode::Tab);
+    PressKey(scene, Engine::KeyCode::Tab);
     EXPECT_EQ(FocusedName(), "English") << "the first key shows the first control";
     EXPECT_TRUE(Engine::FocusNavigator::Current()->ringVisible());
-    Key(scene, Engine::KeyCode::Tab);
+    PressKey(scene, Engine::KeyCode::Tab);
     EXPECT_EQ(FocusedName(), "Add-ons");
     const int at = AccessibilityTree::Current().IndexOf(Engine::FocusNavigator::Current()->focused());
     EXPECT_TRUE(AccessibilityTree::Current().nodes()[static_cast<std::size_t>(at)].Has(State::kFocused));
-    Key(scene, Engine::KeyCode::Tab, true);
-    Key(scene, Engine::KeyCode::Tab, true);
+    PressKey(scene, Engine::KeyCode::Tab, true);
+    PressKey(scene, Engine::KeyCode::Tab, true);
     EXPECT_EQ(FocusedName(), "Sound on") << "Shift+Tab wraps to the last control";
-    Key(scene, Engine::KeyCode::DownArrow);
+    PressKey(scene, Engine::KeyCode::DownArrow);
     EXPECT_EQ(FocusedName(), "Sound on") << "nothing below the last control";
-    Key(scene, Engine::KeyCode::UpArrow);
+    PressKey(scene, Engine::KeyCode::UpArrow);
     EXPECT_EQ(FocusedName(), "Privacy policy");
     // A touch hides the ring and keeps the focus.
     scene.host.Tap({5, 5});
@@ -157,20 +157,20 @@ TEST(AccessibilityTreeTest, TabGoesInReadingOrderAndWrapsShiftTabGoesBack) {
 
 TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRestoresTheFocus) {
     AddonScene scene;
-    Key(scene, Engine::KeyCode::Tab);
-    Key(scene, Engine::KeyCode::Tab);
+    PressKey(scene, Engine::KeyCode::Tab);
+    PressKey(scene, Engine::KeyCode::Tab);
     ASSERT_EQ(FocusedName(), "Add-ons");
-    Key(scene, Engine::KeyCode::Return);
+    PressKey(scene, Engine::KeyCode::Return);
     scene.host.Advance(0.6);
     EXPECT_EQ(scene.Stack(), (std::vector<std::string>{"MainMenuPage", "AddonsListPage"}));
     EXPECT_NE(Engine::FocusNavigator::Current()->focused(), nullptr);
     EXPECT_EQ(FocusedName(), "Back") << "the back arrow's name comes from configuration";
     // Down the page to the first card, then along the list past what shows.
-    for (int i = 0; i < 3 && FocusedName() != "Castle Pack"; ++i) Key(scene, Engine::KeyCode::DownArrow);
+    for (int i = 0; i < 3 && FocusedName() != "Castle Pack"; ++i) PressKey(scene, Engine::KeyCode::DownArrow);
     ASSERT_EQ(FocusedName(), "Castle Pack");
-    Key(scene, Engine::KeyCode::DownArrow);
+    PressKey(scene, Engine::KeyCode::DownArrow);
     EXPECT_EQ(FocusedName(), "Friendly Dragons");
-    for (int i = 0; i < 5; ++i) Key(scene, Engine::KeyCode::DownArrow);
+    for (int i = 0; i < 5; ++i) PressKey(scene, Engine::KeyCode::DownArrow);
     scene.host.RunFrames(2);
     EXPECT_NE(FocusedName(), "Friendly Dragons");
     const auto ring = Engine::FocusNavigator::Current()->ringRect();
@@ -193,20 +193,20 @@ TEST(AccessibilityTreeTest, AMessageBoxTakesTheFocusAndGivesItBackWhenItGoes) {
     Engine::GameObject* versions = Engine::SceneQuery::ControlWithText("Supported versions").object;
     ASSERT_NE(versions, nullptr);
     ASSERT_TRUE(Engine::FocusNavigator::Current()->Focus(*versions));
-    Key(scene, Engine::KeyCode::Return);
+    PressKey(scene, Engine::KeyCode::Return);
     scene.host.Advance(0.6);
     ASSERT_EQ(scene.Stack().back(), "MessageBox");
     EXPECT_EQ(FocusedName(), "OK") << AccessibilityTree::Current().Describe();
-    const auto box = TopPage();
+    const auto box = TopPageNodes();
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(box.front()->role, AccessibleRole::Dialog);
     EXPECT_NE(box.front()->name.find("Supported game versions"), std::string::npos) << box.front()->name;
     // Nothing under the box takes the focus, whichever way the keys go.
     for (Engine::KeyCode key : {Engine::KeyCode::Tab, Engine::KeyCode::UpArrow, Engine::KeyCode::LeftArrow}) {
-        Key(scene, key);
+        PressKey(scene, key);
         EXPECT_EQ(FocusedName(), "OK");
     }
-    Key(scene, Engine::KeyCode::Space);
+    PressKey(scene, Engine::KeyCode::Space);
     scene.host.Advance(0.6);
     EXPECT_EQ(scene.Stack().back(), "AddonPage");
     EXPECT_EQ(FocusedName(), "Supported versions") << "the focus comes back where it was";
