@@ -38,6 +38,10 @@ foreach(pair "assets=${CMAKE_SOURCE_DIR}/assets" "packaged-assets=${AC_PACKAGED_
 endforeach()
 
 install(TARGETS addon-catalogue addon-author addon-serve RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The ATK module the program opens where an accessibility bus runs (bin/../lib/addon-catalogue).
+if(TARGET ac-atk-bridge)
+  install(TARGETS ac-atk-bridge LIBRARY DESTINATION "lib/addon-catalogue")
+endif()
 # The sample folders' pack/ trees and their build rules only make the packaged
 # files; the pictures beside them are shown by the catalogue.
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${ac_share}/assets"

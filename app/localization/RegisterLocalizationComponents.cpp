@@ -1,6 +1,7 @@
 #include "app/localization/RegisterLocalizationComponents.h"
 
 #include "app/localization/ImageLocalization.h"
+#include "app/localization/LabelLocalization.h"
 #include "app/localization/LanguageSpriteDropdown.h"
 #include "app/localization/LanguageTextDropdown.h"
 #include "app/localization/TextLocalization.h"
@@ -11,6 +12,7 @@ namespace Language {
 void RegisterLocalizationComponents(Engine::ComponentRegistry& registry) {
     registry.Register<TextLocalization>();
     registry.Register<ImageLocalization>();
+    registry.Register<LabelLocalization>();
     registry.Register<LanguageTextDropdown>();
     registry.Register<LanguageSpriteDropdown>();
 }

@@ -1,10 +1,13 @@
 #include "engine/automation/Script.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/AssetPath.h"
@@ -141,10 +144,22 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         c.frames = t.size() == 6 ? Count(t[5], "FRAMES") : Script::kDefaultDragFrames;
         if (c.frames < 1) throw LineError("FRAMES must be 1 or more");
     } else if (name == "key") {
-        Arity(t, 2, 2, "key back|backspace");
-        if (t[1].quoted || (t[1].text != "back" && t[1].text != "backspace"))
-            throw LineError("the keys are \"back\" and \"backspace\"");
-        c.kind = t[1].text == "back" ? ScriptCommandKind::KeyBack : ScriptCommandKind::KeyBackspace;
+        Arity(t, 2, 2, "key NAME");
+        static constexpr std::array<std::string_view, 8> kKeys{"tab", "shift-tab", "enter", "space",
+                                                               "up",  "down",      "left",  "right"};
+        if (t[1].quoted || (t[1].text != "back" && t[1].text != "backspace" &&
+                            std::find(kKeys.begin(), kKeys.end(), t[1].text) == kKeys.end()))
+            throw LineError(
+                "the keys are \"back\", \"backspace\", \"tab\", \"shift-tab\", \"enter\", \"space\", \"up\", "
+                "\"down\", \"left\" and \"right\"");
+        if (t[1].text == "back") {
+            c.kind = ScriptCommandKind::KeyBack;
+        } else if (t[1].text == "backspace") {
+            c.kind = ScriptCommandKind::KeyBackspace;
+        } else {
+            c.kind = ScriptCommandKind::Key;
+            c.text = t[1].text;
+        }
     } else if (name == "type") {
         Arity(t, 2, 2, "type \"TEXT\"");
         c.kind = ScriptCommandKind::Type;
@@ -185,7 +200,8 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         }
         c.seconds = t.size() > limitAt ? Seconds(t[limitAt]) : Script::kDefaultWaitForSeconds;
     } else if (name == "expect") {
-        if (t.size() < 2 || t[1].quoted) throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
+        if (t.size() < 2 || t[1].quoted)
+            throw LineError("usage: expect page|stack|text|notext|log|nolog|focus|nofocus ...");
         const std::string& what = t[1].text;
         if (what == "page") {
             Arity(t, 3, 3, "expect page NAME");
@@ -201,8 +217,15 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
                      : what == "log"    ? ScriptCommandKind::ExpectLog
                                         : ScriptCommandKind::ExpectNoLog;
             c.text = Quoted(t, 2, "expect text|notext|log|nolog \"TEXT\"").text;
+        } else if (what == "focus") {
+            Arity(t, 3, 3, "expect focus \"TEXT\"");
+            c.kind = ScriptCommandKind::ExpectFocus;
+            c.text = Quoted(t, 2, "expect focus \"TEXT\"").text;
+        } else if (what == "nofocus") {
+            Arity(t, 2, 2, "expect nofocus");
+            c.kind = ScriptCommandKind::ExpectNoFocus;
         } else {
-            throw LineError("usage: expect page|stack|text|notext|log|nolog ...");
+            throw LineError("usage: expect page|stack|text|notext|log|nolog|focus|nofocus ...");
         }
     } else if (name == "app") {
         Arity(t, 2, 2, "app background|foreground");

@@ -10,6 +10,9 @@
 //                               fails on a covered control; this one does not)
 //   drag 540 1200 540 400 20    canvas units; frames of the move (default 10)
 //   key back                    key backspace
+//   key tab                     key shift-tab, enter, space, up, down, left, right
+//   expect focus "Add-ons"      the focused control's accessible name contains it
+//   expect nofocus              nothing has the keyboard focus
 //   type "pacote"               typed into the focused text field
 //   waitfor page MainMenuPage 5 at most 5 real seconds (default 10)
 //   waitfor text "57 %"
@@ -58,6 +61,7 @@ enum class ScriptCommandKind {
     Drag,
     KeyBack,
     KeyBackspace,
+    Key,
     Type,
     WaitForPage,
     WaitForText,
@@ -70,6 +74,8 @@ enum class ScriptCommandKind {
     ExpectNoText,
     ExpectLog,
     ExpectNoLog,
+    ExpectFocus,
+    ExpectNoFocus,
     Dump,
     Where,
     Shot,

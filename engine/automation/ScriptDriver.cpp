@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/AccessibilityTree.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Input.h"
 
 namespace Engine {
@@ -96,6 +98,11 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             return KeyBack();
         case ScriptCommandKind::KeyBackspace:
             return KeyBackspace();
+        case ScriptCommandKind::Key:
+            return Key(command.text);
+        case ScriptCommandKind::ExpectFocus:
+        case ScriptCommandKind::ExpectNoFocus:
+            return ExpectFocus(command);
         case ScriptCommandKind::Type:
             return Type(command.text);
         case ScriptCommandKind::WaitForPage:
@@ -181,6 +188,41 @@ ScriptDriver::Result ScriptDriver::KeyBack() {
     Input::PushKeyUp(KeyCode::Escape);
     _runFrame();
     return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::Key(const std::string& name) {
+    KeyCode key = KeyCode::None;
+    if (name == "tab" || name == "shift-tab") key = KeyCode::Tab;
+    if (name == "enter") key = KeyCode::Return;
+    if (name == "space") key = KeyCode::Space;
+    if (name == "up") key = KeyCode::UpArrow;
+    if (name == "down") key = KeyCode::DownArrow;
+    if (name == "left") key = KeyCode::LeftArrow;
+    if (name == "right") key = KeyCode::RightArrow;
+    if (key == KeyCode::None) return Failed("no key is named " + Quoted(name));
+    const bool shift = name == "shift-tab";
+    if (shift) Input::PushKeyDown(KeyCode::Shift);
+    Input::PushKeyDown(key);
+    _runFrame();
+    Input::PushKeyUp(key);
+    if (shift) Input::PushKeyUp(KeyCode::Shift);
+    _runFrame();
+    return Ok();
+}
+
+ScriptDriver::Result ScriptDriver::ExpectFocus(const ScriptCommand& command) {
+    const FocusNavigator* focus = FocusNavigator::Current();
+    const GameObject* focused = focus ? focus->focused() : nullptr;
+    if (command.kind == ScriptCommandKind::ExpectNoFocus) {
+        if (!focused) return Ok();
+        return Failed("the focus is on \"" + focused->Path() + "\"");
+    }
+    if (!focused) return Failed("nothing has the focus");
+    AccessibilityTree& tree = AccessibilityTree::Current();
+    const int at = tree.IndexOf(focused);
+    const std::string name = at >= 0 ? tree.nodes()[static_cast<std::size_t>(at)].name : std::string();
+    if (name.find(command.text) != std::string::npos) return Ok();
+    return Failed("the focus is on " + Quoted(name) + " (\"" + focused->Path() + "\")");
 }
 
 ScriptDriver::Result ScriptDriver::KeyBackspace() {

@@ -69,6 +69,8 @@ private:
     Result Drag(const ScriptCommand& command);
     Result KeyBack();
     Result KeyBackspace();
+    Result Key(const std::string& name);
+    Result ExpectFocus(const ScriptCommand& command);
     Result Type(const std::string& text);
     Result WaitFor(const ScriptCommand& command);
     Result WaitForStill(const ScriptCommand& command);

@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/accessibility/AccessibilityBridge.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/automation/Automation.h"
@@ -35,6 +36,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/FixedTextMeasurer.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/UiRuntime.h"
 
 namespace Engine {
@@ -169,7 +171,8 @@ void Program::Start() {
     _ui = std::make_unique<UiRuntime>(*_host);
     _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
-    TextMeasurer::SetCurrent(std::make_shared<TtfTextMeasurer>(_fonts));
+    TextMeasurer::SetCurrent(
+        TextScale::Wrap(std::make_shared<TtfTextMeasurer>(_fonts), _options.textScale.value_or(1.0f)));
     SdlTextureLoader::Install();
 
     RegisterEngineComponents(ComponentRegistry::Global());
@@ -189,6 +192,20 @@ void Program::Start() {
     SceneLoader loader(_host->scene(), _options.assets);
     loader.LoadFile(_options.scene.value_or(_config.scene));
     if (_hooks.onSceneLoaded) _hooks.onSceneLoaded(*_host);
+
+    // Assistive technology reads the interface where an accessibility bus runs.
+    _accessibility = AccessibilityBridge::StartIfBusRuns(*_host);
+    if (_accessibility) _accessibility->toScreen = [this](Rect canvas) { return CanvasToScreen(canvas); };
+}
+
+Rect Program::CanvasToScreen(Rect canvas) const {
+    const Vector2 a = CanvasToWindow({canvas.x, canvas.yMax()});
+    const Vector2 b = CanvasToWindow({canvas.xMax(), canvas.y});
+    int x = 0;
+    int y = 0;
+    if (_window) SDL_GetWindowPosition(_window, &x, &y);
+    return Rect{static_cast<float>(x) + std::min(a.x, b.x), static_cast<float>(y) + std::min(a.y, b.y),
+                std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 void Program::StartVideo() {

@@ -46,6 +46,7 @@ class SdlInputBackend;
 class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
+class AccessibilityBridge;
 class PhysicsWorld;
 
 struct ProgramOptions {
@@ -81,6 +82,8 @@ struct ProgramOptions {
     // (an Android entry point, over JNI) sets them.
     std::optional<SystemLanguage> systemLanguage;
     UrlOpener urlOpener;
+    // Every text this many times its size (1 to 2); the desktop's or 1 when unset.
+    std::optional<float> textScale;
 };
 
 struct ProgramHooks {
@@ -135,6 +138,8 @@ private:
     void SetWindowIcon();
     // Canvas units to the window's coordinates (the picture's pixels headless).
     Vector2 CanvasToWindow(Vector2 canvas) const;
+    // Canvas units to screen pixels (the window's place added), for assistive technology.
+    Rect CanvasToScreen(Rect canvas) const;
     void Shutdown();
 
     ProgramOptions _options;
@@ -160,6 +165,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;
+    std::unique_ptr<AccessibilityBridge> _accessibility;  // goes first, while the host runs
 };
 
 }  // namespace Engine

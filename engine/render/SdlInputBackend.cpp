@@ -35,6 +35,9 @@ KeyCode KeyOf(SDL_Keycode key) {
             return KeyCode::End;
         case SDLK_RIGHT:
             return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
         default:
             return KeyCode::None;
     }

@@ -15,11 +15,13 @@
 #include "engine/render/SdlPixels.h"
 #include "engine/render/TtfFontCache.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/Texture.h"
 
 namespace Engine {
@@ -181,7 +183,21 @@ void SdlRenderer::Render() {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     DrawParticles(nextQuad, _quads.size());
+    DrawFocusRing();
     DropUnusedTextures();
+}
+
+void SdlRenderer::DrawFocusRing() {
+    const FocusNavigator* focus = FocusNavigator::Current();
+    const auto ring = focus ? focus->ringRect() : std::nullopt;
+    if (!ring || _viewport.scale <= 0) return;
+    const float w = focus->ringWidth / _viewport.scale;  // window pixels in canvas units
+    const Rect& r = *ring;
+    const Color c = focus->ringColor;
+    FillCanvasRect({r.x - w, r.y - w, r.width + 2 * w, w}, c);
+    FillCanvasRect({r.x - w, r.yMax(), r.width + 2 * w, w}, c);
+    FillCanvasRect({r.x - w, r.y, w, r.height}, c);
+    FillCanvasRect({r.xMax(), r.y, w, r.height}, c);
 }
 
 bool SdlRenderer::SetClip(const Rect& clip) {
@@ -317,7 +333,7 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
     if (!rt) return;
     const TextLayout& layout = text.layout();
     if (layout.lines.empty() || layout.fontSize <= 0) return;
-    const float pixelSize = layout.fontSize * item.scale.y * _viewport.scale;
+    const float pixelSize = layout.fontSize * TextScale::factor() * item.scale.y * _viewport.scale;
     const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
     TTF_Font* font = _fonts->Get(text.font().get(), size);
     if (!font) return;

@@ -108,6 +108,7 @@ private:
     // Every living particle as a textured quad, batched per picture.
     // Draws the collected particle quads [from, end).
     void DrawParticles(std::size_t from, std::size_t end);
+    void DrawFocusRing();
     void FillCanvasRect(const Rect& canvasRect, Color color);
     SDL_Texture* PictureTexture(const std::shared_ptr<Texture>& texture);
     const PictureEntry* Picture(const std::shared_ptr<Texture>& texture);

@@ -18,6 +18,7 @@ enum class KeyCode {
     Delete,
     Home,
     End,
+    Shift,  // either shift key, held with Tab
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/ui/RegisterUiComponents.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/AccessibleLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +42,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<VerticalLayoutGroup>();
     registry.Register<HorizontalLayoutGroup>();
     registry.Register<ContentSizeFitter>();
+    registry.Register<AccessibleLabel>();
 }
 
 }  // namespace Engine

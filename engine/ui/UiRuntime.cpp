@@ -5,6 +5,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScale.h"
 
 namespace Engine {
 
@@ -12,11 +13,15 @@ UiRuntime::UiRuntime(Host& host)
     : _host(host),
       _eventSystem(std::make_unique<EventSystem>()),
       _tweens(std::make_unique<TweenManager>()),
-      _layout(std::make_unique<LayoutRebuilder>()) {
+      _layout(std::make_unique<LayoutRebuilder>()),
+      _focus(std::make_unique<FocusNavigator>()),
+      _accessibility(std::make_unique<AccessibilityTree>()) {
     Screen::Reset();
     Input::Reset();
+    TextScale::Reset();
     TextMeasurer::SetCurrent(std::make_shared<FixedTextMeasurer>());
     _host.loop().AddSystem(*_eventSystem);
+    _host.loop().AddSystem(*_focus);
     _host.loop().AddSystem(*_tweens);
     _host.loop().AddSystem(*_layout);
 }
@@ -24,6 +29,7 @@ UiRuntime::UiRuntime(Host& host)
 UiRuntime::~UiRuntime() {
     _host.loop().RemoveSystem(*_layout);
     _host.loop().RemoveSystem(*_tweens);
+    _host.loop().RemoveSystem(*_focus);
     _host.loop().RemoveSystem(*_eventSystem);
     Input::Reset();
 }

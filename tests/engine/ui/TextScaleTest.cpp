@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/FixedTextMeasurer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScale.h"
+#include "support/TestHost.h"
+
+namespace {
+
+using Engine::TextScale;
+
+TEST(TextScaleTest, PercentsFrom100To200AreTheOnlyScales) {
+    const std::pair<std::string, std::optional<float>> cases[] = {
+        {"100", 1.0f},      {"150", 1.5f},         {"200%", 2.0f},          {"99", std::nullopt}, {"201", std::nullopt},
+        {"", std::nullopt}, {"1.5", std::nullopt}, {"150 %", std::nullopt}, {"%", std::nullopt}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(TextScale::ParsePercent(text), expected) << text;
+}
+
+TEST(TextScaleTest, TextsAreMeasuredAtTheScaleAndLaidOutAgain) {
+    Testing::TestHost host;
+    Engine::GameObject& canvas = host.CreateCanvas("Canvas");
+    Engine::Text& text = host.CreateUiObject(canvas, "Text", Engine::Rect{0, 0, 100, 100}).AddComponent<Engine::Text>();
+    text.SetFontSize(10);
+    text.SetText("aaaa bbbb");
+    const Engine::Vector2 at100 = text.GetPreferredValues(0, 0);
+    const auto base = std::make_shared<Engine::FixedTextMeasurer>();
+    Engine::TextMeasurer::SetCurrent(TextScale::Wrap(base, 2.0f));
+    EXPECT_EQ(TextScale::factor(), 2.0f);
+    EXPECT_EQ(text.GetPreferredValues(0, 0), (Engine::Vector2{at100.x * 2, at100.y * 2}));
+    EXPECT_EQ(text.layout().lines.size(), 1u) << "90 wide: still one line in 100";
+    text.SetText("aaaa bbbb cccc");
+    EXPECT_EQ(text.layout().lines.size(), 2u) << "140 wide at 200 %: it wraps";
+    // Out of range: clamped; 1 gives the base measurer back.
+    Engine::TextMeasurer::SetCurrent(TextScale::Wrap(base, 9.0f));
+    EXPECT_EQ(TextScale::factor(), TextScale::kMaximum);
+    EXPECT_EQ(TextScale::Wrap(base, 0.5f), base);
+    EXPECT_EQ(TextScale::factor(), 1.0f);
+}
+
+}  // namespace
