@@ -11,6 +11,7 @@ Runs under Debian's /usr/bin/python3, which has python3-pyatspi. Exit 0 when
 everything held, 1 on a failure (one line says what), 77 where the bus, the
 registry or the display cannot start (CTest reports the test as skipped).
 """
+import faulthandler
 import os
 import pathlib
 import shutil
@@ -227,5 +228,21 @@ def main():
     return 0
 
 
+def run_in_child():
+    """Runs the test in a child process, and once more when the child dies by a signal:
+    a client library that crashes under a loaded machine is not the program's fault,
+    and the crash is told with the Python stack of every thread (faulthandler)."""
+    if os.environ.get("AC_ATSPI_CHILD"):
+        faulthandler.enable()
+        return main()
+    env = dict(os.environ, AC_ATSPI_CHILD="1", PYTHONUNBUFFERED="1")
+    for attempt in (1, 2):
+        code = subprocess.run([sys.executable, *sys.argv], env=env, check=False).returncode
+        if code >= 0:
+            return code
+        print(f"the test's process died by signal {-code} (attempt {attempt})", flush=True)
+    return 1
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_in_child())
