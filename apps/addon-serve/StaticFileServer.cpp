@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -81,10 +80,6 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
     if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     return Queue(connection, status, response);
-}
-
-void Log(const char* method, const char* url, unsigned status) {
-    std::fprintf(stderr, "addon-serve: %s %s %u\n", EscapedForLog(method).c_str(), EscapedForLog(url).c_str(), status);
 }
 
 // Judges the descriptor OpenBeneath gave: only a regular file is served.
@@ -197,7 +192,7 @@ struct StaticFileServer::Callbacks {
             MHD_get_connection_values(connection, MHD_HEADER_KIND, &Field, &state->head);
             const bool http11 = std::string_view(version) != MHD_HTTP_VERSION_1_0;
             if (const HeadVerdict verdict = state->head.Verdict(http11); verdict.status != 0) {
-                Log(method, url, verdict.status);
+                self._log.Add(method, url, verdict.status);
                 return QueueText(connection, verdict.status, verdict.reason, true);
             }
             return MHD_YES;
@@ -328,11 +323,13 @@ void StaticFileServer::Stop() {
     }
     if (_daemon) MHD_stop_daemon(_daemon);
     _daemon = nullptr;
+    _log.Flush();
 }
 
 void StaticFileServer::Watch() {
     std::unique_lock wait(_watchLock);
     while (!_watchWake.wait_for(wait, WatchPeriod, [this] { return _stopWatch; })) {
+        _log.Flush();
         const std::int64_t now = MonotonicMs();
         const std::lock_guard lock(_connectionsLock);
         for (Connection* state = _connections; state; state = state->next) {
@@ -362,11 +359,11 @@ void StaticFileServer::Watch() {
 
 int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const {
     auto answer = [&](unsigned status, MHD_Response* response) {
-        Log(method, url, status);
+        _log.Add(method, url, status);
         return response ? Queue(connection, status, response) : MHD_NO;
     };
     auto answerText = [&](unsigned status, std::string_view text) {
-        Log(method, url, status);
+        _log.Add(method, url, status);
         return QueueText(connection, status, text);
     };
     const std::string_view verb = method;

@@ -30,9 +30,10 @@
 // the program's own few MiB and the threads' stacks; file bodies add nothing, as they
 // are sent from the page cache.
 //
-// Per request, the answer costs openat2, fstat and fcntl on the file, sendfile, and
-// the log line's write; the watch adds no system call to a request, only one fstat per
-// file being sent per watch period, on its own thread.
+// Per request, the answer costs openat2, fstat and fcntl on the file and sendfile; the
+// log line is gathered in memory and written with others (RequestLog.h) on the watch's
+// tick. The watch adds no system call to a request, only one fstat per file being sent
+// per watch period, on its own thread.
 //
 //   StaticFileServer server("/srv/addons");
 //   int port = server.Bind("127.0.0.1", 0);    // 0: any free port
@@ -48,6 +49,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "RequestLog.h"
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -106,4 +109,5 @@ private:
     std::condition_variable _watchWake;
     bool _stopWatch = false;
     std::thread _watch;
+    mutable RequestLog _log{2};  // standard error
 };
