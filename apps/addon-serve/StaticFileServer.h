@@ -13,8 +13,11 @@
 // Requests whose framing peers could read differently (RequestHead.h) are refused and
 // their connection closed; targets are escaped before they are logged.
 //
-// It runs on a few event loops (libmicrohttpd on epoll), so a connection that idles or
-// trickles its request costs a slot and its buffer, never a thread. A connection that
+// It runs on a few event loops (libmicrohttpd on epoll, one per core the process may run
+// on), so a connection that idles or trickles its request costs a slot and its buffer,
+// never a thread. One thread accepts the connections and hands each to the loop that
+// serves the fewest, so no loop is idle while another queues, and no loop refuses a
+// connection while the server has room for it. A connection that
 // is silent for the idle timeout is closed; so is one whose request head is not
 // complete within the head timeout (from its accept for the first request, from its
 // request line for the next ones on a kept-alive connection), however it trickles. One
@@ -41,14 +44,19 @@
 //   ...
 //   server.Stop();
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "RequestLog.h"
 
@@ -62,7 +70,7 @@ struct ServerLimits {
     unsigned maxHeaders = 100;         // more header fields than this: 431
     unsigned idleTimeoutSeconds = 15;  // a connection silent this long is closed
     unsigned headTimeoutSeconds = 10;  // a request head not complete within this: closed
-    unsigned threads = 0;              // event loops; 0: one per core, at most 8
+    unsigned threads = 0;              // event loops; 0: one per core it may run on, at most 8
 };
 
 // The server cannot listen where it was asked (bad address, port in use).
@@ -90,20 +98,37 @@ public:
 private:
     struct Connection;
     struct Callbacks;
+    struct Loop;
+    // What an accepted connection was counted against until its loop takes it.
+    struct Admission {
+        std::string client;
+        Loop* loop = nullptr;
+    };
 
     // Answers one complete request; an MHD_Result.
     int Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const;
     // Closes what overran its head deadline or is sending a file that shrank.
     void Watch();
+    // Accepts connections until Stop() and gives each to a loop, or closes it when a
+    // cap is reached.
+    void AcceptConnections();
+    void Admit(int fd, const sockaddr_storage& address, socklen_t length);
+    // Takes back what an admission counted (under _admitLock).
+    void ReleaseLocked(const Admission& admission);
 
     std::filesystem::path _root;  // canonical
     int _rootFd = -1;
     ServerLimits _limits;
     int _listener = -1;
-    MHD_Daemon* _daemon = nullptr;
+    int _wake = -1;  // an eventfd: the acceptor stops
+    std::vector<std::unique_ptr<Loop>> _loops;
+    std::thread _acceptor;
 
-    std::atomic<unsigned> _open{0};  // connections being served
-    std::mutex _connectionsLock;     // the list below, and each one's socket staying open
+    std::mutex _admitLock;  // the counts below, and each loop's
+    unsigned _open = 0;     // connections admitted and not yet closed
+    std::map<std::string, unsigned> _perClient;
+    std::map<int, Admission> _handedOver;  // by socket: admitted, not yet taken by its loop
+    std::mutex _connectionsLock;           // the list below, and each one's socket staying open
     Connection* _connections = nullptr;
     std::mutex _watchLock;
     std::condition_variable _watchWake;
