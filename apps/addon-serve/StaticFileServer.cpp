@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "ByteRange.h"
@@ -61,6 +63,13 @@ struct StaticFileServer::Loop {
 namespace {
 
 constexpr std::string_view NotFound = "not found\n";
+// A whole file up to this size is read and sent from memory with its headers, while all
+// such bodies being sent stay within the budget; larger files, parts and anything past
+// the budget go with sendfile. On loopback and fast links, one send of the headers and
+// the body costs about a quarter less CPU than the headers alone and the body with
+// sendfile, which the library sends apart.
+constexpr std::size_t ReadWholeAtMost = 1024 * 1024;
+constexpr std::size_t ReadBudget = 32 * 1024 * 1024;
 constexpr auto WatchPeriod = std::chrono::milliseconds(250);
 
 std::int64_t MonotonicMs() {
@@ -92,6 +101,55 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
     if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     return Queue(connection, status, response);
+}
+
+// A body read into memory, counted against the budget until its answer is done.
+struct HeldBody {
+    std::atomic<std::size_t>* held = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> bytes;
+
+    static void Release(void* body) {
+        auto* self = static_cast<HeldBody*>(body);
+        self->held->fetch_sub(self->size, std::memory_order_relaxed);
+        delete self;
+    }
+};
+
+// The whole file as an answer from memory, or null when it is too large for the budget
+// left or reads back shorter than it was judged (it is being rewritten, and the
+// descriptor's answer, watched, ends when it shrinks). The descriptor stays the caller's.
+MHD_Response* ReadWhole(int fd, std::uint64_t size, std::atomic<std::size_t>& held) {
+    if (size == 0 || size > ReadWholeAtMost) return nullptr;
+    const auto bytes = static_cast<std::size_t>(size);
+    if (held.fetch_add(bytes, std::memory_order_relaxed) + bytes > ReadBudget) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    auto body = std::make_unique<HeldBody>();
+    body->held = &held;
+    body->size = bytes;
+    body->bytes.reset(new (std::nothrow) char[bytes]);
+    std::size_t done = 0;
+    while (body->bytes && done < bytes) {
+        const ssize_t got = ::pread(fd, body->bytes.get() + done, bytes - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done != bytes) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(bytes, body->bytes.get(),
+                                                                                    &HeldBody::Release, body.get());
+    if (!response) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    // The response owns the body now and gives it back through Release.
+    static_cast<void>(body.release());
+    return response;
 }
 
 // Judges the descriptor OpenBeneath gave: only a regular file is served.
@@ -564,9 +622,18 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
         return answer(MHD_HTTP_RANGE_NOT_SATISFIABLE, response);
     }
     const bool part = range.kind == ByteRange::Kind::Part;
-    // The response owns the descriptor from here and closes it when it is done.
-    MHD_Response* response = part ? MHD_create_response_from_fd_at_offset64(range.length, fd, range.first)
-                                  : MHD_create_response_from_fd64(size, fd);
+    MHD_Response* response = nullptr;
+    bool fromMemory = false;
+    if (!part && verb == MHD_HTTP_METHOD_GET) {
+        response = ReadWhole(fd, size, _bodyBytes);
+        fromMemory = response != nullptr;
+        if (fromMemory) ::close(fd);
+    }
+    // Otherwise the response owns the descriptor from here and closes it when it is done.
+    if (!fromMemory) {
+        response = part ? MHD_create_response_from_fd_at_offset64(range.length, fd, range.first)
+                        : MHD_create_response_from_fd64(size, fd);
+    }
     if (!response) {
         ::close(fd);
         return MHD_NO;
@@ -576,7 +643,7 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
-    if (verb == MHD_HTTP_METHOD_GET && size > 0) {
+    if (verb == MHD_HTTP_METHOD_GET && size > 0 && !fromMemory) {
         const std::lock_guard lock(state.fileLock);
         state.file = fd;
         state.device = info.st_dev;

@@ -371,11 +371,14 @@ TEST_F(AddonServeTest, ConnectionsPastTheCapsAreClosedAtOnceAndStallNobodyElse) 
     }
 }
 
-// A connection from 127.0.0.`host`, so that many of them stay under the per-client cap.
-int ConnectFrom(int host, int port) {
+// A connection from 127.0.0.`host`, so that many of them stay under the per-client cap;
+// `receiveBuffer` (set before the connection, as a window shrunk later stalls it) makes
+// a client that takes the answer slowly.
+int ConnectFrom(int host, int port, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const timeval timeout{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in source{};
     source.sin_family = AF_INET;
     source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(host - 1));
@@ -454,6 +457,34 @@ TEST_F(AddonServeTest, WithTwoThousandConnectionsHeldEachNewRequestIsAnsweredAtO
     for (const int fd : idle) ::close(fd);
     for (const int fd : trickling) ::close(fd);
     RecordProperty("worst_ms", static_cast<int>(worst));
+}
+
+TEST_F(AddonServeTest, SmallFilesSentFromMemoryArriveWholeAndAreNotKeptWhileClientsReadSlowly) {
+    // 1 MiB, the largest file that is read into memory, to 80 clients that read slowly:
+    // a body kept past its send (or one read whole for each client past the budget)
+    // would show as 80 MiB.
+    std::string body(1024 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7919 % 251);
+    std::ofstream(served / "castle.mcaddon", std::ios::binary) << body;
+    AddonServe server(served);
+    const long before = server.MemoryKb("VmRSS");
+    std::vector<int> clients;
+    const std::string request = "GET /castle.mcaddon HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 80; ++i) {
+        const int fd = ConnectFrom(2 + i / 60, server.port, 4096);
+        ASSERT_GE(fd, 0);
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        clients.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(server.MemoryKb("VmHWM") - before, 48 * 1024 * kSanitizerMemoryFactor);
+    for (const int fd : clients) {
+        const std::string answer = ReadToEnd(fd);
+        ::close(fd);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+        EXPECT_TRUE(answer.substr(answer.find("\r\n\r\n") + 4) == body) << answer.size() << " bytes";
+    }
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST_F(AddonServeTest, AHeadThatTricklesIsCutAtItsDeadlineWhileIdleKeepAliveStays) {
