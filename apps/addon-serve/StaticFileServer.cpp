@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,8 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "ByteRange.h"
@@ -31,6 +35,8 @@ struct StaticFileServer::Connection {
     Connection* previous = nullptr;
     Connection* next = nullptr;
     int socket = -1;
+    // What the connection is counted against, given back when it closes.
+    Admission admission;
     // When the request head being waited for must be complete (milliseconds of the
     // monotonic clock); 0 while a request is answered.
     std::atomic<std::int64_t> headDeadline{0};
@@ -47,9 +53,23 @@ struct StaticFileServer::Connection {
     std::uint64_t end = 0;
 };
 
+// One event loop: a libmicrohttpd daemon with its own thread, fed by the acceptor.
+struct StaticFileServer::Loop {
+    StaticFileServer* server = nullptr;
+    MHD_Daemon* daemon = nullptr;
+    unsigned open = 0;  // under the server's _admitLock
+};
+
 namespace {
 
 constexpr std::string_view NotFound = "not found\n";
+// A whole file up to this size is read and sent from memory with its headers, while all
+// such bodies being sent stay within the budget; larger files, parts and anything past
+// the budget go with sendfile. On loopback and fast links, one send of the headers and
+// the body costs about a quarter less CPU than the headers alone and the body with
+// sendfile, which the library sends apart.
+constexpr std::size_t ReadWholeAtMost = 1024 * 1024;
+constexpr std::size_t ReadBudget = 32 * 1024 * 1024;
 constexpr auto WatchPeriod = std::chrono::milliseconds(250);
 
 std::int64_t MonotonicMs() {
@@ -83,8 +103,53 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
     return Queue(connection, status, response);
 }
 
-void Log(const char* method, const char* url, unsigned status) {
-    std::fprintf(stderr, "addon-serve: %s %s %u\n", EscapedForLog(method).c_str(), EscapedForLog(url).c_str(), status);
+// A body read into memory, counted against the budget until its answer is done.
+struct HeldBody {
+    std::atomic<std::size_t>* held = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> bytes;
+
+    static void Release(void* body) {
+        auto* self = static_cast<HeldBody*>(body);
+        self->held->fetch_sub(self->size, std::memory_order_relaxed);
+        delete self;
+    }
+};
+
+// The whole file as an answer from memory, or null when it is too large for the budget
+// left or reads back shorter than it was judged (it is being rewritten, and the
+// descriptor's answer, watched, ends when it shrinks). The descriptor stays the caller's.
+MHD_Response* ReadWhole(int fd, std::uint64_t size, std::atomic<std::size_t>& held) {
+    if (size == 0 || size > ReadWholeAtMost) return nullptr;
+    const auto bytes = static_cast<std::size_t>(size);
+    if (held.fetch_add(bytes, std::memory_order_relaxed) + bytes > ReadBudget) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    auto body = std::make_unique<HeldBody>();
+    body->held = &held;
+    body->size = bytes;
+    body->bytes.reset(new (std::nothrow) char[bytes]);
+    std::size_t done = 0;
+    while (body->bytes && done < bytes) {
+        const ssize_t got = ::pread(fd, body->bytes.get() + done, bytes - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done != bytes) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(bytes, body->bytes.get(),
+                                                                                    &HeldBody::Release, body.get());
+    if (!response) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        return nullptr;
+    }
+    // The response owns the body now and gives it back through Release.
+    static_cast<void>(body.release());
+    return response;
 }
 
 // Judges the descriptor OpenBeneath gave: only a regular file is served.
@@ -95,9 +160,29 @@ bool IsRegularFile(int fd, struct stat& info) {
     return true;
 }
 
+// One loop per core the process may run on (taskset, cgroups' cpusets), not per core
+// of the machine: loops past those only take turns on the same cores.
+// The address a connection comes from, as the key of its count.
+std::string ClientOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+        return std::string(reinterpret_cast<const char*>(&in6.sin6_addr), sizeof in6.sin6_addr);
+    }
+    if (address.ss_family == AF_INET) {
+        const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
+        return std::string(reinterpret_cast<const char*>(&in4.sin_addr), sizeof in4.sin_addr);
+    }
+    return {};
+}
+
 unsigned ThreadCount(unsigned asked) {
     if (asked > 0) return asked;
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(cores, 1, 8));
 }
 
 // Every connection needs a descriptor, and so does each file being sent.
@@ -117,14 +202,8 @@ unsigned ConnectionsTheDescriptorsAllow(unsigned wanted) {
 
 // The library's callbacks, each handed the server as its closure.
 struct StaticFileServer::Callbacks {
-    // A new connection past the cap is closed at once rather than left in the queue.
-    static MHD_Result Admit(void* server, const sockaddr*, socklen_t) {
-        const auto& self = *static_cast<const StaticFileServer*>(server);
-        return self._open.load(std::memory_order_relaxed) < self._limits.maxConnections ? MHD_YES : MHD_NO;
-    }
-
-    static void Notify(void* server, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
-        auto& self = *static_cast<StaticFileServer*>(server);
+    static void Notify(void* loop, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+        auto& self = *static_cast<Loop*>(loop)->server;
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* state = new Connection;
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -134,12 +213,18 @@ struct StaticFileServer::Callbacks {
             state->headDeadline.store(MonotonicMs() + self._limits.headTimeoutSeconds * 1000LL,
                                       std::memory_order_relaxed);
             {
+                const std::lock_guard lock(self._admitLock);
+                if (const auto found = self._handedOver.find(state->socket); found != self._handedOver.end()) {
+                    state->admission = std::move(found->second);
+                    self._handedOver.erase(found);
+                }
+            }
+            {
                 const std::lock_guard lock(self._connectionsLock);
                 state->next = self._connections;
                 if (state->next) state->next->previous = state;
                 self._connections = state;
             }
-            self._open.fetch_add(1, std::memory_order_relaxed);
             *context = state;
             return;
         }
@@ -153,9 +238,12 @@ struct StaticFileServer::Callbacks {
             if (state->next) state->next->previous = state->previous;
             if (self._connections == state) self._connections = state->next;
         }
+        {
+            const std::lock_guard lock(self._admitLock);
+            self.ReleaseLocked(state->admission);
+        }
         delete state;
         *context = nullptr;
-        self._open.fetch_sub(1, std::memory_order_relaxed);
     }
 
     static Connection* StateOf(MHD_Connection* connection) {
@@ -197,7 +285,7 @@ struct StaticFileServer::Callbacks {
             MHD_get_connection_values(connection, MHD_HEADER_KIND, &Field, &state->head);
             const bool http11 = std::string_view(version) != MHD_HTTP_VERSION_1_0;
             if (const HeadVerdict verdict = state->head.Verdict(http11); verdict.status != 0) {
-                Log(method, url, verdict.status);
+                self._log.Add(method, url, verdict.status);
                 return QueueText(connection, verdict.status, verdict.reason, true);
             }
             return MHD_YES;
@@ -245,6 +333,7 @@ StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLi
 StaticFileServer::~StaticFileServer() {
     Stop();
     if (_listener >= 0) ::close(_listener);
+    if (_wake >= 0) ::close(_wake);
     if (_rootFd >= 0) ::close(_rootFd);
 }
 
@@ -293,31 +382,42 @@ int StaticFileServer::Bind(const std::string& host, int port) {
 
 void StaticFileServer::Start() {
     if (_listener < 0) throw std::runtime_error("addon-serve: Start before Bind");
-    // The library stops taking connections on a loop that holds its share of its own
-    // limit, and they would wait in the queue; its limit is set so that no loop ever
-    // reaches it, and the cap is kept by Admit, which closes the ones past it at once.
-    const unsigned libraryLimit = _limits.maxConnections * _limits.threads + _limits.threads;
-    _daemon =
-        MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, &Callbacks::Admit, this, &Callbacks::Access,
-                         this, MHD_OPTION_LISTEN_SOCKET, _listener,                                                   //
-                         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(_limits.threads),                         //
-                         MHD_OPTION_CONNECTION_LIMIT, libraryLimit,                                                   //
-                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(_limits.maxConnectionsPerClient),  //
-                         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(_limits.connectionMemory),           //
-                         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(_limits.idleTimeoutSeconds),            //
-                         MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,                                         //
-                         MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this,                                      //
-                         MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Completed, this,                                    //
-                         MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::RequestLine, this,                                  //
-                         MHD_OPTION_END);
-    if (!_daemon) throw std::runtime_error("addon-serve: cannot start serving");
-    // The daemon owns the listening socket now and closes it when it stops.
-    _listener = -1;
+    if (_wake < 0) _wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (_wake < 0) throw std::runtime_error(std::string("addon-serve: cannot start serving: ") + std::strerror(errno));
+    // The caps are kept where connections are accepted; the library's own limit is
+    // one more than the whole cap, so that a loop never refuses one it is given.
+    const unsigned libraryLimit = _limits.maxConnections + 1;
+    for (unsigned i = 0; i < _limits.threads; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->server = this;
+        loop->daemon =
+            MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC, 0,
+                             nullptr, nullptr, &Callbacks::Access, this,                                         //
+                             MHD_OPTION_CONNECTION_LIMIT, libraryLimit,                                          //
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(_limits.connectionMemory),  //
+                             MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(_limits.idleTimeoutSeconds),   //
+                             MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,                                //
+                             MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, loop.get(),                       //
+                             MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Completed, this,                           //
+                             MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::RequestLine, this,                         //
+                             MHD_OPTION_END);
+        if (!loop->daemon) {
+            Stop();
+            throw std::runtime_error("addon-serve: cannot start serving");
+        }
+        _loops.push_back(std::move(loop));
+    }
     _stopWatch = false;
     _watch = std::thread([this] { Watch(); });
+    _acceptor = std::thread([this] { AcceptConnections(); });
 }
 
 void StaticFileServer::Stop() {
+    if (_acceptor.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t wrote = ::write(_wake, &one, sizeof one);
+        _acceptor.join();
+    }
     if (_watch.joinable()) {
         {
             const std::lock_guard lock(_watchLock);
@@ -326,13 +426,97 @@ void StaticFileServer::Stop() {
         _watchWake.notify_all();
         _watch.join();
     }
-    if (_daemon) MHD_stop_daemon(_daemon);
-    _daemon = nullptr;
+    for (const auto& loop : _loops) MHD_stop_daemon(loop->daemon);
+    _loops.clear();
+    // A stopped server no longer holds its port.
+    if (_listener >= 0) ::close(_listener);
+    _listener = -1;
+    _log.Flush();
+}
+
+void StaticFileServer::AcceptConnections() {
+    pollfd waits[2] = {{_wake, POLLIN, 0}, {_listener, POLLIN, 0}};
+    while (true) {
+        if (::poll(waits, 2, -1) < 0 && errno != EINTR) return;
+        if (waits[0].revents != 0) return;
+        if (waits[1].revents == 0) continue;
+        // Everything the queue holds, then back to waiting.
+        while (true) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            const int fd =
+                ::accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Admit(fd, address, length);
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors or memory: what waits stays in the queue until
+                // some close, rather than the loop spinning on it.
+                pollfd wake{_wake, POLLIN, 0};
+                if (::poll(&wake, 1, 100) > 0) return;
+            }
+            break;
+        }
+    }
+}
+
+void StaticFileServer::Admit(int fd, const sockaddr_storage& address, socklen_t length) {
+    const std::string client = ClientOf(address);
+    Loop* loop = nullptr;
+    {
+        const std::lock_guard lock(_admitLock);
+        const unsigned perClient = _limits.maxConnectionsPerClient;
+        const auto counted = _perClient.find(client);
+        const bool clientFull = perClient != 0 && counted != _perClient.end() && counted->second >= perClient;
+        if (_open < _limits.maxConnections && !clientFull) {
+            // The loop that serves the fewest.
+            for (const auto& candidate : _loops) {
+                if (!loop || candidate->open < loop->open) loop = candidate.get();
+            }
+        }
+        if (loop) {
+            ++_open;
+            ++loop->open;
+            ++_perClient[client];
+            // A socket number still waiting here belonged to a connection its loop
+            // never took (closed before it started): what it counted is given back.
+            if (const auto stale = _handedOver.find(fd); stale != _handedOver.end()) {
+                ReleaseLocked(stale->second);
+                _handedOver.erase(stale);
+            }
+            _handedOver[fd] = Admission{client, loop};
+        }
+    }
+    // Past a cap, the connection is closed at once rather than left in the queue.
+    if (!loop) {
+        ::close(fd);
+        return;
+    }
+    if (MHD_add_connection(loop->daemon, fd, reinterpret_cast<const sockaddr*>(&address), length) != MHD_YES) {
+        // The library has closed the socket.
+        const std::lock_guard lock(_admitLock);
+        if (const auto left = _handedOver.find(fd); left != _handedOver.end()) {
+            ReleaseLocked(left->second);
+            _handedOver.erase(left);
+        }
+    }
+}
+
+void StaticFileServer::ReleaseLocked(const Admission& admission) {
+    if (!admission.loop) return;
+    --_open;
+    --admission.loop->open;
+    if (const auto counted = _perClient.find(admission.client); counted != _perClient.end() && --counted->second == 0) {
+        _perClient.erase(counted);
+    }
 }
 
 void StaticFileServer::Watch() {
     std::unique_lock wait(_watchLock);
     while (!_watchWake.wait_for(wait, WatchPeriod, [this] { return _stopWatch; })) {
+        _log.Flush();
         const std::int64_t now = MonotonicMs();
         const std::lock_guard lock(_connectionsLock);
         for (Connection* state = _connections; state; state = state->next) {
@@ -362,11 +546,11 @@ void StaticFileServer::Watch() {
 
 int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const {
     auto answer = [&](unsigned status, MHD_Response* response) {
-        Log(method, url, status);
+        _log.Add(method, url, status);
         return response ? Queue(connection, status, response) : MHD_NO;
     };
     auto answerText = [&](unsigned status, std::string_view text) {
-        Log(method, url, status);
+        _log.Add(method, url, status);
         return QueueText(connection, status, text);
     };
     const std::string_view verb = method;
@@ -438,9 +622,18 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
         return answer(MHD_HTTP_RANGE_NOT_SATISFIABLE, response);
     }
     const bool part = range.kind == ByteRange::Kind::Part;
-    // The response owns the descriptor from here and closes it when it is done.
-    MHD_Response* response = part ? MHD_create_response_from_fd_at_offset64(range.length, fd, range.first)
-                                  : MHD_create_response_from_fd64(size, fd);
+    MHD_Response* response = nullptr;
+    bool fromMemory = false;
+    if (!part && verb == MHD_HTTP_METHOD_GET) {
+        response = ReadWhole(fd, size, _bodyBytes);
+        fromMemory = response != nullptr;
+        if (fromMemory) ::close(fd);
+    }
+    // Otherwise the response owns the descriptor from here and closes it when it is done.
+    if (!fromMemory) {
+        response = part ? MHD_create_response_from_fd_at_offset64(range.length, fd, range.first)
+                        : MHD_create_response_from_fd64(size, fd);
+    }
     if (!response) {
         ::close(fd);
         return MHD_NO;
@@ -450,7 +643,7 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
     MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
     addValidators(response);
     if (part) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, range.ContentRange(size).c_str());
-    if (verb == MHD_HTTP_METHOD_GET && size > 0) {
+    if (verb == MHD_HTTP_METHOD_GET && size > 0 && !fromMemory) {
         const std::lock_guard lock(state.fileLock);
         state.file = fd;
         state.device = info.st_dev;

@@ -8,13 +8,16 @@
 // one; If-Match, If-Unmodified-Since (412), If-None-Match and If-Modified-Since (304)
 // are judged as RFC 9110 (13.2.2) orders them; every answer about a file carries its
 // ETag, Last-Modified and a Content-Type from its extension; bodies go from the file to
-// the socket with sendfile, never through memory.
+// the socket with sendfile, or from memory when small (see below).
 //
 // Requests whose framing peers could read differently (RequestHead.h) are refused and
 // their connection closed; targets are escaped before they are logged.
 //
-// It runs on a few event loops (libmicrohttpd on epoll), so a connection that idles or
-// trickles its request costs a slot and its buffer, never a thread. A connection that
+// It runs on a few event loops (libmicrohttpd on epoll, one per core the process may run
+// on), so a connection that idles or trickles its request costs a slot and its buffer,
+// never a thread. One thread accepts the connections and hands each to the loop that
+// serves the fewest, so no loop is idle while another queues, and no loop refuses a
+// connection while the server has room for it. A connection that
 // is silent for the idle timeout is closed; so is one whose request head is not
 // complete within the head timeout (from its accept for the first request, from its
 // request line for the next ones on a kept-alive connection), however it trickles. One
@@ -27,12 +30,15 @@
 // buffer of `connectionMemory` bytes for its request line, its headers and the reply's
 // headers (a request whose headers do not fit is answered 431), plus about 1 KiB of
 // bookkeeping. With the defaults that is 2048 x (32 + 1) KiB, about 66 MiB, on top of
-// the program's own few MiB and the threads' stacks; file bodies add nothing, as they
-// are sent from the page cache.
+// the program's own few MiB and the threads' stacks. Whole files of up to 1 MiB are
+// read and sent from memory, at most 32 MiB of them at once; other bodies add nothing,
+// as they are sent from the page cache.
 //
-// Per request, the answer costs openat2, fstat and fcntl on the file, sendfile, and
-// the log line's write; the watch adds no system call to a request, only one fstat per
-// file being sent per watch period, on its own thread.
+// Per request, the answer costs openat2, fstat and fcntl on the file, then pread and
+// one send with the headers for a small file, or the headers' send and sendfile for
+// others; the log line is gathered in memory and written with others (RequestLog.h) on
+// the watch's tick. The watch adds no system call to a request, only one fstat per file
+// being sent per watch period, on its own thread.
 //
 //   StaticFileServer server("/srv/addons");
 //   int port = server.Bind("127.0.0.1", 0);    // 0: any free port
@@ -40,14 +46,21 @@
 //   ...
 //   server.Stop();
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "RequestLog.h"
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -59,7 +72,7 @@ struct ServerLimits {
     unsigned maxHeaders = 100;         // more header fields than this: 431
     unsigned idleTimeoutSeconds = 15;  // a connection silent this long is closed
     unsigned headTimeoutSeconds = 10;  // a request head not complete within this: closed
-    unsigned threads = 0;              // event loops; 0: one per core, at most 8
+    unsigned threads = 0;              // event loops; 0: one per core it may run on, at most 8
 };
 
 // The server cannot listen where it was asked (bad address, port in use).
@@ -87,23 +100,43 @@ public:
 private:
     struct Connection;
     struct Callbacks;
+    struct Loop;
+    // What an accepted connection was counted against until its loop takes it.
+    struct Admission {
+        std::string client;
+        Loop* loop = nullptr;
+    };
 
     // Answers one complete request; an MHD_Result.
     int Answer(Connection& state, MHD_Connection* connection, const char* url, const char* method) const;
     // Closes what overran its head deadline or is sending a file that shrank.
     void Watch();
+    // Accepts connections until Stop() and gives each to a loop, or closes it when a
+    // cap is reached.
+    void AcceptConnections();
+    void Admit(int fd, const sockaddr_storage& address, socklen_t length);
+    // Takes back what an admission counted (under _admitLock).
+    void ReleaseLocked(const Admission& admission);
 
     std::filesystem::path _root;  // canonical
     int _rootFd = -1;
     ServerLimits _limits;
     int _listener = -1;
-    MHD_Daemon* _daemon = nullptr;
+    int _wake = -1;  // an eventfd: the acceptor stops
+    std::vector<std::unique_ptr<Loop>> _loops;
+    std::thread _acceptor;
 
-    std::atomic<unsigned> _open{0};  // connections being served
-    std::mutex _connectionsLock;     // the list below, and each one's socket staying open
+    std::mutex _admitLock;  // the counts below, and each loop's
+    unsigned _open = 0;     // connections admitted and not yet closed
+    std::map<std::string, unsigned> _perClient;
+    std::map<int, Admission> _handedOver;  // by socket: admitted, not yet taken by its loop
+    std::mutex _connectionsLock;           // the list below, and each one's socket staying open
     Connection* _connections = nullptr;
     std::mutex _watchLock;
     std::condition_variable _watchWake;
     bool _stopWatch = false;
     std::thread _watch;
+    mutable RequestLog _log{2};  // standard error
+    // Bytes of file bodies read into memory and not yet sent.
+    mutable std::atomic<std::size_t> _bodyBytes{0};
 };

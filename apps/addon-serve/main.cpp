@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     app.add_option("--head-timeout", limits.headTimeoutSeconds,
                    "seconds a request's head may take, however it trickles")
         ->check(CLI::Range(1U, 3600U));
-    app.add_option("--threads", limits.threads, "event loops; 0 is one per core, at most 8")
+    app.add_option("--threads", limits.threads, "event loops; 0 is one per core it may run on, at most 8")
         ->check(CLI::Range(0U, 64U));
     try {
         app.parse(argc, argv);

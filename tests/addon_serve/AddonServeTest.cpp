@@ -8,16 +8,20 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/authoring/AuthoringTestFiles.h"
 #include "engine/platform/HttpClient.h"
@@ -365,6 +369,122 @@ TEST_F(AddonServeTest, ConnectionsPastTheCapsAreClosedAtOnceAndStallNobodyElse) 
         EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << options;
         for (const int fd : held) ::close(fd);
     }
+}
+
+// A connection from 127.0.0.`host`, so that many of them stay under the per-client cap;
+// `receiveBuffer` (set before the connection, as a window shrunk later stalls it) makes
+// a client that takes the answer slowly.
+int ConnectFrom(int host, int port, int receiveBuffer = 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(host - 1));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(AddonServeTest, WithTwoThousandConnectionsHeldEachNewRequestIsAnsweredAtOnce) {
+    if (kSanitized) GTEST_SKIP() << "a bound on the answer's time is judged on the optimised build only";
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2200) GTEST_SKIP() << "this process may open only " << files.rlim_cur << " files";
+    // Before, the cap was split between the loops, which were counted from every core of
+    // the machine: a loop could refuse new connections while others had room, and a new
+    // request waited in the queue for seconds.
+    AddonServe server(served, {"--head-timeout", "60", "--idle-timeout", "60"});
+    std::vector<int> idle;
+    std::vector<int> trickling;
+    const std::string head = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        const int fd = ConnectFrom(2 + i / 60, server.port);
+        ASSERT_GE(fd, 0) << i;
+        if (i % 2 == 0) {
+            idle.push_back(fd);
+        } else {
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            trickling.push_back(fd);
+        }
+    }
+    const std::string request = "GET /sub/inner.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::int64_t worst = 0;
+    for (int i = 0; i < 20; ++i) {
+        // The trickling ones keep the loops busy meanwhile.
+        const std::string field = "X-Slow-" + std::to_string(i) + ": 1\r\n";
+        for (std::size_t t = static_cast<std::size_t>(i) * 50; t < static_cast<std::size_t>(i + 1) * 50; ++t) {
+            ::send(trickling[t % trickling.size()], field.data(), field.size(), MSG_NOSIGNAL);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = Connect(server.port);
+        ASSERT_GE(fd, 0);
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        const std::string answer = ReadToEnd(fd);
+        ::close(fd);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max<std::int64_t>(worst, took);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
+        EXPECT_LT(took, 100) << "request " << i << " of 20 waited";
+    }
+    // The held ones were being served all along, not left in the queue: one of each
+    // kind gets its answer.
+    const std::string rest = "\r\n";
+    ::send(trickling.back(), rest.data(), rest.size(), MSG_NOSIGNAL);
+    ::send(idle.front(), request.data(), request.size(), MSG_NOSIGNAL);
+    for (const int fd : {trickling.back(), idle.front()}) {
+        char buffer[16] = {};
+        ASSERT_GT(::recv(fd, buffer, sizeof buffer - 1, 0), 0);
+        EXPECT_EQ(std::string(buffer).substr(0, 12), "HTTP/1.1 200");
+    }
+    for (const int fd : idle) ::close(fd);
+    for (const int fd : trickling) ::close(fd);
+    RecordProperty("worst_ms", static_cast<int>(worst));
+}
+
+TEST_F(AddonServeTest, SmallFilesSentFromMemoryArriveWholeAndAreNotKeptWhileClientsReadSlowly) {
+    // 1 MiB, the largest file that is read into memory, to 80 clients that read slowly:
+    // a body kept past its send (or one read whole for each client past the budget)
+    // would show as 80 MiB.
+    std::string body(1024 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7919 % 251);
+    std::ofstream(served / "castle.mcaddon", std::ios::binary) << body;
+    AddonServe server(served);
+    const long before = server.MemoryKb("VmRSS");
+    std::vector<int> clients;
+    const std::string request = "GET /castle.mcaddon HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 80; ++i) {
+        const int fd = ConnectFrom(2 + i / 60, server.port, 4096);
+        ASSERT_GE(fd, 0);
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        clients.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(server.MemoryKb("VmHWM") - before, 48 * 1024 * kSanitizerMemoryFactor);
+    for (const int fd : clients) {
+        const std::string answer = ReadToEnd(fd);
+        ::close(fd);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK");
+        EXPECT_TRUE(answer.substr(answer.find("\r\n\r\n") + 4) == body) << answer.size() << " bytes";
+    }
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST_F(AddonServeTest, AHeadThatTricklesIsCutAtItsDeadlineWhileIdleKeepAliveStays) {
