@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/addons/AddonFileName.h"
+#include "app/addons/AddonManifest.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
@@ -31,6 +32,7 @@ struct DownloadQueue::Run {
     FileLoaderOnDevice loader;
     bool cancelled = false;  // the item was removed: its partial file goes too
     bool restart = false;    // the item's source changed: it waits again
+    bool deleted = false;    // the add-on was deleted: a copy that arrives meanwhile goes too
 };
 
 const char* ToString(DownloadQueue::State state) {
@@ -210,6 +212,19 @@ void DownloadQueue::Cancel(const std::string& key) {
     StartWhatMayRun();
 }
 
+void DownloadQueue::Delete(const std::string& key) {
+    if (!AddonFileName::IsSafe(key)) return;
+    if (const auto run = RunOf(key)) run->deleted = true;
+    Cancel(key);
+    RemoveStored(key);
+}
+
+void DownloadQueue::RemoveStored(const std::string& key) const {
+    std::error_code ignored;
+    std::filesystem::remove(_folder / key, ignored);
+    AddonManifest::ForFolder(_folder)->Forget(key);
+}
+
 void DownloadQueue::CancelAll() {
     std::vector<std::string> keys;
     keys.reserve(_items.size());
@@ -307,6 +322,8 @@ void DownloadQueue::Ended(const std::shared_ptr<Run>& run, LoadResult result) {
     std::erase(_runs, run);
     if (run->cancelled) {
         RemovePartial(run->key);
+        // A transfer that completed before it heard the cancel stored its copy.
+        if (run->deleted && result == LoadResult::Success) RemoveStored(run->key);
         StartWhatMayRun();
         return;
     }

@@ -74,6 +74,9 @@ public:
     // Removes the item: a running one is stopped, and its partial file removed.
     void Cancel(const std::string& key);
     void CancelAll();
+    // Removes the add-on from the device: cancels its item, removes the stored file and
+    // its manifest entry, and does it again should its transfer complete meanwhile.
+    void Delete(const std::string& key);
     // Replaces a waiting or running item's source and digest (its record changed): a
     // running one starts again from the new source.
     void Retarget(const std::string& key, const std::string& source, const std::string& sha256);
@@ -106,6 +109,7 @@ private:
     std::vector<Item>::iterator FindItem(const std::string& key);
     std::shared_ptr<Run> RunOf(const std::string& key) const;
     void RemovePartial(const std::string& key) const;
+    void RemoveStored(const std::string& key) const;
 
     std::filesystem::path _folder;
     std::vector<Item> _items;
