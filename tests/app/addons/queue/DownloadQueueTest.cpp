@@ -256,9 +256,17 @@ TEST_F(DownloadQueueTest, TheProgramEndingWithTwoRunningAndThreeWaitingGoesOnAtT
     EXPECT_EQ(running.state, State::Running);
 
     Reopen();  // the program ends; the next one starts with the kept queue
-    host.RunFrames(2);
-    EXPECT_TRUE(HasPartial("a.mcaddon"));
-    EXPECT_TRUE(HasPartial("b.mcaddon"));
+    // The ended run's transfers let go of their partial files, holding what arrived.
+    const auto partSize = [&](const std::string& name) {
+        std::error_code error;
+        const auto size = fs::file_size(Engine::WebRequest::TemporaryPathFor(Folder() / name), error);
+        return error ? 0 : size;
+    };
+    RunUntil([&] { return partSize("a.mcaddon") == kSize / 2 && partSize("b.mcaddon") == kSize / 2; });
+    for (int i = 0; i < 20; ++i) {
+        host.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(queue->Items().size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(queue->Items()[i].request.key, names[i]);
     EXPECT_EQ(queue->RunningCount(), 0) << "nothing runs before Resume";
