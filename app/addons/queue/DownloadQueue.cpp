@@ -49,14 +49,27 @@ const char* ToString(DownloadQueue::State state) {
     return "State(?)";
 }
 
-std::shared_ptr<DownloadQueue> DownloadQueue::ForFolder(const std::filesystem::path& folder) {
-    // Main thread only, like every user of the queue.
+namespace {
+
+// Main thread only, like every user of the queue.
+std::map<std::filesystem::path, std::weak_ptr<DownloadQueue>>& OpenQueues() {
     static std::map<std::filesystem::path, std::weak_ptr<DownloadQueue>> open;
+    return open;
+}
+
+}  // namespace
+
+std::shared_ptr<DownloadQueue> DownloadQueue::ForFolder(const std::filesystem::path& folder) {
     const std::filesystem::path key = folder.lexically_normal();
-    if (auto existing = open[key].lock()) return existing;
+    if (auto existing = OpenQueues()[key].lock()) return existing;
     auto queue = std::make_shared<DownloadQueue>(key);
-    open[key] = queue;
+    OpenQueues()[key] = queue;
     return queue;
+}
+
+std::shared_ptr<DownloadQueue> DownloadQueue::Existing(const std::filesystem::path& folder) {
+    const auto it = OpenQueues().find(folder.lexically_normal());
+    return it == OpenQueues().end() ? nullptr : it->second.lock();
 }
 
 DownloadQueue::DownloadQueue(std::filesystem::path folder) : _folder(std::move(folder)) {

@@ -57,6 +57,13 @@ public:
     // One queue per data folder while someone holds it; made with the folder's kept items
     // (not started before Resume()).
     static std::shared_ptr<DownloadQueue> ForFolder(const std::filesystem::path& folder);
+    // The folder's queue when someone holds it, else null (none is made).
+    static std::shared_ptr<DownloadQueue> Existing(const std::filesystem::path& folder);
+    // Whether the key's item waits or runs (not failed).
+    bool IsActive(const std::string& key) const {
+        const Item* item = Find(key);
+        return item && item->state != State::Failed;
+    }
 
     explicit DownloadQueue(std::filesystem::path folder);
     ~DownloadQueue();

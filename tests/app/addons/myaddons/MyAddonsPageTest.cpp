@@ -172,4 +172,25 @@ TEST_F(MyAddonsPageTest, ThePageDestroyedWhileItsItemRunsLeavesTheItemRunning) {
     EXPECT_EQ(Contents(scene->DataFolder() / "update.mcaddon"), kNew);
 }
 
+TEST_F(MyAddonsPageTest, TheAddonPageOfAQueuedAddonShowsTheQueuedTransferAndLeavingItLeavesTheTransfer) {
+    Card("update.mcaddon").fetchButton->Press();
+    RunUntil([&] { return Queue().Find("update.mcaddon")->progress >= 0.5f; });
+    scene->TapNamed("backButton");
+    scene->Tap("Add-ons");
+    scene->Tap("update");
+    scene->Tap("Get add-on");
+    ASSERT_EQ(scene->Stack().back(), "OpenModPage");
+    RunUntil([&] { return scene->Shows("50 %"); });
+    EXPECT_EQ(server.RequestCount("GET", "/update.mcaddon"), 1) << "no second transfer";
+    scene->BackKey();
+    EXPECT_TRUE(Queue().IsActive("update.mcaddon")) << "leaving the page stops only the showing";
+
+    scene->Tap("Get add-on");
+    scene->host.RunFrames(2);
+    server.Release();
+    RunUntil([&] { return scene->Shows("The add-on is ready."); });
+    EXPECT_EQ(server.RequestCount("GET", "/update.mcaddon"), 1);
+    EXPECT_EQ(Contents(scene->DataFolder() / "update.mcaddon"), kNew);
+}
+
 }  // namespace
