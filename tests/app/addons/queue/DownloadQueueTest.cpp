@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/addons/AddonManifest.h"
+#include "app/addons/queue/QueueCatalogue.h"
 #include "engine/platform/WebRequest.h"
 #include "support/FaultServer.h"
 #include "support/FaultyDisk.h"
@@ -279,6 +280,35 @@ TEST_F(DownloadQueueTest, TheProgramEndingWithTwoRunningAndThreeWaitingGoesOnAtT
     for (const auto& [range, ifRange] : server.RangeRequests())
         resumed += range == "bytes=" + std::to_string(kSize / 2) + "-";
     EXPECT_EQ(resumed, 2) << "the two that ran continue their partial files";
+}
+
+TEST_F(DownloadQueueTest, ANewCatalogueRetargetsTheItemsWhoseRecordChangedAndCancelsThoseThatWentAway) {
+    host.settings().SetInt(DownloadQueue::MaxRunningSetting, 1);
+    Serve("a.mcaddon", {.body = QueueBody(kSize, 'a'), .fault = Testing::ServerFault::HoldAtHalf});
+    const std::string moved = Serve("v2/a.mcaddon", {.body = QueueBody(kSize, 'A')});
+    Serve("b.mcaddon", {.body = QueueBody(kSize, 'b')});
+    Serve("c.mcaddon", {.body = QueueBody(kSize, 'c')});
+    queue->Resume();
+    Add("a.mcaddon");
+    Add("b.mcaddon");
+    Add("c.mcaddon");
+    RunUntil([&] { return queue->Find("a.mcaddon")->progress >= 0.5f; });
+
+    auto record = [&](const std::string& url) {
+        auto data = std::make_shared<Addons::AddonPageData>();
+        data->IsLoadFromServer = true;
+        data->ServerPathToMod = url;
+        return Addons::AddonPageDataPtr(data);
+    };
+    Addons::FollowCatalogue(*queue, {record(moved), record(server.Url("/c.mcaddon"))});
+    EXPECT_EQ(queue->Find("b.mcaddon"), nullptr) << "its record went away";
+    EXPECT_EQ(queue->Find("a.mcaddon")->request.source, moved);
+    RunUntil([&] { return ends.size() == 2; });
+    EXPECT_EQ(ends[0], std::make_pair(std::string("a.mcaddon"), LoadResult::Success));
+    EXPECT_EQ(Contents(Folder() / "a.mcaddon"), QueueBody(kSize, 'A')) << "fetched from the record's new address";
+    EXPECT_EQ(ends[1].first, "c.mcaddon");
+    EXPECT_EQ(server.RequestCount("GET", "/b.mcaddon"), 0);
+    EXPECT_EQ(AddonManifest::ForFolder(Folder())->Find("a.mcaddon")->ServerPathToMod, moved);
 }
 
 TEST_F(DownloadQueueTest, AQueueFileThatCannotBeReadStartsEmpty) {
