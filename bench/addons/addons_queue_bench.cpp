@@ -69,6 +69,7 @@ double FetchAll(Testing::FaultServer& server, const std::vector<std::string>& na
     Engine::Subscription onEnd = queue->OnItemEnd.Listen([&](const std::string&, LoadResult) { ++ended; });
     const double start = WallSeconds();
     std::vector<DownloadQueue::Request> requests;
+    requests.reserve(names.size());
     for (const std::string& name : names) requests.push_back({name, server.Url("/" + name), ""});
     queue->AddAll(requests);
     while (ended < names.size()) {

@@ -59,6 +59,7 @@ TEST(DownloadQueueChild, Run) {
         auto queue = std::make_shared<DownloadQueue>(data);
         if (std::getenv("AC_QUEUE_CHILD_ADD")) {
             std::vector<DownloadQueue::Request> requests;
+            requests.reserve(kNames.size());
             for (const std::string& name : kNames) requests.push_back({name, std::string(base) + "/" + name, ""});
             queue->AddAll(requests);
         }
@@ -88,6 +89,7 @@ protected:
         if (add) env.emplace_back("AC_QUEUE_CHILD_ADD=1");
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         std::vector<char*> envp;
+        envp.reserve(env.size() + 1);
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string filter = "--gtest_filter=DownloadQueueChild.Run";
