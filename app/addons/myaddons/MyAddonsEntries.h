@@ -9,7 +9,8 @@
 //
 // States: UpToDate (a copy of the record's address with its digest), UpdateAvailable
 // (the record now gives another digest), Damaged (the file's size is no longer the one
-// stored; its digest cannot match) and Missing (the file is gone).
+// stored, so its digest cannot match; the page finds a changed digest of the right size
+// by reading the file) and Missing (the file is gone).
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,8 @@
 #include "app/addons/myaddons/MyAddonsPage.h"
 
+#include <map>
 #include <system_error>
+#include <tuple>
 
 #include "app/addons/myaddons/MyAddonsTexts.h"
 #include "app/page_framework/BasePool.h"
@@ -53,6 +55,8 @@ void MyAddonsPage::ResetPage() {
     _onManifestChange = {};
     _onQueueChange = {};
     _records.clear();
+    ++_generation;  // the digest check stops
+    _changedFiles.clear();
     _manifest.reset();
     _queue.reset();
     _loader = nullptr;
@@ -73,12 +77,59 @@ void MyAddonsPage::Fill(std::vector<AddonPageDataPtr> records, Engine::Ref<Addon
     if (titleText) titleText->SetText(MyAddonsTexts::Get(MyAddonsText::Title));
     if (emptyText) emptyText->SetText(MyAddonsTexts::Get(MyAddonsText::Empty));
     Reload();
+    // Owned by the page: dropped, not resumed, once it is destroyed.
+    Engine::Host::Current().tasks().Start(CheckDigests(++_generation), this);
+}
+
+Engine::Task<> MyAddonsPage::CheckDigests(unsigned generation) {
+    // What was found for a file of that size and time, over the pages of the run.
+    static std::map<std::filesystem::path, std::tuple<std::uintmax_t, std::filesystem::file_time_type, std::string>>
+        checked;
+    const std::filesystem::path folder = Engine::Host::Current().paths().persistentDataPath;
+    // The task's own reader: a check of an earlier filling may still end its file meanwhile.
+    auto digests = std::make_unique<FileLoaderOnDevice>();
+    std::vector<std::string> names;
+    for (const MyAddonEntry& entry : Entries()) {
+        if (entry.state == MyAddonState::UpToDate || entry.state == MyAddonState::UpdateAvailable) {
+            names.push_back(entry.fileName);
+        }
+    }
+    for (const std::string& name : names) {
+        if (generation != _generation || !_manifest) co_return;
+        const AddonManifest::Entry* stored = _manifest->Find(name);
+        if (!stored || stored->Sha256.empty()) continue;
+        const std::string expected = stored->Sha256;
+        const std::filesystem::path file = folder / name;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        const auto time = std::filesystem::last_write_time(file, error);
+        if (error) continue;
+        std::string digest;
+        const auto known = checked.find(file);
+        const bool unchanged =
+            known != checked.end() && std::get<0>(known->second) == size && std::get<1>(known->second) == time;
+        if (unchanged) digest = std::get<2>(known->second);
+        if (!unchanged) {
+            std::optional<std::string> read = co_await digests->DigestOfFile(file);
+            if (!read) continue;
+            digest = *read;
+            checked[file] = {size, time, digest};
+        }
+        if (generation != _generation) co_return;
+        if (digest != expected && _changedFiles.insert(name).second) _stale = true;
+    }
 }
 
 void MyAddonsPage::Reload() {
     _stale = false;
     if (!_manifest || !_model) return;
-    _model->SetEntries(MyAddonEntries(*_manifest, _records, Engine::Host::Current().paths().persistentDataPath));
+    std::vector<MyAddonEntry> entries =
+        MyAddonEntries(*_manifest, _records, Engine::Host::Current().paths().persistentDataPath);
+    for (MyAddonEntry& entry : entries) {
+        const bool stored = entry.state == MyAddonState::UpToDate || entry.state == MyAddonState::UpdateAvailable;
+        if (stored && _changedFiles.count(entry.fileName)) entry.state = MyAddonState::Damaged;
+    }
+    _model->SetEntries(std::move(entries));
     ShowSummary();
 }
 

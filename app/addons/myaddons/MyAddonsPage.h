@@ -10,15 +10,21 @@
 //   MyAddonsPage& page = filler.GetFreeWithFillData();   // Fill(records, loader, queue)
 //   page.ShowWithPagesController();
 //
+// Once shown, the page checks the stored files' SHA-256 against the manifest's, one file
+// at a time on a worker thread (a file unchanged since its last check is not read again):
+// a file whose bytes changed shows as damaged.
+//
 // The page follows the manifest while it is shown (a fetch that completes, a file
 // deleted) and lets go of it, of the queue and of its entries when it returns to its pool.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/addons/AddonLoader.h"
 #include "app/addons/AddonManifest.h"
+#include "app/addons/FileLoaderOnDevice.h"
 #include "app/addons/myaddons/MyAddonsModel.h"
 #include "app/addons/queue/DownloadQueue.h"
 #include "app/page_framework/PooledPage.h"
@@ -81,6 +87,8 @@ private:
     void Fetch(const MyAddonEntry& entry);
     void AskToDelete(const std::string& fileName);
     void BindCard(MyAddonCard& card, const MyAddonEntry& entry);
+    // Reads each stored file's digest, until the page is filled again or goes.
+    Engine::Task<> CheckDigests(unsigned generation);
 
     std::vector<AddonPageDataPtr> _records;
     Engine::Ref<AddonLoader> _loader;
@@ -91,6 +99,9 @@ private:
     Engine::Subscription _onManifestChange;
     Engine::Subscription _onQueueChange;
     bool _stale = false;
+    // The files whose digest is no longer the manifest's.
+    std::set<std::string> _changedFiles;
+    unsigned _generation = 0;
 };
 
 }  // namespace Addons

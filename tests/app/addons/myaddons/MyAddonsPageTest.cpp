@@ -118,6 +118,15 @@ TEST_F(MyAddonsPageTest, ListsEveryKnownAddonNewestFirstWithItsStateSizeAndActio
     EXPECT_TRUE(scene->Shows("ru fresh")) << "names in the current language";
 }
 
+TEST_F(MyAddonsPageTest, AFileWhoseBytesChangedOutsideShowsDamaged) {
+    scene->TapNamed("backButton");
+    std::ofstream(scene->DataFolder() / "fresh.mcaddon", std::ios::binary) << std::string(kOld.size(), 'x');
+    scene->Tap("My add-ons");
+    RunUntil([&] { return Page().Entry("fresh.mcaddon")->state == MyAddonState::Damaged; });
+    EXPECT_EQ(Card("fresh.mcaddon").fetchLabel->text(), "Fetch again");
+    EXPECT_EQ(Page().Entry("update.mcaddon")->state, MyAddonState::UpdateAvailable) << "its bytes are the stored ones";
+}
+
 TEST_F(MyAddonsPageTest, FetchAgainRepairsAndUpdateAllQueuesTheUpdatesWhileTheCardsFollow) {
     scene->Tap("Update all (1)");
     RunUntil([&] { return Card("update.mcaddon").stateText->text().find('%') != std::string::npos; });
