@@ -6,6 +6,7 @@
 #include "app/addons/AddonFileName.h"
 #include "app/addons/AddonManifest.h"
 #include "app/addons/android/AndroidContentOpenerWrapper.h"
+#include "app/addons/queue/DownloadQueue.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
@@ -84,7 +85,7 @@ void AddonLoader::OnDestroy() { StopLoadingAddon(); }
 bool AddonLoader::CanStartFetch() const {
     if (!_isFetchRunning && !_addonLoaderOnDevice->IsAddonLoading()) return true;
     // A stopped fetch is only ending: the next one waits for its end, not for the user.
-    return _isFetchRunning && _addonLoaderOnDevice->IsAborting();
+    return _isFetchRunning && (_addonLoaderOnDevice->IsAborting() || (_isFollowingQueue && _stopFollowing));
 }
 
 void AddonLoader::AddonLoad() {
@@ -120,9 +121,17 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
         Engine::Log::CurrentException("AddonLoader.OnModLoadStart");
     }
     LoadResult result = LoadResult::UnknownError;
+    // A transfer of the same file in the background queue is shown, not doubled.
+    std::string fileName = storedName ? *storedName : AddonFileName::LastPathSegment(path);
+    bool queued = false;
+    if (const auto queue = Addons::DownloadQueue::Existing(Engine::Host::Current().paths().persistentDataPath)) {
+        queued = queue->IsActive(fileName);
+    }
     if (storedName && !AddonFileName::IsSafe(*storedName)) {
         Engine::Log::Error("AddonLoader: refusing to fetch {:?}: the add-on's file name must be one file name",
                            *storedName);
+    } else if (queued) {
+        result = co_await FollowQueuedFetch(std::move(fileName));
     } else {
         try {
             FileLoaderOnDevice::Extras extras;
@@ -153,7 +162,44 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
 void AddonLoader::StopLoadingAddon() {
     // A fetch that waits for a stopped one is stopped before it begins: no event of it.
     _pendingFetch.reset();
+    if (_isFollowingQueue) _stopFollowing = true;
     _addonLoaderOnDevice->AbortRequest();
+}
+
+Engine::Task<LoadResult> AddonLoader::FollowQueuedFetch(std::string storedName) {
+    _isFollowingQueue = true;
+    _stopFollowing = false;
+    std::optional<LoadResult> ended;
+    std::shared_ptr<Addons::DownloadQueue> queue =
+        Addons::DownloadQueue::Existing(Engine::Host::Current().paths().persistentDataPath);
+    // The subscription is the task's own: it ends with the task, before the loader goes.
+    Engine::Subscription onEnd =
+        queue->OnItemEnd.Listen([&ended, &storedName](const std::string& key, LoadResult result) {
+            if (key == storedName) ended = result;
+        });
+    Engine::Log::Info("AddonLoader: {} is in the download queue; showing its transfer", storedName);
+    for (;;) {
+        if (_stopFollowing) {
+            ended = LoadResult::Abort;
+            break;
+        }
+        const Addons::DownloadQueue::Item* item = queue->Find(storedName);
+        if (ended || !item) break;
+        if (item->state == Addons::DownloadQueue::State::Failed) {
+            ended = item->result;
+            break;
+        }
+        // Copies: a listener may change the queue.
+        const float progress = item->progress;
+        const TransferStatus status = item->status;
+        OnModProgressUpdate.Raise(progress);
+        OnModTransferStatus.Raise(status);
+        co_await Engine::NextFrame();
+    }
+    _isFollowingQueue = false;
+    _stopFollowing = false;
+    // An item cancelled meanwhile (from "My add-ons") ends as a stopped fetch.
+    co_return ended.value_or(LoadResult::Abort);
 }
 
 void AddonLoader::OpenAddon() {

@@ -109,6 +109,9 @@ private:
     bool CanStartFetch() const;
     void StartFetch(std::string path, std::optional<std::string> storedName, std::string sha256);
     Engine::Task<> Fetch(std::string path, std::optional<std::string> storedName, std::string sha256);
+    // Shows the progress of the background queue's transfer of the same file in place
+    // of a second one; stopping stops only the showing.
+    Engine::Task<LoadResult> FollowQueuedFetch(std::string storedName);
     // Checks the stored file against the record's SHA-256 before the game gets it.
     Engine::Task<> OpenCheckedAddon(std::filesystem::path path, std::string name, std::string sha256);
     void OpenStoredFile(const std::filesystem::path& path);
@@ -126,6 +129,8 @@ private:
     NativeMessage _fileDamagedMessageBox;
     bool _isFetchRunning = false;
     bool _isOpenChecking = false;
+    bool _isFollowingQueue = false;
+    bool _stopFollowing = false;
     // A fetch asked for while a stopped one was still ending.
     std::optional<PendingFetch> _pendingFetch;
 };

@@ -47,6 +47,24 @@ void AddonManifest::Load() {
         return;
     }
     bool dropped = false;
+    auto read = [](const json& item) {
+        Entry entry;
+        entry.FileName = item.value("FileName", "");
+        entry.Size = item.value("Size", std::uint64_t{0});
+        entry.Sha256 = item.value("Sha256", "");
+        entry.ServerPathToMod = item.value("ServerPathToMod", "");
+        entry.FetchedAt = item.value("FetchedAt", std::int64_t{0});
+        return entry;
+    };
+    if (root.contains("lost") && root["lost"].is_array()) {
+        for (const json& item : root["lost"]) {
+            try {
+                Entry entry = read(item);
+                if (AddonFileName::IsSafe(entry.FileName)) _lost[entry.FileName] = std::move(entry);
+            } catch (const std::exception&) {
+            }
+        }
+    }
     for (const json& item : root["files"]) {
         if (!item.is_object()) continue;
         Entry entry;
@@ -67,23 +85,30 @@ void AddonManifest::Load() {
                                         : static_cast<std::uintmax_t>(-1);
         if (error || size != entry.Size) {
             dropped = true;
+            _lost[entry.FileName] = std::move(entry);
             continue;
         }
+        _lost.erase(entry.FileName);
         _entries[entry.FileName] = std::move(entry);
     }
     if (dropped) Save();
 }
 
 void AddonManifest::Save() const {
-    json files = json::array();
-    for (const auto& [name, entry] : _entries) {
-        files.push_back({{"FileName", entry.FileName},
-                         {"Size", entry.Size},
-                         {"Sha256", entry.Sha256},
-                         {"ServerPathToMod", entry.ServerPathToMod},
-                         {"FetchedAt", entry.FetchedAt}});
-    }
-    const std::string text = json{{"files", files}}.dump(2) + "\n";
+    auto write = [](const std::map<std::string, Entry>& entries) {
+        json files = json::array();
+        for (const auto& [name, entry] : entries) {
+            files.push_back({{"FileName", entry.FileName},
+                             {"Size", entry.Size},
+                             {"Sha256", entry.Sha256},
+                             {"ServerPathToMod", entry.ServerPathToMod},
+                             {"FetchedAt", entry.FetchedAt}});
+        }
+        return files;
+    };
+    json root{{"files", write(_entries)}};
+    if (!_lost.empty()) root["lost"] = write(_lost);
+    const std::string text = root.dump(2) + "\n";
     const std::filesystem::path file = _folder / FileName;
     std::error_code ignored;
     std::filesystem::create_directories(_folder, ignored);
@@ -102,13 +127,14 @@ const AddonManifest::Entry* AddonManifest::Find(const std::string& fileName) con
 
 void AddonManifest::Record(Entry entry) {
     std::string name = entry.FileName;
+    _lost.erase(name);
     _entries[name] = std::move(entry);
     Save();
     OnChange.Raise();
 }
 
 void AddonManifest::Forget(const std::string& fileName) {
-    if (_entries.erase(fileName) == 0) return;
+    if (_entries.erase(fileName) + _lost.erase(fileName) == 0) return;
     Save();
     OnChange.Raise();
 }

@@ -12,7 +12,8 @@
 //   Engine::Subscription s = manifest->OnChange.Listen([] { ... });
 //
 // At load, an entry whose file is gone or has another size (deleted or replaced
-// outside the application) is dropped. A manifest that cannot be read counts as
+// outside the application) is dropped; it is still told by Lost() (for "My add-ons")
+// until the file is fetched again or forgotten. A manifest that cannot be read counts as
 // empty: every stored copy is then fetched again, never taken on trust.
 
 #include <cstdint>
@@ -44,6 +45,9 @@ public:
     explicit AddonManifest(std::filesystem::path folder);
 
     const Entry* Find(const std::string& fileName) const;
+    const std::map<std::string, Entry>& Entries() const { return _entries; }
+    // The entries dropped because their file was gone or had another size.
+    const std::map<std::string, Entry>& Lost() const { return _lost; }
     // Stores the entry (replacing one of the same name) and writes the file; a write
     // that fails is logged, and the entry still counts for this run.
     void Record(Entry entry);
@@ -70,4 +74,5 @@ private:
 
     std::filesystem::path _folder;
     std::map<std::string, Entry> _entries;
+    std::map<std::string, Entry> _lost;
 };

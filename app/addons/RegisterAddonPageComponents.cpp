@@ -9,6 +9,8 @@
 #include "app/addons/list/AddonsListPagePool.h"
 #include "app/addons/list/CardDataFillerInAddonPage.h"
 #include "app/addons/list/SingleDataFillerInAddonPage.h"
+#include "app/addons/myaddons/MyAddonCard.h"
+#include "app/addons/myaddons/MyAddonsFiller.h"
 #include "app/addons/open/HowToInstallFetchedAddon.h"
 #include "app/addons/open/OpenModPage.h"
 #include "app/addons/open/OpenModPageCreator.h"
@@ -37,6 +39,11 @@ void RegisterAddonPageComponents(Engine::ComponentRegistry& registry) {
     registry.Register<OpenModPageCreator>();
     registry.Register<NativeAlertOverlay>();
     registry.Register<AddonBadge>();
+    registry.Register<MyAddonsPage>();
+    registry.Register<MyAddonsPagePool>();
+    registry.Register<MyAddonsPageCreator>();
+    registry.Register<MyAddonsFiller>();
+    registry.Register<MyAddonCard>();
 }
 
 }  // namespace Addons

@@ -2,6 +2,7 @@
 
 #include "app/addons/catalogue/CatalogueFieldTraits.h"
 #include "app/addons/catalogue/ServedCatalogue.h"
+#include "app/addons/queue/QueueCatalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
@@ -30,6 +31,10 @@ AddonsListPage& AddonDataFiller::GetFreeWithFillData() {
     if (_pending) {
         AddonsPageData = std::move(*_pending);
         _pending.reset();
+        // The background fetches follow the records they were asked for.
+        if (const auto queue = DownloadQueue::Existing(Engine::Host::Current().paths().persistentDataPath)) {
+            FollowCatalogue(*queue, AddonsPageData);
+        }
         Engine::Log::Info("the add-on list shows the served catalogue, Version {}", ServedCatalogue::KeptVersion());
     }
     AddonsListPage& page = RequirePool().GetFree();

@@ -11,6 +11,7 @@ void MainMenuFiller::Describe(Engine::TypeBuilder<MainMenuFiller>& type) {
     type.Field("onAddonButtonClick", &MainMenuFiller::onAddonButtonClick);
     type.Field("onInstructionClick", &MainMenuFiller::onInstructionClick);
     type.Field("onPrivacyPolicyClick", &MainMenuFiller::onPrivacyPolicyClick);
+    type.Field("onMyAddonsClick", &MainMenuFiller::onMyAddonsClick);
 }
 
 MainMenuPage& MainMenuFiller::GetFreeWithFillData() {
@@ -18,6 +19,7 @@ MainMenuPage& MainMenuFiller::GetFreeWithFillData() {
     _pageSubscriptions.push_back(page.OnAddonsButtonClick.Listen([this] { onAddonButtonClick.Invoke(); }));
     _pageSubscriptions.push_back(page.OnInstructionButtonClick.Listen([this] { onInstructionClick.Invoke(); }));
     _pageSubscriptions.push_back(page.OnPrivacyPolicyButtonClick.Listen([this] { onPrivacyPolicyClick.Invoke(); }));
+    _pageSubscriptions.push_back(page.OnMyAddonsButtonClick.Listen([this] { onMyAddonsClick.Invoke(); }));
     return page;
 }
 

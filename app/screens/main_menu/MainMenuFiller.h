@@ -17,6 +17,7 @@ public:
     Engine::ActionList onAddonButtonClick;
     Engine::ActionList onInstructionClick;
     Engine::ActionList onPrivacyPolicyClick;
+    Engine::ActionList onMyAddonsClick;
 
     MainMenuPage& GetFreeWithFillData() override;
 

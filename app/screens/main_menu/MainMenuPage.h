@@ -13,10 +13,13 @@ public:
     Engine::Ref<Engine::Button> toAddonsButton;
     Engine::Ref<Engine::Button> toInstructionButton;
     Engine::Ref<Engine::Button> toPrivacyPolicyButton;
+    // Optional: the add-ons already fetched ("My add-ons").
+    Engine::Ref<Engine::Button> toMyAddonsButton;
 
     Engine::Event<> OnAddonsButtonClick;
     Engine::Event<> OnInstructionButtonClick;
     Engine::Event<> OnPrivacyPolicyButtonClick;
+    Engine::Event<> OnMyAddonsButtonClick;
 
     static void Describe(Engine::TypeBuilder<MainMenuPage>& type);
 
