@@ -65,13 +65,14 @@ TEST(AccessibilityTreeTest, TheMainMenuReadsAsAPageOfNamedControlsInSceneOrder) 
     for (const auto* n : page)
         if (n->IsActionable()) controls.push_back(std::string(AccessibilityTree::RoleName(n->role)) + " " + n->name);
     // The tree keeps scene order; the keyboard reads top to bottom.
-    EXPECT_EQ(controls, (std::vector<std::string>{"button Add-ons", "button How to install", "button Privacy policy",
-                                                  "button English", "toggle Sound on"}));
+    EXPECT_EQ(controls, (std::vector<std::string>{"button Add-ons", "button My add-ons", "button How to install",
+                                                  "button Privacy policy", "button English", "toggle Sound on"}));
     std::vector<std::string> order;
     AccessibilityTree& tree = AccessibilityTree::Current();
     for (Engine::GameObject* o : Engine::FocusNavigator::Current()->FocusOrder())
         order.push_back(tree.nodes()[static_cast<std::size_t>(tree.IndexOf(o))].name);
-    EXPECT_EQ(order, (std::vector<std::string>{"English", "Add-ons", "How to install", "Privacy policy", "Sound on"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"English", "Add-ons", "My add-ons", "How to install", "Privacy policy",
+                                               "Sound on"}));
     const AccessibleNode* sound = FindNode(AccessibleRole::Toggle, "Sound on");
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->Has(State::kFocusable));
