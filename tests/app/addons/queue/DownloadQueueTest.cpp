@@ -33,7 +33,7 @@ std::string QueueBody(std::size_t size, char seed) {
     return body;
 }
 
-std::string Contents(const fs::path& path) {
+std::string QueuedContents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -112,7 +112,7 @@ TEST_F(DownloadQueueTest, TwoRunAtATimeTheOthersWaitInOrderAndEveryOneIsStored) 
     EXPECT_EQ(order[2], "c.mcaddon") << "the waiting ones start in the order they were asked for";
     auto manifest = AddonManifest::ForFolder(Folder());
     for (const char* name : {"a.mcaddon", "b.mcaddon", "c.mcaddon", "d.mcaddon"}) {
-        EXPECT_EQ(Contents(Folder() / name), QueueBody(kSize, name[0]));
+        EXPECT_EQ(QueuedContents(Folder() / name), QueueBody(kSize, name[0]));
         EXPECT_NE(manifest->Find(name), nullptr) << name;
     }
     EXPECT_TRUE(DownloadQueue::ReadKept(Folder() / DownloadQueue::FileName).empty());
@@ -238,7 +238,7 @@ TEST_F(DownloadQueueTest, DiskFullDuringTheSecondOfTwoFailsOnlyTheSecond) {
     EXPECT_EQ(ends[0].second, LoadResult::Success);
     EXPECT_EQ(ends[1], std::make_pair(std::string("b.mcaddon"), LoadResult::DiskIsFull));
     EXPECT_EQ(server.RequestCount("GET", "/b.mcaddon"), 1) << "a full disk is not tried again";
-    EXPECT_EQ(Contents(Folder() / "a.mcaddon"), QueueBody(kSize, 'a'));
+    EXPECT_EQ(QueuedContents(Folder() / "a.mcaddon"), QueueBody(kSize, 'a'));
     EXPECT_FALSE(fs::exists(Folder() / "b.mcaddon"));
 }
 
@@ -275,7 +275,7 @@ TEST_F(DownloadQueueTest, TheProgramEndingWithTwoRunningAndThreeWaitingGoesOnAtT
     server.Release();
     queue->Resume();
     RunUntil([&] { return ends.size() == names.size(); });
-    for (const std::string& name : names) EXPECT_EQ(Contents(Folder() / name), QueueBody(kSize, name[0])) << name;
+    for (const std::string& name : names) EXPECT_EQ(QueuedContents(Folder() / name), QueueBody(kSize, name[0])) << name;
     int resumed = 0;
     for (const auto& [range, ifRange] : server.RangeRequests())
         resumed += range == "bytes=" + std::to_string(kSize / 2) + "-";
@@ -305,7 +305,7 @@ TEST_F(DownloadQueueTest, ANewCatalogueRetargetsTheItemsWhoseRecordChangedAndCan
     EXPECT_EQ(queue->Find("a.mcaddon")->request.source, moved);
     RunUntil([&] { return ends.size() == 2; });
     EXPECT_EQ(ends[0], std::make_pair(std::string("a.mcaddon"), LoadResult::Success));
-    EXPECT_EQ(Contents(Folder() / "a.mcaddon"), QueueBody(kSize, 'A')) << "fetched from the record's new address";
+    EXPECT_EQ(QueuedContents(Folder() / "a.mcaddon"), QueueBody(kSize, 'A')) << "fetched from the record's new address";
     EXPECT_EQ(ends[1].first, "c.mcaddon");
     EXPECT_EQ(server.RequestCount("GET", "/b.mcaddon"), 0);
     EXPECT_EQ(AddonManifest::ForFolder(Folder())->Find("a.mcaddon")->ServerPathToMod, moved);
