@@ -20,20 +20,13 @@ if [ "$case_name" = stall ]; then
   stopped_pid="$server_pid"
 fi
 write_catalogue "$work/catalogue.json" "http://127.0.0.1:$port/castle.mcaddon" ""
-cat > "$work/get.script" <<SCRIPT
-waitfor page MainMenuPage 12
-wait 1
-tap "Add-ons"
-waitfor page AddonsListPage 3
-wait 1
-tap "Castle Pack"
-waitfor page AddonPage 3
-wait 1
-tap "Get add-on"
-waitfor page OpenModPage 3
+{
+  get_castle_steps
+  cat <<SCRIPT
 waitfor text "No connection to the server." $limit
 expect notext "The add-on is ready."
 SCRIPT
+} > "$work/get.script"
 run_app get "$work/get.script" --catalogue "$work/catalogue.json"
 note "from the start to the alert: $run_seconds s (at most $limit s)"
 python3 -c "import sys; sys.exit(0 if $run_seconds < $limit else 1)" || fail "the alert took $run_seconds s"

@@ -126,6 +126,23 @@ stop_relay() {
 
 # A catalogue of one served add-on, "Castle Pack" with the bundled castle's pictures,
 # at ADDRESS with DIGEST (empty: the record gives none).
+# The steps of a script from the start to the open-addon page of "Castle Pack", after
+# its "Get add-on"; the journey writes what follows.
+get_castle_steps() {
+  cat <<'SCRIPT'
+waitfor page MainMenuPage 12
+wait 1
+tap "Add-ons"
+waitfor page AddonsListPage 3
+wait 1
+tap "Castle Pack"
+waitfor page AddonPage 3
+wait 1
+tap "Get add-on"
+waitfor page OpenModPage 3
+SCRIPT
+}
+
 write_catalogue() {
   local file="$1" address="$2" digest="$3"
   python3 - "$source_dir/assets/catalogue.json" "$file" "$address" "$digest" <<'PY'

@@ -12,17 +12,9 @@ touch -d '1 hour ago' "$work/www/castle.mcaddon"
 digest="$(sha256_of "$work/www/castle.mcaddon")"
 port="$(free_port)"
 write_catalogue "$work/catalogue.json" "http://127.0.0.1:$port/castle.mcaddon" "$digest"
-cat > "$work/get.script" <<'SCRIPT'
-waitfor page MainMenuPage 12
-wait 1
-tap "Add-ons"
-waitfor page AddonsListPage 3
-wait 1
-tap "Castle Pack"
-waitfor page AddonPage 3
-wait 1
-tap "Get add-on"
-waitfor page OpenModPage 3
+{
+  get_castle_steps
+  cat <<'SCRIPT'
 waitfor text "The add-on is ready." 20
 wait 1
 expect notext "No connection to the server."
@@ -31,6 +23,7 @@ wait 1
 expect notext "Something went wrong"
 expect stack MainMenuPage AddonsListPage AddonPage OpenModPage
 SCRIPT
+} > "$work/get.script"
 
 start_server "$server" "$port"
 run_app online "$work/get.script" --catalogue "$work/catalogue.json"

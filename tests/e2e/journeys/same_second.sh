@@ -23,19 +23,12 @@ start_relay "$port" /castle.mcaddon 700001 0 0 0
 address="http://127.0.0.1:$relay_port/castle.mcaddon"
 # No digest in the record: nothing but the validators can tell the files apart.
 write_catalogue "$work/catalogue.json" "$address" ""
-cat > "$work/cut.script" <<'SCRIPT'
-waitfor page MainMenuPage 12
-wait 1
-tap "Add-ons"
-waitfor page AddonsListPage 3
-wait 1
-tap "Castle Pack"
-waitfor page AddonPage 3
-wait 1
-tap "Get add-on"
-waitfor page OpenModPage 3
+{
+  get_castle_steps
+  cat <<'SCRIPT'
 waitfor text "No connection to the server." 30
 SCRIPT
+} > "$work/cut.script"
 run_app cut "$work/cut.script" --catalogue "$work/catalogue.json"
 # Nothing to continue by a weak date: the cut part is not kept.
 expect_no_part

@@ -19,23 +19,16 @@ cut=700001
 start_relay "$port" /castle.mcaddon 1000000000000 "$cut"
 address="http://127.0.0.1:$relay_port/castle.mcaddon"
 write_catalogue "$work/catalogue.json" "$address" "$first"
-cat > "$work/get.script" <<'SCRIPT'
-waitfor page MainMenuPage 12
-wait 1
-tap "Add-ons"
-waitfor page AddonsListPage 3
-wait 1
-tap "Castle Pack"
-waitfor page AddonPage 3
-wait 1
-tap "Get add-on"
-waitfor page OpenModPage 3
+{
+  get_castle_steps
+  cat <<'SCRIPT'
 waitfor text "The add-on is ready." 30
 wait 1
 tap "Open"
 wait 1
 expect notext "Something went wrong"
 SCRIPT
+} > "$work/get.script"
 run_app first "$work/get.script" --catalogue "$work/catalogue.json"
 expect_file "$work/data/castle.mcaddon" "$first" "the first fetch"
 
