@@ -108,6 +108,7 @@ TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
     Testing::TemporaryFolder folder;
     json record = GoodRecord();
     record.erase("SupportedVersions");  // optional
+    record["Added"] = "2024-02-29";     // optional, a leap day
     std::ofstream(folder.path() / "c.json") << json{{"addons", {record}}}.dump();
     const auto records = Catalogue::ReadFile(folder.path() / "c.json", "c.json", kAssets);
     ASSERT_EQ(records.size(), 1u);
@@ -122,6 +123,7 @@ TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
     EXPECT_EQ(data.RewardAdType, Addons::RewardAdType::RewardAd);
     EXPECT_EQ(data.ModFileName, "castle.mcaddon");
     EXPECT_EQ(data.FileSize, "12.5");
+    EXPECT_EQ(data.Added, "2024-02-29");
 }
 
 TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
@@ -197,6 +199,12 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
          "/addons/1/AddonName/0/Item: expected a text without NUL characters"},
         {"NUL in the versions", [](json& r) { r["SupportedVersions"] = std::string("1.2\0", 4); },
          "/addons/1/SupportedVersions: expected a text without NUL"},
+        {"added as a number", [](json& r) { r["Added"] = 20261130; }, "/addons/1/Added: expected a string"},
+        {"added as a time", [](json& r) { r["Added"] = "2026-11-30T10:00:00Z"; },
+         "/addons/1/Added: expected the day the add-on was added, an ISO 8601 date"},
+        {"added on 30 February", [](json& r) { r["Added"] = "2026-02-30"; }, "/addons/1/Added: expected the day"},
+        {"added in month 13", [](json& r) { r["Added"] = "2026-13-01"; }, "/addons/1/Added: expected the day"},
+        {"added without dashes", [](json& r) { r["Added"] = "20261130"; }, "/addons/1/Added: expected the day"},
     };
     for (const Case& c : cases) {
         json bad = GoodRecord();
