@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/addons/list/AddonDiscovery.h"
 #include "app/addons/list/AddonSearchIndex.h"
 
 namespace {
@@ -33,6 +34,8 @@ std::vector<Addons::AddonPageDataPtr> Records(std::size_t count) {
                 {language, "A " + theme + " with towers, bridges and a secret room number " + n + ". Éclairé."});
         }
         record->ModFileName = "addon" + n + kinds[i % 4];
+        record->SupportedVersions = i % 5 == 0 ? "" : "1." + std::to_string(16 + i % 5) + " \xE2\x80\x93 1.21";
+        record->FileSize = std::to_string(i % 97) + "." + std::to_string(i % 10);
         records.push_back(std::move(record));
     }
     return records;
@@ -63,6 +66,44 @@ void BM_SearchKeystrokeWithKind(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(index.Matches("замок", worlds, LanguageCode::Russian).size());
 }
 BENCHMARK(BM_SearchKeystrokeWithKind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A keystroke with a game version chosen and the list ordered by name: the search's
+// scan, then one pass over the records in the order made once. Target: ≤ 1 ms CPU.
+void BM_SearchKeystrokeWithVersionAndOrder(benchmark::State& state) {
+    const auto records = Records(10000);
+    Addons::AddonSearchIndex index;
+    index.SetRecords(records);
+    Addons::AddonDiscovery discovery;
+    discovery.SetVersion(Addons::GameVersion::Parse("1.19"));
+    discovery.SetSort(static_cast<Addons::AddonSort>(state.range(0)));
+    {
+        const auto first = index.Matches("", {}, LanguageCode::English);
+        discovery.Narrow(records, &first, LanguageCode::English);  // the order and the mask, made once
+    }
+    const std::vector<std::string> queries{"c", "ca", "cas", "cast", "castl", "castle", "castl", "cast", "cas", "ca"};
+    std::size_t at = 0;
+    for (auto _ : state) {
+        const auto matches = index.Matches(queries[at], {}, LanguageCode::English);
+        benchmark::DoNotOptimize(discovery.Narrow(records, &matches, LanguageCode::English).size());
+        at = (at + 1) % queries.size();
+    }
+}
+BENCHMARK(BM_SearchKeystrokeWithVersionAndOrder)
+    ->Arg(static_cast<int>(Addons::AddonSort::Catalogue))
+    ->Arg(static_cast<int>(Addons::AddonSort::Name))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// Making the order by name for 10,000 records (once a language, when it is chosen).
+void BM_OrderByNameFirstUse(benchmark::State& state) {
+    const auto records = Records(10000);
+    for (auto _ : state) {
+        Addons::AddonDiscovery discovery;
+        discovery.SetSort(Addons::AddonSort::Name);
+        benchmark::DoNotOptimize(discovery.Narrow(records, nullptr, LanguageCode::English).size());
+    }
+}
+BENCHMARK(BM_OrderByNameFirstUse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SearchFirstUse(benchmark::State& state) {
     const auto records = Records(10000);
