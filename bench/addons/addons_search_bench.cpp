@@ -14,7 +14,6 @@
 namespace {
 
 using Localization::LanguageCode;
-using Localization::LocalizedString;
 
 // Records with names and descriptions in five languages, a few words each, Latin
 // and Cyrillic with accents, of the four kinds.
@@ -29,9 +28,13 @@ std::vector<Addons::AddonPageDataPtr> Records(std::size_t count) {
         const std::string n = std::to_string(i);
         for (LanguageCode language : {LanguageCode::English, LanguageCode::Russian, LanguageCode::Portuguese,
                                       LanguageCode::Spanish, LanguageCode::Indonesian}) {
-            record->AddonName.push_back({language, theme + " Pack " + n});
+            record->AddonName.push_back({language, std::string(theme).append(" Pack ").append(n)});
             record->LocalizedDescriptions.push_back(
-                {language, "A " + theme + " with towers, bridges and a secret room number " + n + ". Éclairé."});
+                {language, std::string("A ")
+                               .append(theme)
+                               .append(" with towers, bridges and a secret room number ")
+                               .append(n)
+                               .append(". Éclairé.")});
         }
         record->ModFileName = "addon" + n + kinds[i % 4];
         record->SupportedVersions = i % 5 == 0 ? "" : "1." + std::to_string(16 + i % 5) + " \xE2\x80\x93 1.21";

@@ -114,6 +114,7 @@ void AddonDiscoveryPickers::ShowVersions() {
     Engine::Dropdown* picker = _versions.Get();
     if (!picker) return;
     std::vector<Engine::Dropdown::OptionData> options;
+    options.reserve(_choices.size() + 1);
     options.push_back({AllVersionsText(Now()), nullptr});
     int selected = 0;
     for (std::size_t i = 0; i < _choices.size(); ++i) {
@@ -130,6 +131,7 @@ void AddonDiscoveryPickers::ShowSorts() {
     Engine::Dropdown* picker = _sort.Get();
     if (!picker) return;
     std::vector<Engine::Dropdown::OptionData> options;
+    options.reserve(kAddonSortCount);
     for (int sort = 0; sort < kAddonSortCount; ++sort)
         options.push_back({SortText(static_cast<AddonSort>(sort), Now()), nullptr});
     FitList(*picker, options.size());
