@@ -10,6 +10,7 @@
 
 #include "app/addons/list/AddonDiscovery.h"
 #include "app/addons/list/AddonSearchIndex.h"
+#include "app/addons/sources/CatalogueSources.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SearchKeystrokeWithKind(benchmark::State& state) {
     Addons::AddonSearchIndex index;
@@ -107,6 +108,25 @@ void BM_OrderByNameFirstUse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OrderByNameFirstUse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Three sources of 10,000 records each, a third of them files the first source has
+// too, merged into one list (once a swap). Target: within the list's 50 ms build.
+void BM_MergeThreeSources(benchmark::State& state) {
+    const auto first = Records(10000);
+    auto second = Records(10000);
+    auto third = Records(10000);
+    for (std::size_t i = 0; i < 10000; ++i) {
+        if (i % 3 == 0) continue;
+        auto renamed = std::make_shared<Addons::AddonPageData>(*second[i]);
+        renamed->ModFileName = "b" + renamed->ModFileName;
+        second[i] = renamed;
+        auto other = std::make_shared<Addons::AddonPageData>(*third[i]);
+        other->ModFileName = "c" + other->ModFileName;
+        third[i] = other;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Addons::CatalogueSources::Merge({first, second, third}).size());
+}
+BENCHMARK(BM_MergeThreeSources)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SearchFirstUse(benchmark::State& state) {
     const auto records = Records(10000);
