@@ -222,6 +222,17 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
     EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", "abc"}}}})
                   .find("/PictureSha256/addons/castle/1.png: expected a SHA-256 in 64 hex digits"),
               std::string::npos);
+    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord()}},
+                             {"Mirrors", {"https://mirror.example/addons/", "http://127.0.0.1:8081/"}}}),
+              "<accepted>");
+    for (const json& mirrors :
+         {json("https://mirror.example/"), json{"https://mirror.example/a"}, json{"ftp://mirror.example/"},
+          json{"https://mirror.example/?x=/"}, json{"https://user@mirror.example/"},
+          json{"https://mirror.example/a b/"}, json{"https://mirror.example/\r\n/"}, json{1},
+          json(std::vector<std::string>(17, "https://m/"))}) {
+        EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"Mirrors", mirrors}}).find("/Mirrors"), std::string::npos)
+            << mirrors.dump();
+    }
     EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", json::array()}})
                   .find("/PictureSha256: expected an object"),
               std::string::npos);
