@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/addons/list/AddonDiscovery.h"
 #include "app/addons/list/AddonSearchIndex.h"
+#include "app/addons/sources/CatalogueSources.h"
 
 namespace {
 
 using Localization::LanguageCode;
-using Localization::LocalizedString;
 
 // Records with names and descriptions in five languages, a few words each, Latin
 // and Cyrillic with accents, of the four kinds.
@@ -28,11 +29,17 @@ std::vector<Addons::AddonPageDataPtr> Records(std::size_t count) {
         const std::string n = std::to_string(i);
         for (LanguageCode language : {LanguageCode::English, LanguageCode::Russian, LanguageCode::Portuguese,
                                       LanguageCode::Spanish, LanguageCode::Indonesian}) {
-            record->AddonName.push_back({language, theme + " Pack " + n});
+            record->AddonName.push_back({language, std::string(theme).append(" Pack ").append(n)});
             record->LocalizedDescriptions.push_back(
-                {language, "A " + theme + " with towers, bridges and a secret room number " + n + ". Éclairé."});
+                {language, std::string("A ")
+                               .append(theme)
+                               .append(" with towers, bridges and a secret room number ")
+                               .append(n)
+                               .append(". Éclairé.")});
         }
         record->ModFileName = "addon" + n + kinds[i % 4];
+        record->SupportedVersions = i % 5 == 0 ? "" : "1." + std::to_string(16 + i % 5) + " \xE2\x80\x93 1.21";
+        record->FileSize = std::to_string(i % 97) + "." + std::to_string(i % 10);
         records.push_back(std::move(record));
     }
     return records;
@@ -52,7 +59,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SearchKeystrokeWithKind(benchmark::State& state) {
     Addons::AddonSearchIndex index;
@@ -63,6 +70,63 @@ void BM_SearchKeystrokeWithKind(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(index.Matches("замок", worlds, LanguageCode::Russian).size());
 }
 BENCHMARK(BM_SearchKeystrokeWithKind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A keystroke with a game version chosen and the list ordered by name: the search's
+// scan, then one pass over the records in the order made once. Target: ≤ 1 ms CPU.
+void BM_SearchKeystrokeWithVersionAndOrder(benchmark::State& state) {
+    const auto records = Records(10000);
+    Addons::AddonSearchIndex index;
+    index.SetRecords(records);
+    Addons::AddonDiscovery discovery;
+    discovery.SetVersion(Addons::GameVersion::Parse("1.19"));
+    discovery.SetSort(static_cast<Addons::AddonSort>(state.range(0)));
+    {
+        const auto first = index.Matches("", {}, LanguageCode::English);
+        discovery.Narrow(records, &first, LanguageCode::English);  // the order and the mask, made once
+    }
+    const std::vector<std::string> queries{"c", "ca", "cas", "cast", "castl", "castle", "castl", "cast", "cas", "ca"};
+    std::size_t at = 0;
+    for (auto _ : state) {
+        const auto matches = index.Matches(queries[at], {}, LanguageCode::English);
+        benchmark::DoNotOptimize(discovery.Narrow(records, &matches, LanguageCode::English).size());
+        at = (at + 1) % queries.size();
+    }
+}
+BENCHMARK(BM_SearchKeystrokeWithVersionAndOrder)
+    ->Arg(static_cast<int>(Addons::AddonSort::Catalogue))
+    ->Arg(static_cast<int>(Addons::AddonSort::Name))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// Making the order by name for 10,000 records (once a language, when it is chosen).
+void BM_OrderByNameFirstUse(benchmark::State& state) {
+    const auto records = Records(10000);
+    for (auto _ : state) {
+        Addons::AddonDiscovery discovery;
+        discovery.SetSort(Addons::AddonSort::Name);
+        benchmark::DoNotOptimize(discovery.Narrow(records, nullptr, LanguageCode::English).size());
+    }
+}
+BENCHMARK(BM_OrderByNameFirstUse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Three sources of 10,000 records each, a third of them files the first source has
+// too, merged into one list (once a swap). Target: within the list's 50 ms build.
+void BM_MergeThreeSources(benchmark::State& state) {
+    const auto first = Records(10000);
+    auto second = Records(10000);
+    auto third = Records(10000);
+    for (std::size_t i = 0; i < 10000; ++i) {
+        if (i % 3 == 0) continue;
+        auto renamed = std::make_shared<Addons::AddonPageData>(*second[i]);
+        renamed->ModFileName = "b" + renamed->ModFileName;
+        second[i] = renamed;
+        auto other = std::make_shared<Addons::AddonPageData>(*third[i]);
+        other->ModFileName = "c" + other->ModFileName;
+        third[i] = other;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Addons::CatalogueSources::Merge({first, second, third}).size());
+}
+BENCHMARK(BM_MergeThreeSources)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SearchFirstUse(benchmark::State& state) {
     const auto records = Records(10000);

@@ -20,6 +20,20 @@ void FilterListModel::SetRows(std::vector<std::size_t> rows) {
     if (!valid) throw ArgumentException("a filter's rows must be rows of its source, ascending");
     _rows = std::move(rows);
     _all = false;
+    _ascending = true;
+    AnnounceReset();
+}
+
+void FilterListModel::SetOrderedRows(std::vector<std::size_t> rows) {
+    const std::size_t count = source().Count();
+    std::vector<bool> seen(count, false);
+    for (std::size_t row : rows) {
+        if (row >= count || seen[row]) throw ArgumentException("a filter's rows must be rows of its source, once each");
+        seen[row] = true;
+    }
+    _rows = std::move(rows);
+    _all = false;
+    _ascending = false;
     AnnounceReset();
 }
 
@@ -50,6 +64,11 @@ void FilterListModel::SourceChanged(const ListChange& change) {
     }
     if (change.kind != ListChange::Kind::Resized) {
         Refilter();
+        return;
+    }
+    if (!_ascending) {
+        for (std::size_t i = 0; i < _rows.size(); ++i)
+            if (_rows[i] >= change.first && _rows[i] < change.first + change.count) AnnounceResized(i, 1);
         return;
     }
     // The shown rows among the resized ones, which are consecutive here too.

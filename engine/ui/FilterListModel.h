@@ -27,6 +27,8 @@ public:
     // The source rows to show, ascending, each below the source's count (an
     // ArgumentException otherwise); announces a reset.
     void SetRows(std::vector<std::size_t> rows);
+    // The same in an order of the caller's (a sort): each row at most once.
+    void SetOrderedRows(std::vector<std::size_t> rows);
     bool ShowsAll() const { return _all; }
     // The source row item `index` shows.
     std::size_t SourceRow(std::size_t index) const { return _all ? index : _rows[index]; }
@@ -47,6 +49,7 @@ protected:
 private:
     std::vector<std::size_t> _rows;
     bool _all = true;
+    bool _ascending = true;
 };
 
 }  // namespace Engine

@@ -41,6 +41,9 @@ struct AddonPageData {
     // Optional: the file's SHA-256 in 64 hex digits; empty when the catalogue gives none.
     // A fetched or stored file with another digest is never handed to the game.
     std::string Sha256;
+    // Optional: the day the add-on joined the catalogue, an ISO 8601 date ("2026-11-30");
+    // empty when the catalogue gives none. The list's "Newest" order reads it.
+    std::string Added;
 };
 
 using AddonPageDataPtr = std::shared_ptr<const AddonPageData>;

@@ -20,7 +20,7 @@ namespace {
 using Engine::LoadContext;
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 11> kFields = {"AddonName",
+constexpr std::array<std::string_view, 12> kFields = {"AddonName",
                                                       "ModMainImage",
                                                       "LocalizedDescriptions",
                                                       "Images",
@@ -30,7 +30,8 @@ constexpr std::array<std::string_view, 11> kFields = {"AddonName",
                                                       "FileSize",
                                                       "IsLoadFromServer",
                                                       "ServerPathToMod",
-                                                      "Sha256"};
+                                                      "Sha256",
+                                                      "Added"};
 
 std::string FieldList() {
     std::string list;
@@ -131,6 +132,26 @@ std::string ReadString(const json& value, const char* field, LoadContext& contex
 // character, which no screen can show and which would cut the text short in C APIs.
 bool AddonPageDataReader::IsShownSize(std::string_view size) { return size.find('\0') == std::string_view::npos; }
 
+bool AddonPageDataReader::IsIsoDate(std::string_view date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+    int fields[3] = {0, 0, 0};
+    const std::size_t starts[3] = {0, 5, 8};
+    const std::size_t lengths[3] = {4, 2, 2};
+    for (std::size_t f = 0; f < 3; ++f) {
+        for (std::size_t i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            if (date[i] < '0' || date[i] > '9') return false;
+            fields[f] = fields[f] * 10 + (date[i] - '0');
+        }
+    }
+    const int year = fields[0];
+    const int month = fields[1];
+    const int day = fields[2];
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
     if (!record.is_object()) context.Fail("a record {\"AddonName\": [...], \"ModMainImage\": ..., ...}");
     for (const auto& [key, value] : record.items()) {
@@ -223,6 +244,13 @@ AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& cont
         if (!Engine::Sha256::IsHexDigest(data->Sha256)) {
             LoadContext::PathScope scope(context, "Sha256");
             context.Fail("the file's SHA-256 as 64 hex digits");
+        }
+    }
+    if (auto it = record.find("Added"); it != record.end()) {
+        data->Added = ReadString(*it, "Added", context);
+        if (!IsIsoDate(data->Added)) {
+            LoadContext::PathScope scope(context, "Added");
+            context.Fail("the day the add-on was added, an ISO 8601 date such as \"2026-11-30\"");
         }
     }
 

@@ -43,6 +43,8 @@ public:
     static Engine::SpritePtr ReadPicturePath(const std::string& path, Engine::LoadContext& context);
     // Whether a FileSize text can be shown as it stands (any text without a NUL).
     static bool IsShownSize(std::string_view size);
+    // Whether an Added text is a calendar date in the ISO 8601 form YYYY-MM-DD.
+    static bool IsIsoDate(std::string_view date);
 };
 
 }  // namespace Addons

@@ -17,6 +17,7 @@
 #include "engine/host/Host.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
+#include "engine/platform/Url.h"
 #include "engine/scene/AssetPath.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -36,6 +37,30 @@ const std::filesystem::path& Catalogue::CatalogueFile() { return ReplacementFile
 
 namespace {
 
+// A served catalogue's mirrors: other base addresses that serve the same catalogue,
+// pictures and files (their digests keep them honest), tried in order when the first
+// fails.
+void CheckMirrors(const nlohmann::json& value, Engine::LoadContext& context) {
+    constexpr std::size_t kMostMirrors = 16;
+    constexpr std::size_t kMostMirrorBytes = 2048;
+    Engine::LoadContext::PathScope scope(context, "Mirrors");
+    if (!value.is_array() || value.size() > kMostMirrors)
+        context.Fail("a list of at most 16 base addresses (\"https://mirror.example/addons/\", ...)");
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        Engine::LoadContext::PathScope entry(context, std::to_string(i));
+        const nlohmann::json& mirror = value[i];
+        const std::string address = mirror.is_string() ? mirror.get<std::string>() : std::string();
+        const bool plain = std::none_of(address.begin(), address.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte <= 0x20 || byte == 0x7f || c == '\\' || c == '?' || c == '#' || c == '@';
+        });
+        if (address.size() > kMostMirrorBytes || !plain || !Engine::Url::IsWebAddress(address) || address.back() != '/')
+            context.Fail(
+                "an http:// or https:// base address ending in \"/\", without a query, a fragment, user info, "
+                "spaces or control characters");
+    }
+}
+
 // The top of a catalogue object: its keys, its Version, that addons is a list.
 void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
     if (!catalogue.is_object()) context.Fail("an object {\"addons\": [RECORD, ...]}");
@@ -54,9 +79,12 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
                     context.Fail("a SHA-256 in 64 hex digits");
                 }
             }
+        } else if (key == "Mirrors") {
+            CheckMirrors(value, context);
         } else if (key != "addons") {
             Engine::LoadContext::PathScope scope(context, key);
-            context.FailAt(context.CurrentPath(), "unknown key (a catalogue has addons, Version and PictureSha256)");
+            context.FailAt(context.CurrentPath(),
+                           "unknown key (a catalogue has addons, Version, PictureSha256 and Mirrors)");
         }
     }
     auto addons = catalogue.find("addons");

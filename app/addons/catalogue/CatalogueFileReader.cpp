@@ -50,6 +50,7 @@ enum Field : unsigned {
     kIsLoadFromServer,
     kServerPathToMod,
     kSha256,
+    kAdded,
     kFieldCount
 };
 
@@ -63,12 +64,15 @@ constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"AddonName",
                                                                    "FileSize",
                                                                    "IsLoadFromServer",
                                                                    "ServerPathToMod",
-                                                                   "Sha256"};
+                                                                   "Sha256",
+                                                                   "Added"};
 
 // Names differ in length but for two pairs: one comparison a key.
 int FieldOf(std::string_view key) {
     auto is = [&](Field field) { return key == kFieldNames[field] ? static_cast<int>(field) : -1; };
     switch (key.size()) {
+        case 5:
+            return is(kAdded);
         case 6:
             return key[0] == 'I' ? is(kImages) : is(kSha256);
         case 8:
@@ -201,6 +205,10 @@ public:
         if (has(kSha256)) {
             data->Sha256 = String(fields[kSha256]);
             if (!Engine::Sha256::IsHexDigest(data->Sha256)) throw Decline{};
+        }
+        if (has(kAdded)) {
+            data->Added = String(fields[kAdded]);
+            if (!AddonPageDataReader::IsIsoDate(data->Added)) throw Decline{};
         }
         return data;
     }

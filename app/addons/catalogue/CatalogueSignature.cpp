@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/Sha256.h"
 
 namespace Addons {
 namespace {
@@ -104,6 +105,17 @@ std::string CatalogueSignature::Sign(std::string_view data, const std::string& p
 
 bool CatalogueSignature::IsPublicKey(std::string_view publicKeyBase64) {
     return FromBase64(publicKeyBase64, kKeySize).has_value();
+}
+
+std::optional<std::string> CatalogueSignature::Fingerprint(std::string_view publicKeyBase64) {
+    const auto publicKey = FromBase64(publicKeyBase64, kKeySize);
+    if (!publicKey) return std::nullopt;
+    Engine::Sha256 digest;
+    digest.Update(publicKey->data(), publicKey->size());
+    const std::string hex = digest.FinishHex();
+    std::string grouped;
+    for (std::size_t i = 0; i < hex.size(); i += 4) grouped += (i ? " " : "") + hex.substr(i, 4);
+    return grouped;
 }
 
 std::optional<std::string> CatalogueSignature::Check(std::string_view data, std::string_view signatureBase64,

@@ -36,6 +36,9 @@ public:
                                             std::string_view publicKeyBase64);
     // Whether a text is a usable public key.
     static bool IsPublicKey(std::string_view publicKeyBase64);
+    // What a user compares before trusting a key: the SHA-256 of its 32 raw bytes in
+    // groups of four hex digits ("3f2a 91c0 ..."); nullopt for a text that is no key.
+    static std::optional<std::string> Fingerprint(std::string_view publicKeyBase64);
 };
 
 }  // namespace Addons

@@ -22,7 +22,9 @@ void AddonSearchModel::Watch(Controls controls) {
         Language::NowLanguage::Instance().ListenOnLanguageChange([this](Localization::LanguageCode) {
             if (!ShowsAll()) Apply();
         }));
+    _discovery.Watch(_controls.versionPicker, _controls.sortPicker, [this] { Apply(); });
     ShowNothingFound(false);
+    Apply();
 }
 
 std::string AddonSearchModel::Query() const { return _controls.field ? _controls.field->text() : std::string(); }
@@ -39,16 +41,22 @@ bool AddonSearchModel::IsInUse() const {
 }
 
 void AddonSearchModel::Apply() {
-    const bool inUse = IsInUse();
+    const bool searched = IsInUse();
+    const bool narrowed = _discovery.Discovery().IsInUse();
     // Without a search the list is what the filler made; nothing to redo.
-    if (!inUse && ShowsAll()) return;
-    if (inUse) {
-        SetRows(_index.Matches(Query(), SelectedKinds(), Language::NowLanguage::Instance().GetLanguage()));
+    if (!searched && !narrowed && ShowsAll()) return;
+    const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
+    if (narrowed) {
+        std::vector<std::size_t> matches;
+        if (searched) matches = _index.Matches(Query(), SelectedKinds(), language);
+        SetOrderedRows(_discovery.Discovery().Narrow(_cards->Records(), searched ? &matches : nullptr, language));
+    } else if (searched) {
+        SetRows(_index.Matches(Query(), SelectedKinds(), language));
     } else {
         ShowAll();
     }
     // A catalogue without records says so whatever the search (the page's own message).
-    ShowNothingFound(inUse && Count() == 0 && _cards->Count() > 0);
+    ShowNothingFound((searched || narrowed) && Count() == 0 && _cards->Count() > 0);
 }
 
 void AddonSearchModel::Forget() {
@@ -61,9 +69,12 @@ void AddonSearchModel::Forget() {
     }
     ShowAll();
     ShowNothingFound(false);
+    // The version and the order stay as the user chose them.
+    Apply();
 }
 
 void AddonSearchModel::FoldShare() {
+    _discovery.Refresh(_cards->Records());
     if (!_controls.field) return;
     const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
     if (!_index.IsPrepared(language)) _index.Prepare(language, kRecordsFoldedPerFrame);
@@ -71,7 +82,10 @@ void AddonSearchModel::FoldShare() {
 
 void AddonSearchModel::SourceChanged(const Engine::ListChange& change) {
     // Records emptied or rewritten are folded anew.
-    if (change.kind == Engine::ListChange::Kind::Reset) _index.Follow(_cards->Records());
+    if (change.kind == Engine::ListChange::Kind::Reset) {
+        _index.Follow(_cards->Records());
+        _discovery.Forget();
+    }
     FilterListModel::SourceChanged(change);
 }
 

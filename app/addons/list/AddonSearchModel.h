@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "app/addons/list/AddonCardsModel.h"
+#include "app/addons/list/AddonDiscoveryPickers.h"
 #include "app/addons/list/AddonSearchIndex.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/FilterListModel.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
@@ -32,6 +34,9 @@ public:
         // By AddonKind: add-ons, resource packs, worlds, skins.
         std::array<Engine::Ref<Engine::Toggle>, 4> chips;
         Engine::Ref<Engine::GameObject> nothingFound;
+        // The game version and the order (AddonDiscoveryPickers; optional).
+        Engine::Ref<Engine::Dropdown> versionPicker;
+        Engine::Ref<Engine::Dropdown> sortPicker;
     };
 
     explicit AddonSearchModel(std::shared_ptr<AddonCardsModel> cards);
@@ -41,6 +46,8 @@ public:
     // Shows the records that the field and the chips leave.
     void Apply();
     bool IsInUse() const;
+    // The version filter and the order, which outlast Forget.
+    AddonDiscoveryPickers& Discovery() { return _discovery; }
     // Empties the field and turns the chips off, without searching.
     void Forget();
     // Folds a share of the records for the language shown, so that a keystroke only scans.
@@ -58,6 +65,7 @@ private:
     static constexpr std::size_t kRecordsFoldedPerFrame = 400;
     std::shared_ptr<AddonCardsModel> _cards;
     AddonSearchIndex _index;
+    AddonDiscoveryPickers _discovery;
     Controls _controls;
     std::vector<Engine::Subscription> _subscriptions;
 };

@@ -20,6 +20,8 @@ void AddonsListPage::Describe(Engine::TypeBuilder<AddonsListPage>& type) {
     type.Field("worldChip", &AddonsListPage::worldChip);
     type.Field("skinChip", &AddonsListPage::skinChip);
     type.Field("noAddonsFoundText", &AddonsListPage::noAddonsFoundText);
+    type.Field("versionPicker", &AddonsListPage::versionPicker);
+    type.Field("sortPicker", &AddonsListPage::sortPicker);
     type.Field("emptyCatalogueText", &AddonsListPage::emptyCatalogueText);
     type.Field("nativeAdCardTemplate", &AddonsListPage::nativeAdCardTemplate);
     type.Field("firstNativeAdCardAfter", &AddonsListPage::firstNativeAdCardAfter);
@@ -34,7 +36,11 @@ void AddonsListPage::MakeList() {
     }
     _cards = std::make_shared<AddonCardsModel>(cardTemplate);
     _search = std::make_shared<AddonSearchModel>(_cards);
-    _search->Watch({searchField, {addonChip, resourcePackChip, worldChip, skinChip}, noAddonsFoundText});
+    _search->Watch({searchField,
+                    {addonChip, resourcePackChip, worldChip, skinChip},
+                    noAddonsFoundText,
+                    versionPicker,
+                    sortPicker});
     _slots =
         std::make_shared<NativeSlotsModel>(_search, nativeAdCardTemplate, firstNativeAdCardAfter, nativeAdCardEvery);
     Engine::GameObject& scrollObject = addonsScrollRect->gameObject();

@@ -26,6 +26,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollRect.h"
@@ -46,6 +47,9 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    // The game version filter and the order (AddonDiscoveryPickers; optional).
+    Engine::Ref<Engine::Dropdown> versionPicker;
+    Engine::Ref<Engine::Dropdown> sortPicker;
     // Shown while the page was given no record at all.
     Engine::Ref<Engine::GameObject> emptyCatalogueText;
     Engine::Ref<Ads::NativeComponentsContainer> nativeAdCardTemplate;

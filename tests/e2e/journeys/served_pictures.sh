@@ -48,8 +48,8 @@ write_script() {
   } > "$work/$1.script"
 }
 # The card pictures of the first two cards, and the carousel's picture.
-first_card=(39 279 224 125)
-second_card=(39 441 224 125)
+first_card=(39 359 224 125)
+second_card=(39 521 224 125)
 carousel=(60 200 420 230)
 expect_picture() {  # expect_picture RUN REGION...
   local shot="$work/$1"; shift

@@ -28,13 +28,22 @@ if version >= 2:
 data = {"Version": version, "addons": data["addons"]}
 json.dump(data, open(target, "w", encoding="utf-8"), ensure_ascii=False, indent=1)
 PY
-  "$source_dir/scripts/publish-catalogue" "$work/catalogue.json" "$source_dir/assets" "$work/served" --key "$key" >/dev/null
+  # The editions name a mirror (that the program never needs here): a signed
+  # catalogue with mirrors is read as any other.
+  "$source_dir/scripts/publish-catalogue" "$work/catalogue.json" "$source_dir/assets" "$work/served" --key "$key" \
+    --mirror "http://127.0.0.1:9/mirror/" >/dev/null
 }
 
 server=""
 stop() { if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi; }
 trap stop EXIT
 edition 1
+# A mirror that is no http(s) base address is refused before anything is published.
+if "$source_dir/scripts/publish-catalogue" "$work/catalogue.json" "$source_dir/assets" "$work/refused" --key "$key" \
+  --mirror "file:///etc/" 2>/dev/null || [ -e "$work/refused" ]; then
+  echo "FAILED: a file:// mirror was published"
+  exit 1
+fi
 "$bin/addon-serve" "$work/served" --port 0 --host 127.0.0.1 > "$work/serve.out" 2>&1 &
 server=$!
 for _ in $(seq 100); do grep -q "http://" "$work/serve.out" 2>/dev/null && break; sleep 0.05; done

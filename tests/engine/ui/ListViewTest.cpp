@@ -357,6 +357,17 @@ TEST(UiFilterListModelTest, ShowsTheRowsItIsGivenAndFollowsItsSource) {
     EXPECT_TRUE(filter.ShowsAll());
     EXPECT_EQ(filter.Count(), 7u);
     EXPECT_EQ(heard.back(), "reset 0+0");
+
+    // Rows in an order of their own (a sort): resizes still reach the shown item.
+    filter.SetOrderedRows({5, 0, 3});
+    EXPECT_EQ(filter.SourceRow(0), 5u);
+    EXPECT_EQ(filter.Height(1), 10);
+    heard.clear();
+    rows->Resize(0, 15);
+    rows->Resize(1, 25);  // not shown
+    EXPECT_EQ(heard, (std::vector<std::string>{"resized 1+1"}));
+    EXPECT_THROW(filter.SetOrderedRows({3, 3}), Engine::ArgumentException);
+    EXPECT_THROW(filter.SetOrderedRows({2, 9}), Engine::ArgumentException);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ void ExpectSameRecords(const std::vector<Addons::AddonPageDataPtr>& fast,
         EXPECT_EQ(a.IsLoadFromServer, b.IsLoadFromServer) << i;
         EXPECT_EQ(a.ServerPathToMod, b.ServerPathToMod) << i;
         EXPECT_EQ(a.Sha256, b.Sha256) << i;
+        EXPECT_EQ(a.Added, b.Added) << i;
     }
 }
 
@@ -89,6 +90,7 @@ TEST(CatalogueFileReaderTest, ReadsWhatTheGeneralReaderReadsAsTheSameRecords) {
     server.erase("ModFileName");
     server["SupportedVersions"] = nullptr;
     server["Sha256"] = std::string(64, 'a');
+    server["Added"] = "2024-02-29";
     server["AddonName"][0]["Item"] = "Tab\t \"quoted\" \\ \u00e9";
     const std::string accepted[] = {
         R"({"addons": []})",
@@ -126,6 +128,7 @@ TEST(CatalogueFileReaderTest, LeavesFaultsAndUncommonFormsToTheGeneralReader) {
         R"({"addons": [{"AddonName": []}]})",
         R"({"addons": [)" + record.substr(0, record.size() - 1) + R"(, "FileSize": "3"}]})",
         R"({"addons": [)" + record.substr(0, record.size() - 1) + R"(, "Other": 1}]})",
+        R"({"addons": [)" + record.substr(0, record.size() - 1) + R"(, "Added": "2023-02-29"}]})",
         R"({"addons": [{"AddonName": [}]]})",
         R"({"addons": {}})",
         R"({"Other": 1, "addons": []})",

@@ -108,6 +108,7 @@ TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
     Testing::TemporaryFolder folder;
     json record = GoodRecord();
     record.erase("SupportedVersions");  // optional
+    record["Added"] = "2024-02-29";     // optional, a leap day
     std::ofstream(folder.path() / "c.json") << json{{"addons", {record}}}.dump();
     const auto records = Catalogue::ReadFile(folder.path() / "c.json", "c.json", kAssets);
     ASSERT_EQ(records.size(), 1u);
@@ -122,6 +123,7 @@ TEST(CatalogueTest, AGoodRecordIsReadAsWritten) {
     EXPECT_EQ(data.RewardAdType, Addons::RewardAdType::RewardAd);
     EXPECT_EQ(data.ModFileName, "castle.mcaddon");
     EXPECT_EQ(data.FileSize, "12.5");
+    EXPECT_EQ(data.Added, "2024-02-29");
 }
 
 TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
@@ -197,6 +199,12 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
          "/addons/1/AddonName/0/Item: expected a text without NUL characters"},
         {"NUL in the versions", [](json& r) { r["SupportedVersions"] = std::string("1.2\0", 4); },
          "/addons/1/SupportedVersions: expected a text without NUL"},
+        {"added as a number", [](json& r) { r["Added"] = 20261130; }, "/addons/1/Added: expected a string"},
+        {"added as a time", [](json& r) { r["Added"] = "2026-11-30T10:00:00Z"; },
+         "/addons/1/Added: expected the day the add-on was added, an ISO 8601 date"},
+        {"added on 30 February", [](json& r) { r["Added"] = "2026-02-30"; }, "/addons/1/Added: expected the day"},
+        {"added in month 13", [](json& r) { r["Added"] = "2026-13-01"; }, "/addons/1/Added: expected the day"},
+        {"added without dashes", [](json& r) { r["Added"] = "20261130"; }, "/addons/1/Added: expected the day"},
     };
     for (const Case& c : cases) {
         json bad = GoodRecord();
@@ -214,6 +222,17 @@ TEST(CatalogueTest, ARecordThatBreaksTheFormatIsRefusedWithFileRecordAndField) {
     EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", {{"addons/castle/1.png", "abc"}}}})
                   .find("/PictureSha256/addons/castle/1.png: expected a SHA-256 in 64 hex digits"),
               std::string::npos);
+    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord()}},
+                             {"Mirrors", {"https://mirror.example/addons/", "http://127.0.0.1:8081/"}}}),
+              "<accepted>");
+    for (const json& mirrors :
+         {json("https://mirror.example/"), json{"https://mirror.example/a"}, json{"ftp://mirror.example/"},
+          json{"https://mirror.example/?x=/"}, json{"https://user@mirror.example/"},
+          json{"https://mirror.example/a b/"}, json{"https://mirror.example/\r\n/"}, json{1},
+          json(std::vector<std::string>(17, "https://m/"))}) {
+        EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"Mirrors", mirrors}}).find("/Mirrors"), std::string::npos)
+            << mirrors.dump();
+    }
     EXPECT_NE(RefusalOf(json{{"addons", {GoodRecord()}}, {"PictureSha256", json::array()}})
                   .find("/PictureSha256: expected an object"),
               std::string::npos);
