@@ -16,7 +16,7 @@ using Localization::LanguageCode;
 // The most versions the picker offers; older ones are rarely played.
 constexpr std::size_t kMostVersionChoices = 8;
 
-struct Texts {
+struct PickerTexts {
     const char* english;
     const char* russian;
     const char* indonesian;
@@ -24,7 +24,7 @@ struct Texts {
     const char* spanish;
 };
 
-std::string In(const Texts& texts, LanguageCode language) {
+std::string In(const PickerTexts& texts, LanguageCode language) {
     switch (language) {
         case LanguageCode::Russian:
             return texts.russian;
@@ -57,7 +57,7 @@ std::string AddonDiscoveryPickers::AllVersionsText(LanguageCode language) {
 }
 
 std::string AddonDiscoveryPickers::SortText(AddonSort sort, LanguageCode language) {
-    static constexpr Texts kSorts[kAddonSortCount] = {
+    static constexpr PickerTexts kSorts[kAddonSortCount] = {
         {"Catalogue order", "Как в каталоге", "Urutan katalog", "Ordem do catálogo", "Orden del catálogo"},
         {"Name", "По названию", "Nama", "Nome", "Nombre"},
         {"Newest", "Сначала новые", "Terbaru", "Mais recentes", "Más recientes"},
