@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How long a user waits for the connection alert: a server that takes the connection
-# and never answers (stopped in its tracks), and a port where nothing listens. The
+# and never answers, and a port where nothing listens. The
 # stall keeps its default 30 s timeout, tried twice: the alert comes within 75 s;
 # a refused connection's within 10 s.
 #
@@ -14,10 +14,20 @@ port="$(free_port)"
 limit=10
 if [ "$case_name" = stall ]; then
   limit=75
-  start_server python "$port"
-  # The kernel still takes connections for it; the server never reads them.
-  kill -STOP "$server_pid"
-  stopped_pid="$server_pid"
+  # A server that takes every connection and never answers: the kernel completes the
+  # handshakes (a backlog of 128, so the list's checks of other cards never fill it
+  # and turn a stall into a connect time-out) and nothing reads what comes.
+  python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(128)
+print("listening", flush=True)
+time.sleep(3600)
+' "$port" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
 fi
 write_catalogue "$work/catalogue.json" "http://127.0.0.1:$port/castle.mcaddon" ""
 {
