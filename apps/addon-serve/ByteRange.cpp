@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
 
-using HttpText::IsSpace;
 using HttpText::Trim;
 
 // A run of decimal digits; a value too large for 64 bits saturates, since every such

@@ -7,7 +7,6 @@
 
 namespace {
 
-using HttpText::IsSpace;
 using HttpText::Trim;
 
 constexpr std::array<std::string_view, 12> Months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -7,7 +7,6 @@
 
 namespace {
 
-using HttpText::IsSpace;
 using HttpText::Trim;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
