@@ -8,6 +8,7 @@
 #include "app/addons/android/AndroidContentOpenerWrapper.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
@@ -70,13 +71,8 @@ void AddonLoader::Awake() {
 void AddonLoader::Start() {
     // The first handler of OnModLoadEnd: the message comes before the pages react. A
     // message that cannot be shown must not keep the end from the other handlers.
-    OnModLoadEnd.Subscribe([this](LoadResult result) {
-        try {
-            ShowLoadResult(result);
-        } catch (...) {
-            Engine::Log::CurrentException("AddonLoader.ShowLoadResult");
-        }
-    });
+    OnModLoadEnd.Subscribe(
+        [this](LoadResult result) { Engine::Guarded("AddonLoader.ShowLoadResult", [&] { ShowLoadResult(result); }); });
 }
 
 void AddonLoader::OnDestroy() { StopLoadingAddon(); }
@@ -114,11 +110,7 @@ void AddonLoader::StartFetch(std::string path, std::optional<std::string> stored
 }
 
 Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> storedName, std::string sha256) {
-    try {
-        OnModLoadStart.Raise();
-    } catch (...) {
-        Engine::Log::CurrentException("AddonLoader.OnModLoadStart");
-    }
+    Engine::Guarded("AddonLoader.OnModLoadStart", [&] { OnModLoadStart.Raise(); });
     LoadResult result = LoadResult::UnknownError;
     if (storedName && !AddonFileName::IsSafe(*storedName)) {
         Engine::Log::Error("AddonLoader: refusing to fetch {:?}: the add-on's file name must be one file name",

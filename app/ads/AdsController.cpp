@@ -9,6 +9,7 @@
 #include "app/ads/settings/AdSettingsFieldTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
@@ -219,11 +220,7 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
         *delivered = true;
         if (callback) {
             // A throwing caller must not leave the screen blocked and time frozen.
-            try {
-                callback(result);
-            } catch (...) {
-                Engine::Log::CurrentException("ad result callback");
-            }
+            Engine::Guarded("ad result callback", [&] { callback(result); });
         }
         if (self) self->AdsShowEnd(result);
     };
@@ -235,13 +232,9 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
     _abandonShow = [&waterfall] { waterfall.AbandonShow(); };
     _showStartedAt = Engine::Host::Current().clock().Now();
     _backgroundDuringShow = false;
-    try {
-        waterfall.ShowAd(completion);
-    } catch (...) {
-        // A unit that throws instead of presenting has failed to present.
-        Engine::Log::CurrentException("showing an ad");
-        if (!*delivered) completion(AdsResult::Error);
-    }
+    // A unit that throws instead of presenting has failed to present.
+    if (!Engine::Guarded("showing an ad", [&] { waterfall.ShowAd(completion); }) && !*delivered)
+        completion(AdsResult::Error);
 }
 
 void AdsController::AdsShowStart() {
@@ -264,11 +257,7 @@ void AdsController::EndLostShow(const char* why) {
     // First the unit: it forgets the show, so that nothing it reports later reaches
     // the caller, and loads its next ad.
     if (auto abandon = std::exchange(_abandonShow, nullptr)) {
-        try {
-            abandon();
-        } catch (...) {
-            Engine::Log::CurrentException("dropping a lost ad");
-        }
+        Engine::Guarded("dropping a lost ad", abandon);
     }
     completion(AdsResult::Error);
 }
