@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "app/ads/CanvasGroupAdsOverlay.h"
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/settings/AdSettingsFieldTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
@@ -47,7 +47,6 @@ void AdsController::Awake() {
     if (Instance() != nullptr) return;
     InstanceSlot() = this;
     _isLive = true;
-    MainThreadCheck::MarkMainThread();
 
     _appOpenAdWaterfall = std::make_unique<AppOpenAdWaterfall>();
     _bannerAdWaterfall = std::make_unique<BannerAdWaterfall>();
@@ -123,7 +122,7 @@ void AdsController::StopListeningToAppState() {
 }
 
 void AdsController::StartLoadingAds() {
-    MainThreadCheck::Assert("Ads::AdsController::StartLoadingAds");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::StartLoadingAds");
     if (!_isLive) return;
     AddAdmobToWaterfall();
     _admobController->Initialize();
@@ -169,7 +168,7 @@ RewardAdWaterfall& AdsController::rewardAdWaterfall() const {
 }
 
 void AdsController::ShowInterAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowInterAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowInterAd");
     if (_interAdWaterfall) {
         ShowFullScreenAd(*_interAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -178,7 +177,7 @@ void AdsController::ShowInterAd(AdsCallback callback) {
 }
 
 void AdsController::ShowRewardAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowRewardAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowRewardAd");
     if (_rewardAdWaterfall) {
         ShowFullScreenAd(*_rewardAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -187,7 +186,7 @@ void AdsController::ShowRewardAd(AdsCallback callback) {
 }
 
 void AdsController::ShowAppOpenAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowAppOpenAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowAppOpenAd");
     if (_appOpenAdWaterfall) {
         ShowFullScreenAd(*_appOpenAdWaterfall, std::move(callback));
     } else if (callback) {

@@ -1,7 +1,7 @@
 #include "app/ads/network_b/BannerAd.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace VantorAds {
 
@@ -16,7 +16,7 @@ Engine::SubscriptionId BannerAd::SubscribeOnLoadedEvent(LoadedHandler handler) {
 void BannerAd::UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) { _onLoadedEvent.Unsubscribe(id); }
 
 void BannerAd::LoadAd() {
-    Ads::MainThreadCheck::Assert("VantorAds::BannerAd::LoadAd");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds::BannerAd::LoadAd");
     if (!_sdk->IsInitialized()) return;
     std::weak_ptr<BannerAd> weak = weak_from_this();
     NetworkB::BannerLoadOptions options;
