@@ -71,8 +71,9 @@ void AddonLoader::Awake() {
 void AddonLoader::Start() {
     // The first handler of OnModLoadEnd: the message comes before the pages react. A
     // message that cannot be shown must not keep the end from the other handlers.
-    OnModLoadEnd.Subscribe(
-        [this](LoadResult result) { Engine::Guarded("AddonLoader.ShowLoadResult", [&] { ShowLoadResult(result); }); });
+    OnModLoadEnd.Connect(*this, [this](LoadResult result) {
+        Engine::Guarded("AddonLoader.ShowLoadResult", [&] { ShowLoadResult(result); });
+    });
 }
 
 void AddonLoader::OnDestroy() { StopLoadingAddon(); }

@@ -18,7 +18,7 @@ void ActionList::AddPersistentCall(Component* target, const std::string& method,
 
 SubscriptionId ActionList::AddListener(std::function<void()> listener) {
     if (!listener) throw ArgumentException("no listener to add");
-    return _listeners.Subscribe([listener = std::move(listener)] { Guarded("run-time listener", listener); });
+    return _listeners.SubscribeUnbound([listener = std::move(listener)] { Guarded("run-time listener", listener); });
 }
 
 void ActionList::Invoke() const {

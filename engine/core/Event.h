@@ -6,12 +6,18 @@
 // free what it points to at once; a handler added during a raise is first called
 // by the next raise.
 //
-//   Event<int> OnProgress;
-//   auto id = OnProgress.Subscribe([](int p) { ... });
-//   OnProgress.Raise(50);
-//   OnProgress.Unsubscribe(id);
+// A subscription ends with its subscriber. There are two ways to say who that is:
 //
-//   Subscription sub = OnProgress.Listen([](int) {});   // unsubscribes when sub goes
+//   OnProgress.Connect(*this, [this](int p) { bar.SetValue(p); });
+//       // bound to an owner Object (a component or a game object): the handler is
+//       // never called once the owner is destroyed, and is dropped at the next raise;
+//   Subscription sub = OnProgress.Listen([&](int) {});
+//       // a handle that unsubscribes when it goes: keep it as a member of the
+//       // subscriber, or in the scope of what the handler captures.
+//
+// SubscribeUnbound returns a bare id that nobody is made to keep: the handler lives
+// as long as the event. It is for handlers that capture nothing that may go first
+// (nothing, a Ref, a shared_ptr) and for measuring the event itself.
 //
 // Subscribing and unsubscribing cost O(1) amortised: entries are appended, a
 // removed entry is only marked dead, and dead entries are swept out when no raise
@@ -24,6 +30,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -50,6 +58,8 @@ public:
     void Reset() {
         if (_cancel) std::exchange(_cancel, {})();
     }
+    // True while it holds a subscription.
+    explicit operator bool() const noexcept { return bool(_cancel); }
 
 private:
     std::function<void()> _cancel;
@@ -74,18 +84,16 @@ public:
     // A raise still running when the event goes calls no one after that.
     ~Event() { Clear(); }
 
-    SubscriptionId Subscribe(Handler handler) {
-        StateData& state = State();
-        const SubscriptionId id = state.nextId++;
-        state.index.emplace(id, state.entries.size());
-        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true});
-        ++state.aliveCount;
-        return id;
-    }
+    // Subscribes for as long as the event lives; see the top of this file.
+    SubscriptionId SubscribeUnbound(Handler handler) { return Add(std::move(handler), nullptr); }
+
+    // Subscribes until `owner` is destroyed: from then on the handler is not called,
+    // not even later in a raise that is running, and the next raise drops it.
+    void Connect(const Object& owner, Handler handler) { Add(std::move(handler), owner.life()); }
 
     // Subscribes and returns a handle that unsubscribes when it goes.
     [[nodiscard]] Subscription Listen(Handler handler) {
-        const SubscriptionId id = Subscribe(std::move(handler));
+        const SubscriptionId id = Add(std::move(handler), nullptr);
         std::weak_ptr<StateData> weak = _state;
         return Subscription([weak, id] {
             if (auto state = weak.lock()) Remove(*state, id);
@@ -137,6 +145,7 @@ private:
         // is when a subscription made during the raise grows the list.
         std::unique_ptr<Handler> handler;
         bool alive;
+        std::shared_ptr<LifeState> owner;  // set for a subscription bound to an owner
     };
     struct StateData {
         std::vector<Entry> entries;                             // in subscription order, dead ones included
@@ -146,6 +155,15 @@ private:
         int raising = 0;  // raises running now, nested ones included
         SubscriptionId nextId = 1;
     };
+
+    SubscriptionId Add(Handler handler, std::shared_ptr<LifeState> owner) {
+        StateData& state = State();
+        const SubscriptionId id = state.nextId++;
+        state.index.emplace(id, state.entries.size());
+        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true, std::move(owner)});
+        ++state.aliveCount;
+        return id;
+    }
 
     StateData& State() {
         if (!_state) _state = std::make_shared<StateData>();
@@ -175,6 +193,10 @@ private:
             Entry& entry = state.entries[i];
             if (entry.id >= limit) break;
             if (!entry.alive) continue;
+            if (entry.owner && !entry.owner->alive) {
+                Remove(state, entry.id);
+                continue;
+            }
             Handler& handler = *entry.handler;
             handler(args...);
         }

@@ -25,7 +25,7 @@ void ConsentFormRequester::Describe(Engine::TypeBuilder<ConsentFormRequester>&) 
 void ConsentFormRequester::RequestConsent(std::function<void()> consentCallback) {
     ENGINE_ASSERT_MAIN_THREAD("Ads::ConsentFormRequester::RequestConsent");
     _callback.Clear();
-    if (consentCallback) _callback.Subscribe(std::move(consentCallback));
+    if (consentCallback) _callback.SubscribeUnbound(std::move(consentCallback));
     Consent::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     _shared->sdk = Consent::IConsentInformation::Current();

@@ -30,11 +30,9 @@ BannerAd::BannerAd(std::string adId, std::weak_ptr<const AdmobController> owner)
 // shows it is going too, so nothing is asked of it here.
 BannerAd::~BannerAd() = default;
 
-Engine::SubscriptionId BannerAd::SubscribeOnLoadedEvent(LoadedHandler handler) {
-    return _onLoadedEvent.Subscribe(std::move(handler));
+Engine::Subscription BannerAd::ListenOnLoadedEvent(LoadedHandler handler) {
+    return _onLoadedEvent.Listen(std::move(handler));
 }
-
-void BannerAd::UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) { _onLoadedEvent.Unsubscribe(id); }
 
 void BannerAd::LoadAd() {
     ENGINE_ASSERT_MAIN_THREAD("Admob::BannerAd::LoadAd");

@@ -9,11 +9,9 @@ BannerAd::BannerAd() : _sdk(NetworkB::IVantorAds::Current()) {}
 
 std::shared_ptr<BannerAd> BannerAd::Create() { return std::shared_ptr<BannerAd>(new BannerAd()); }
 
-Engine::SubscriptionId BannerAd::SubscribeOnLoadedEvent(LoadedHandler handler) {
-    return _onLoadedEvent.Subscribe(std::move(handler));
+Engine::Subscription BannerAd::ListenOnLoadedEvent(LoadedHandler handler) {
+    return _onLoadedEvent.Listen(std::move(handler));
 }
-
-void BannerAd::UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) { _onLoadedEvent.Unsubscribe(id); }
 
 void BannerAd::LoadAd() {
     ENGINE_ASSERT_MAIN_THREAD("VantorAds::BannerAd::LoadAd");

@@ -98,9 +98,9 @@ protected:
         loader->FileLoader().LoaderSettings().transfer.stallTimeout = std::chrono::milliseconds(250);
         loader->FileLoader().LoaderSettings().sizeCheck.stallTimeout = std::chrono::milliseconds(250);
 
-        loader->OnModLoadStart.Subscribe([this] { ++starts; });
-        loader->OnModProgressUpdate.Subscribe([this](float progress) { progress_.push_back(progress); });
-        loader->OnModLoadEnd.Subscribe([this](LoadResult result) { ends.push_back(result); });
+        loader->OnModLoadStart.SubscribeUnbound([this] { ++starts; });
+        loader->OnModProgressUpdate.SubscribeUnbound([this](float progress) { progress_.push_back(progress); });
+        loader->OnModLoadEnd.SubscribeUnbound([this](LoadResult result) { ends.push_back(result); });
         host.RunFrames(1);  // Start: the loader's own message handler comes first
     }
 
