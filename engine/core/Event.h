@@ -85,15 +85,26 @@ public:
     ~Event() { Clear(); }
 
     // Subscribes for as long as the event lives; see the top of this file.
-    SubscriptionId SubscribeUnbound(Handler handler) { return Add(std::move(handler), nullptr); }
+    SubscriptionId SubscribeUnbound(Handler handler) { return Add(std::move(handler)); }
 
     // Subscribes until `owner` is destroyed: from then on the handler is not called,
     // not even later in a raise that is running, and the next raise drops it.
-    void Connect(const Object& owner, Handler handler) { Add(std::move(handler), owner.life()); }
+    // The check is in the stored handler, so that the other subscriptions pay nothing.
+    void Connect(const Object& owner, Handler handler) {
+        const SubscriptionId id = State().nextId;  // the id Add gives it
+        Add([life = owner.life(), handler = std::move(handler), weak = std::weak_ptr<StateData>(_state),
+             id](Args... args) {
+            if (life->alive) {
+                handler(args...);
+            } else if (auto state = weak.lock()) {
+                Remove(*state, id);
+            }
+        });
+    }
 
     // Subscribes and returns a handle that unsubscribes when it goes.
     [[nodiscard]] Subscription Listen(Handler handler) {
-        const SubscriptionId id = Add(std::move(handler), nullptr);
+        const SubscriptionId id = Add(std::move(handler));
         std::weak_ptr<StateData> weak = _state;
         return Subscription([weak, id] {
             if (auto state = weak.lock()) Remove(*state, id);
@@ -140,12 +151,11 @@ public:
 
 private:
     struct Entry {
-        SubscriptionId id;
+        SubscriptionId id = 0;
         // Held through a pointer so that a handler that is running stays where it
         // is when a subscription made during the raise grows the list.
         std::unique_ptr<Handler> handler;
-        bool alive;
-        std::shared_ptr<LifeState> owner;  // set for a subscription bound to an owner
+        bool alive = true;
     };
     struct StateData {
         std::vector<Entry> entries;                             // in subscription order, dead ones included
@@ -156,11 +166,11 @@ private:
         SubscriptionId nextId = 1;
     };
 
-    SubscriptionId Add(Handler handler, std::shared_ptr<LifeState> owner) {
+    SubscriptionId Add(Handler handler) {
         StateData& state = State();
         const SubscriptionId id = state.nextId++;
         state.index.emplace(id, state.entries.size());
-        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true, std::move(owner)});
+        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true});
         ++state.aliveCount;
         return id;
     }
@@ -193,10 +203,6 @@ private:
             Entry& entry = state.entries[i];
             if (entry.id >= limit) break;
             if (!entry.alive) continue;
-            if (entry.owner && !entry.owner->alive) {
-                Remove(state, entry.id);
-                continue;
-            }
             Handler& handler = *entry.handler;
             handler(args...);
         }

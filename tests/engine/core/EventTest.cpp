@@ -104,6 +104,7 @@ TEST(EventTest, ManySubscribersComeAndGoInAnyOrder) {
     Event<int> event;
     long long sum = 0;
     std::vector<SubscriptionId> ids;
+    ids.reserve(1000);
     for (int i = 0; i < 1000; ++i) ids.push_back(event.SubscribeUnbound([&sum, i](int) { sum += i; }));
     // Drop every odd one, then every fourth even one from the back.
     for (int i = 999; i >= 0; --i) {
