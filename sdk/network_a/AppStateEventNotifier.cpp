@@ -43,7 +43,7 @@ void AppStateEventNotifier::Deliver(AppState state) {
             std::any_of(_handlers.begin(), _handlers.end(), [id = id](const auto& entry) { return entry.first == id; });
         if (!subscribed) continue;
         // The worker must outlive a faulty handler; the log is thread-safe.
-        Engine::Guarded("application-state handler", [&] { handler(state); });
+        Engine::Guarded("application-state handler", [&call = handler, &state] { call(state); });
     }
 }
 
