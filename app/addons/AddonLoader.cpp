@@ -9,6 +9,7 @@
 #include "app/addons/queue/DownloadQueue.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
@@ -71,12 +72,8 @@ void AddonLoader::Awake() {
 void AddonLoader::Start() {
     // The first handler of OnModLoadEnd: the message comes before the pages react. A
     // message that cannot be shown must not keep the end from the other handlers.
-    OnModLoadEnd.Subscribe([this](LoadResult result) {
-        try {
-            ShowLoadResult(result);
-        } catch (...) {
-            Engine::Log::CurrentException("AddonLoader.ShowLoadResult");
-        }
+    OnModLoadEnd.Connect(*this, [this](LoadResult result) {
+        Engine::Guarded("AddonLoader.ShowLoadResult", [&] { ShowLoadResult(result); });
     });
 }
 
@@ -115,11 +112,7 @@ void AddonLoader::StartFetch(std::string path, std::optional<std::string> stored
 }
 
 Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> storedName, std::string sha256) {
-    try {
-        OnModLoadStart.Raise();
-    } catch (...) {
-        Engine::Log::CurrentException("AddonLoader.OnModLoadStart");
-    }
+    Engine::Guarded("AddonLoader.OnModLoadStart", [&] { OnModLoadStart.Raise(); });
     LoadResult result = LoadResult::UnknownError;
     // A transfer of the same file in the background queue is shown, not doubled.
     std::string fileName = storedName ? *storedName : AddonFileName::LastPathSegment(path);

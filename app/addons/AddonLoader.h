@@ -3,9 +3,9 @@
 // the current add-on's parameters into it (IsLoadFromServer, ServerPathToMod,
 // ModName); the open-addon page follows its events and forwards its buttons to it.
 //
-//   loader.OnModLoadStart.Subscribe([&] { page.ShowWaiting(); });
-//   loader.OnModProgressUpdate.Subscribe([&](float progress) { bar.SetValue(progress); });
-//   loader.OnModLoadEnd.Subscribe([&](LoadResult result) { page.ShowResult(result); });
+//   loader.OnModLoadStart.Connect(*this, [&] { page.ShowWaiting(); });
+//   loader.OnModProgressUpdate.Connect(*this, [&](float progress) { bar.SetValue(progress); });
+//   loader.OnModLoadEnd.Connect(*this, [&](LoadResult result) { page.ShowResult(result); });
 //   loader.IsLoadFromServer = true;
 //   loader.ServerPathToMod = "http://127.0.0.1:8080/castle.mcaddon";
 //   loader.AddonLoad();          // returns at once; OnModLoadEnd tells the end

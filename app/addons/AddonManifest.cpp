@@ -10,6 +10,8 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 
@@ -33,14 +35,14 @@ void AddonManifest::Load() {
     const std::filesystem::path file = _folder / FileName;
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
-    std::string text;
+    json root;
     try {
-        text = Engine::ReadRegularFile(file, Engine::FileCaps::Settings * 8);
-    } catch (const std::exception& e) {
+        // A manifest lists the stored add-ons: a few hundred entries at most.
+        root = Engine::SceneLoader::ReadJsonFile(file, file.string(), 8 * Engine::FileCaps::Settings);
+    } catch (const Engine::SceneLoadException& e) {
         Engine::Log::Warning("AddonManifest: {}; stored add-ons will be fetched again", e.what());
         return;
     }
-    const json root = json::parse(text, nullptr, false);
     if (!root.is_object() || !root.contains("files") || !root["files"].is_array()) {
         Engine::Log::Warning("AddonManifest: {} is not a manifest; stored add-ons will be fetched again",
                              file.string());

@@ -7,6 +7,7 @@
 
 #include "app/addons/AddonFileName.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/platform/Sha256.h"
@@ -204,11 +205,7 @@ Engine::Task<bool> FileLoaderOnDevice::WaitBeforeRetry(std::chrono::milliseconds
                 status.TotalBytes = _webRequest->ExpectedBytes();
             }
             status.RetryInSeconds = seconds;
-            try {
-                extras.statusUpdate(status);
-            } catch (...) {
-                Engine::Log::CurrentException("AddonLoader.OnModTransferStatus");
-            }
+            Engine::Guarded("AddonLoader.OnModTransferStatus", [&] { extras.statusUpdate(status); });
         }
         co_await Engine::NextFrame();
     }
@@ -256,11 +253,8 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
     while (_webRequest->Result() == Engine::WebRequestResult::InProgress) {
         if (progressUpdate) {
             // A faulty listener must not end the transfer or keep it running unseen.
-            try {
-                progressUpdate(_webRequest->DownloadProgress());
-            } catch (...) {
-                Engine::Log::CurrentException("AddonLoader.OnModProgressUpdate");
-            }
+            Engine::Guarded("AddonLoader.OnModProgressUpdate",
+                            [&] { progressUpdate(_webRequest->DownloadProgress()); });
         }
         const Engine::TimePoint now = clock.Now();
         const std::uint64_t done = _webRequest->DownloadedBytes();
@@ -276,11 +270,7 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
                 status.SecondsLeft = static_cast<double>(*status.TotalBytes - std::min(*status.TotalBytes, done)) /
                                      *status.BytesPerSecond;
             }
-            try {
-                extras.statusUpdate(status);
-            } catch (...) {
-                Engine::Log::CurrentException("AddonLoader.OnModTransferStatus");
-            }
+            Engine::Guarded("AddonLoader.OnModTransferStatus", [&] { extras.statusUpdate(status); });
         }
         co_await Engine::NextFrame();
     }

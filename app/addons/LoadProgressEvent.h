@@ -5,7 +5,7 @@
 // next fetch on; a subscriber that unsubscribes during the fetch hears nothing more,
 // so a page that goes away is never called again.
 //
-//   loader.OnModProgressUpdate.Subscribe([&bar](float progress) { bar.SetValue(progress); });
+//   loader.OnModProgressUpdate.Connect(*this, [&bar](float progress) { bar.SetValue(progress); });
 //   std::function<void(float)> report = OnModProgressUpdate.Snapshot();   // empty: nobody listens
 //   if (report) report(0.5f);
 

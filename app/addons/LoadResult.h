@@ -2,7 +2,7 @@
 // The outcome of one fetch of an add-on file. The values are part of the system's
 // contract (pages and configuration name them by number) and must never change.
 //
-//   loader.OnModLoadEnd.Subscribe([](LoadResult result) { if (result == LoadResult::Success) ...; });
+//   loader.OnModLoadEnd.Connect(*this, [](LoadResult result) { if (result == LoadResult::Success) ...; });
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // line and its "Retrying in N s": the loader raises it at most four times a second
 // while bytes arrive, and once a second while it waits to try again.
 //
-//   loader.OnModTransferStatus.Subscribe([](const TransferStatus& status) { line.Show(status); });
+//   loader.OnModTransferStatus.Connect(*this, [](const TransferStatus& status) { line.Show(status); });
 
 #include <cstdint>
 #include <optional>

@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "app/ads/CanvasGroupAdsOverlay.h"
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/settings/AdSettingsFieldTraits.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
@@ -46,7 +47,6 @@ void AdsController::Awake() {
     if (Instance() != nullptr) return;
     InstanceSlot() = this;
     _isLive = true;
-    MainThreadCheck::MarkMainThread();
 
     _appOpenAdWaterfall = std::make_unique<AppOpenAdWaterfall>();
     _bannerAdWaterfall = std::make_unique<BannerAdWaterfall>();
@@ -122,7 +122,7 @@ void AdsController::StopListeningToAppState() {
 }
 
 void AdsController::StartLoadingAds() {
-    MainThreadCheck::Assert("Ads::AdsController::StartLoadingAds");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::StartLoadingAds");
     if (!_isLive) return;
     AddAdmobToWaterfall();
     _admobController->Initialize();
@@ -168,7 +168,7 @@ RewardAdWaterfall& AdsController::rewardAdWaterfall() const {
 }
 
 void AdsController::ShowInterAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowInterAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowInterAd");
     if (_interAdWaterfall) {
         ShowFullScreenAd(*_interAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -177,7 +177,7 @@ void AdsController::ShowInterAd(AdsCallback callback) {
 }
 
 void AdsController::ShowRewardAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowRewardAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowRewardAd");
     if (_rewardAdWaterfall) {
         ShowFullScreenAd(*_rewardAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -186,7 +186,7 @@ void AdsController::ShowRewardAd(AdsCallback callback) {
 }
 
 void AdsController::ShowAppOpenAd(AdsCallback callback) {
-    MainThreadCheck::Assert("Ads::AdsController::ShowAppOpenAd");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::AdsController::ShowAppOpenAd");
     if (_appOpenAdWaterfall) {
         ShowFullScreenAd(*_appOpenAdWaterfall, std::move(callback));
     } else if (callback) {
@@ -219,11 +219,7 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
         *delivered = true;
         if (callback) {
             // A throwing caller must not leave the screen blocked and time frozen.
-            try {
-                callback(result);
-            } catch (...) {
-                Engine::Log::CurrentException("ad result callback");
-            }
+            Engine::Guarded("ad result callback", [&] { callback(result); });
         }
         if (self) self->AdsShowEnd(result);
     };
@@ -235,13 +231,9 @@ void AdsController::ShowFullScreenAd(TWaterfall& waterfall, AdsCallback callback
     _abandonShow = [&waterfall] { waterfall.AbandonShow(); };
     _showStartedAt = Engine::Host::Current().clock().Now();
     _backgroundDuringShow = false;
-    try {
-        waterfall.ShowAd(completion);
-    } catch (...) {
-        // A unit that throws instead of presenting has failed to present.
-        Engine::Log::CurrentException("showing an ad");
-        if (!*delivered) completion(AdsResult::Error);
-    }
+    // A unit that throws instead of presenting has failed to present.
+    if (!Engine::Guarded("showing an ad", [&] { waterfall.ShowAd(completion); }) && !*delivered)
+        completion(AdsResult::Error);
 }
 
 void AdsController::AdsShowStart() {
@@ -264,11 +256,7 @@ void AdsController::EndLostShow(const char* why) {
     // First the unit: it forgets the show, so that nothing it reports later reaches
     // the caller, and loads its next ad.
     if (auto abandon = std::exchange(_abandonShow, nullptr)) {
-        try {
-            abandon();
-        } catch (...) {
-            Engine::Log::CurrentException("dropping a lost ad");
-        }
+        Engine::Guarded("dropping a lost ad", abandon);
     }
     completion(AdsResult::Error);
 }

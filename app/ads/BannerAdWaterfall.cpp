@@ -2,19 +2,15 @@
 
 namespace Ads {
 
-BannerAdWaterfall::~BannerAdWaterfall() {
-    for (Entry& entry : _bannerAds) {
-        if (entry.subscription) entry.banner->UnsubscribeOnLoadedEvent(*entry.subscription);
-    }
-}
+BannerAdWaterfall::~BannerAdWaterfall() = default;
 
 void BannerAdWaterfall::AddLastToWaterfall(std::shared_ptr<IBannerAd> banner) {
     if (!banner) return;
     const std::size_t index = _bannerAds.size();
-    _bannerAds.push_back(Entry{std::move(banner), std::nullopt});
+    _bannerAds.push_back(Entry{std::move(banner), {}});
     // By index: the list may grow, and the same banner could be listed twice.
     _bannerAds[index].subscription =
-        _bannerAds[index].banner->SubscribeOnLoadedEvent([this, index](IBannerAd&) { OnLoadedBanner(index); });
+        _bannerAds[index].banner->ListenOnLoadedEvent([this, index](IBannerAd&) { OnLoadedBanner(index); });
 }
 
 void BannerAdWaterfall::OnLoadedBanner(std::size_t index) {
@@ -22,8 +18,7 @@ void BannerAdWaterfall::OnLoadedBanner(std::size_t index) {
     if (!entry.subscription) return;
     // Only the first loaded report of each banner counts; later refreshes of the
     // same banner are the unit's own business.
-    entry.banner->UnsubscribeOnLoadedEvent(*entry.subscription);
-    entry.subscription.reset();
+    entry.subscription.Reset();
     const std::shared_ptr<IBannerAd> loaded = entry.banner;
     if (!_firstLoadedBanner) _firstLoadedBanner = loaded;
     // The banner that has just loaded is told, whether or not it is the first.

@@ -38,7 +38,7 @@ private:
     struct Entry {
         std::shared_ptr<IBannerAd> banner;
         // Dropped after the banner's first loaded report.
-        std::optional<Engine::SubscriptionId> subscription;
+        Engine::Subscription subscription;
     };
 
     void OnLoadedBanner(std::size_t index);

@@ -16,8 +16,8 @@ public:
     virtual ~IBannerAd() = default;
 
     // OnLoadedEvent: raised when the banner has loaded.
-    virtual Engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) = 0;
-    virtual void UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) = 0;
+    // The subscription ends when the returned handle goes.
+    [[nodiscard]] virtual Engine::Subscription ListenOnLoadedEvent(LoadedHandler handler) = 0;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;

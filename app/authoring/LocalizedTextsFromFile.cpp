@@ -21,6 +21,9 @@ using Localization::LocalizedString;
 
 namespace {
 
+// The largest texts file that is read; it is read with little more memory than its size.
+constexpr std::uintmax_t kTextsFileCap = 64 * Engine::FileCaps::MiB;
+
 struct CodeEntry {
     std::string_view code;
     LanguageCode language;
@@ -303,7 +306,7 @@ public:
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
-        _size = static_cast<std::size_t>(Engine::CheckRegularFile(fd, path, Engine::FileCaps::Texts));
+        _size = static_cast<std::size_t>(Engine::CheckRegularFile(fd, path, kTextsFileCap));
         if (_size == 0) return;
         void* memory = ::mmap(nullptr, _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) Engine::ThrowForErrno(errno, path.string());

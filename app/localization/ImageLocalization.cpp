@@ -28,14 +28,10 @@ void ImageLocalization::Awake() {
 void ImageLocalization::Start() {
     auto& now = NowLanguage::Instance();
     ChangeLanguage(now.GetLanguage());
-    _subscription = now.SubscribeOnLanguageChange([this](Localization::LanguageCode code) { ChangeLanguage(code); });
+    _subscription = now.ListenOnLanguageChange([this](Localization::LanguageCode code) { ChangeLanguage(code); });
 }
 
-void ImageLocalization::OnDestroy() {
-    if (_subscription != 0 && Engine::Host::HasCurrent())
-        NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
-    _subscription = 0;
-}
+void ImageLocalization::OnDestroy() { _subscription.Reset(); }
 
 void ImageLocalization::ChangeLanguage(Localization::LanguageCode language) {
     Engine::Image* image = _image.Get();

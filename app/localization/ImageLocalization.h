@@ -32,7 +32,7 @@ private:
 
     Engine::Ref<Engine::Image> _image;
     std::map<Localization::LanguageCode, std::shared_ptr<Engine::Sprite>> _localizedImages;
-    Engine::SubscriptionId _subscription = 0;
+    Engine::Subscription _subscription;
 };
 
 }  // namespace Language

@@ -29,10 +29,7 @@ public:
     const std::vector<Localization::LanguageCode>& PossibleLanguages() const { return _possibleLanguages; }
     bool IsPossible(Localization::LanguageCode code) const;
 
-    Engine::SubscriptionId SubscribeOnLanguageChange(std::function<void(Localization::LanguageCode)> handler) {
-        return _onLanguageChange.Subscribe(std::move(handler));
-    }
-    void UnsubscribeOnLanguageChange(Engine::SubscriptionId id) { _onLanguageChange.Unsubscribe(id); }
+    // The subscription ends when the returned handle goes.
     [[nodiscard]] Engine::Subscription ListenOnLanguageChange(std::function<void(Localization::LanguageCode)> handler) {
         return _onLanguageChange.Listen(std::move(handler));
     }

@@ -25,15 +25,12 @@ void TextLocalization::Awake() {
 void TextLocalization::Start() {
     auto& now = NowLanguage::Instance();
     SetTextToLanguage(now.GetLanguage());
-    _subscription = now.SubscribeOnLanguageChange([this](Localization::LanguageCode code) { SetTextToLanguage(code); });
+    _subscription = now.ListenOnLanguageChange([this](Localization::LanguageCode code) { SetTextToLanguage(code); });
 }
 
 void TextLocalization::OnDestroy() {
-    // A destroyed component must never be called; the host of a test may already
-    // be going, so only touch the language when this component subscribed.
-    if (_subscription != 0 && Engine::Host::HasCurrent())
-        NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
-    _subscription = 0;
+    // A destroyed component must never be called.
+    _subscription.Reset();
 }
 
 void TextLocalization::SetLocales(const std::vector<Localization::LocalizedString>& texts) {
@@ -57,8 +54,7 @@ void TextLocalization::SetTextToLanguage(Localization::LanguageCode language) {
     Engine::Text* text = Text();
     if (!text) {
         // The text is gone: stop following the language.
-        if (_subscription != 0) NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
-        _subscription = 0;
+        _subscription.Reset();
         return;
     }
     const auto fallback = NowLanguage::Instance().PossibleLanguages().front();

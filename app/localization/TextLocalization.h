@@ -48,7 +48,7 @@ private:
 
     std::map<Localization::LanguageCode, std::string> _localizedTexts;
     Engine::Ref<Engine::Text> _text;
-    Engine::SubscriptionId _subscription = 0;
+    Engine::Subscription _subscription;
 };
 
 }  // namespace Language

@@ -1,7 +1,10 @@
 #include "app/page_framework/AnimationParameters.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace Engine {
 namespace {
@@ -17,6 +20,9 @@ void RequireObject(const nlohmann::json& value, LoadContext& context, const char
     if (!value.is_object()) context.Fail(what);
 }
 
+// An animation asset is a few curves: a file larger than this is no animation.
+constexpr std::uintmax_t kAnimationFileCap = Engine::FileCaps::MiB;
+
 // An asset given by path is read once per file and shared; one given inline is
 // read where it stands.
 template <class T, class ReadFn>
@@ -29,14 +35,13 @@ std::shared_ptr<const T> LoadAsset(const nlohmann::json& value, LoadContext& con
     if (!value.is_string()) context.Fail(std::string("the path of a ") + kind + " asset or an inline object");
     const std::string path = value.get<std::string>();
     auto loaded = context.GetOrLoadAsset(std::string(kind) + ":" + path, [&]() -> std::shared_ptr<void> {
-        std::ifstream in(context.AssetFile(path));
-        if (!in) context.Fail(std::string("an existing ") + kind + " asset, not the missing file \"" + path + "\"");
-        std::stringstream text;
-        text << in.rdbuf();
+        const std::filesystem::path file = context.AssetFile(path);
+        if (!std::filesystem::exists(file))
+            context.Fail(std::string("an existing ") + kind + " asset, not the missing file \"" + path + "\"");
         nlohmann::json json;
         try {
-            json = nlohmann::json::parse(text.str());
-        } catch (const nlohmann::json::parse_error& e) {
+            json = Engine::SceneLoader::ReadJsonFile(file, path, kAnimationFileCap);
+        } catch (const Engine::SceneLoadException& e) {
             context.Fail(std::string("a JSON ") + kind + " asset in \"" + path + "\" (" + e.what() + ")");
         }
         auto asset = std::make_shared<T>();

@@ -14,14 +14,14 @@ void BasePageAnimator::Initialize() {
     _nowAnimation->Kill(true);
     gameObject().SetActive(false);
     // These run before any listener the page adds later.
-    OnShowAnimationStart.Subscribe([this] { gameObject().SetActive(true); });
-    OnShowAnimationStart.Subscribe([this] {
+    OnShowAnimationStart.Connect(*this, [this] { gameObject().SetActive(true); });
+    OnShowAnimationStart.Connect(*this, [this] {
         if (auto* group = _canvasGroup.Get()) group->SetBlocksRaycasts(true);
     });
-    OnHideAnimationStart.Subscribe([this] {
+    OnHideAnimationStart.Connect(*this, [this] {
         if (auto* group = _canvasGroup.Get()) group->SetBlocksRaycasts(false);
     });
-    OnHideAnimationEnd.Subscribe([this] { gameObject().SetActive(false); });
+    OnHideAnimationEnd.Connect(*this, [this] { gameObject().SetActive(false); });
 }
 
 void BasePageAnimator::Begin(Engine::Event<>& start, Engine::Event<>& end, bool hiding) {

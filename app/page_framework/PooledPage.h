@@ -33,7 +33,7 @@ public:
     void Initialize() override {
         TBase::Initialize();
         WireButtons();
-        this->Animator()->OnHideAnimationEnd.Subscribe([this] { BackToPoolIfOutOfStack(); });
+        this->Animator()->OnHideAnimationEnd.Connect(*this, [this] { BackToPoolIfOutOfStack(); });
     }
 
     void OnPageStackExit() override {

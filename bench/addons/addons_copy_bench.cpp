@@ -63,8 +63,8 @@ void BM_PackagedCopyVersusCp(benchmark::State& state) {
     host.RunFrames(1);
     std::optional<LoadResult> result;
     long long events = 0;
-    loader.OnModProgressUpdate.Subscribe([&](float) { ++events; });
-    loader.OnModLoadEnd.Subscribe([&](LoadResult r) { result = r; });
+    loader.OnModProgressUpdate.SubscribeUnbound([&](float) { ++events; });
+    loader.OnModLoadEnd.SubscribeUnbound([&](LoadResult r) { result = r; });
     loader.IsLoadFromServer = false;
     loader.ModName = "castle.mcaddon";
 

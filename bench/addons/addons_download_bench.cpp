@@ -178,8 +178,8 @@ std::optional<double> TimeLoader(ServedAddon& addon, const std::string& sha256, 
     std::optional<LoadResult> result;
     long long eventCount = 0;
     long long frameCount = 0;
-    loader.OnModProgressUpdate.Subscribe([&](float) { ++eventCount; });
-    loader.OnModLoadEnd.Subscribe([&](LoadResult r) { result = r; });
+    loader.OnModProgressUpdate.SubscribeUnbound([&](float) { ++eventCount; });
+    loader.OnModLoadEnd.SubscribeUnbound([&](LoadResult r) { result = r; });
     loader.IsLoadFromServer = true;
     loader.ServerPathToMod = addon.Url();
     loader.Sha256 = sha256;

@@ -110,7 +110,7 @@ struct BoxScene {
             {Localization::LanguageCode::English, "Supported versions: 1.20 - 1.21"},
             {Localization::LanguageCode::Russian, "Поддерживаемые версии: 1.20 - 1.21"}};
         MessageBox& box = UI::BasePool<MessageBox>::Instance->GetFree();
-        box.OnOkButtonClickEvent.Subscribe([] {});
+        box.OnOkButtonClickEvent.SubscribeUnbound([] {});
         box.Text()->SetLocales(versions);
         box.Text()->SetTextToActualLanguage();
         box.ShowWithPagesController();

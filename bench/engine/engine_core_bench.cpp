@@ -68,7 +68,7 @@ BENCHMARK(BM_Instantiate100ObjectTemplate)->Unit(benchmark::kMicrosecond);
 void BM_RaiseEventWith10Subscribers(benchmark::State& state) {
     Event<int> event;
     int sum = 0;
-    for (int i = 0; i < 10; ++i) event.Subscribe([&sum](int v) { sum += v; });
+    for (int i = 0; i < 10; ++i) event.SubscribeUnbound([&sum](int v) { sum += v; });
     for (auto _ : state) event.Raise(1);
     benchmark::DoNotOptimize(sum);
 }
@@ -81,7 +81,7 @@ void BM_SubscribeThenUnsubscribeN(benchmark::State& state) {
     std::vector<SubscriptionId> ids(n);
     for (auto _ : state) {
         Event<int> event;
-        for (std::size_t i = 0; i < n; ++i) ids[i] = event.Subscribe([](int) {});
+        for (std::size_t i = 0; i < n; ++i) ids[i] = event.SubscribeUnbound([](int) {});
         for (std::size_t i = n; i-- > 0;) event.Unsubscribe(ids[i]);
         benchmark::DoNotOptimize(event.HasSubscribers());
     }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 
@@ -18,13 +18,7 @@ void ActionList::AddPersistentCall(Component* target, const std::string& method,
 
 SubscriptionId ActionList::AddListener(std::function<void()> listener) {
     if (!listener) throw ArgumentException("no listener to add");
-    return _listeners.Subscribe([listener = std::move(listener)] {
-        try {
-            listener();
-        } catch (...) {
-            Log::CurrentException("run-time listener");
-        }
-    });
+    return _listeners.SubscribeUnbound([listener = std::move(listener)] { Guarded("run-time listener", listener); });
 }
 
 void ActionList::Invoke() const {
@@ -33,12 +27,11 @@ void ActionList::Invoke() const {
     for (const auto& call : calls) {
         Component* target = call.target.Get();
         if (!target || !call.bound) continue;
-        try {
-            call.bound->invoke(*target, call.argument);
-        } catch (...) {
-            Log::CurrentException(target->GetTypeInfo().name + "." + call.method + " of \"" +
-                                  target->gameObject().Path() + "\"");
-        }
+        Guarded(
+            [&] {
+                return target->GetTypeInfo().name + "." + call.method + " of \"" + target->gameObject().Path() + "\"";
+            },
+            [&] { call.bound->invoke(*target, call.argument); });
     }
     _listeners.Raise();
 }

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
 
@@ -72,11 +72,7 @@ private:
 
 template <class F>
 void Component::SafeCall(const char* hook, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        Log::CurrentException(Describe(hook));
-    }
+    Guarded([&] { return Describe(hook); }, std::forward<F>(f));
 }
 
 }  // namespace Engine

@@ -6,12 +6,18 @@
 // free what it points to at once; a handler added during a raise is first called
 // by the next raise.
 //
-//   Event<int> OnProgress;
-//   auto id = OnProgress.Subscribe([](int p) { ... });
-//   OnProgress.Raise(50);
-//   OnProgress.Unsubscribe(id);
+// A subscription ends with its subscriber. There are two ways to say who that is:
 //
-//   Subscription sub = OnProgress.Listen([](int) {});   // unsubscribes when sub goes
+//   OnProgress.Connect(*this, [this](int p) { bar.SetValue(p); });
+//       // bound to an owner Object (a component or a game object): the handler is
+//       // never called once the owner is destroyed, and is dropped at the next raise;
+//   Subscription sub = OnProgress.Listen([&](int) {});
+//       // a handle that unsubscribes when it goes: keep it as a member of the
+//       // subscriber, or in the scope of what the handler captures.
+//
+// SubscribeUnbound returns a bare id that nobody is made to keep: the handler lives
+// as long as the event. It is for handlers that capture nothing that may go first
+// (nothing, a Ref, a shared_ptr) and for measuring the event itself.
 //
 // Subscribing and unsubscribing cost O(1) amortised: entries are appended, a
 // removed entry is only marked dead, and dead entries are swept out when no raise
@@ -24,6 +30,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -50,6 +58,8 @@ public:
     void Reset() {
         if (_cancel) std::exchange(_cancel, {})();
     }
+    // True while it holds a subscription.
+    explicit operator bool() const noexcept { return bool(_cancel); }
 
 private:
     std::function<void()> _cancel;
@@ -74,18 +84,27 @@ public:
     // A raise still running when the event goes calls no one after that.
     ~Event() { Clear(); }
 
-    SubscriptionId Subscribe(Handler handler) {
-        StateData& state = State();
-        const SubscriptionId id = state.nextId++;
-        state.index.emplace(id, state.entries.size());
-        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true});
-        ++state.aliveCount;
-        return id;
+    // Subscribes for as long as the event lives; see the top of this file.
+    SubscriptionId SubscribeUnbound(Handler handler) { return Add(std::move(handler)); }
+
+    // Subscribes until `owner` is destroyed: from then on the handler is not called,
+    // not even later in a raise that is running, and the next raise drops it.
+    // The check is in the stored handler, so that the other subscriptions pay nothing.
+    void Connect(const Object& owner, Handler handler) {
+        const SubscriptionId id = State().nextId;  // the id Add gives it
+        Add([life = owner.life(), handler = std::move(handler), weak = std::weak_ptr<StateData>(_state),
+             id](Args... args) {
+            if (life->alive) {
+                handler(args...);
+            } else if (auto state = weak.lock()) {
+                Remove(*state, id);
+            }
+        });
     }
 
     // Subscribes and returns a handle that unsubscribes when it goes.
     [[nodiscard]] Subscription Listen(Handler handler) {
-        const SubscriptionId id = Subscribe(std::move(handler));
+        const SubscriptionId id = Add(std::move(handler));
         std::weak_ptr<StateData> weak = _state;
         return Subscription([weak, id] {
             if (auto state = weak.lock()) Remove(*state, id);
@@ -132,11 +151,11 @@ public:
 
 private:
     struct Entry {
-        SubscriptionId id;
+        SubscriptionId id = 0;
         // Held through a pointer so that a handler that is running stays where it
         // is when a subscription made during the raise grows the list.
         std::unique_ptr<Handler> handler;
-        bool alive;
+        bool alive = true;
     };
     struct StateData {
         std::vector<Entry> entries;                             // in subscription order, dead ones included
@@ -146,6 +165,15 @@ private:
         int raising = 0;  // raises running now, nested ones included
         SubscriptionId nextId = 1;
     };
+
+    SubscriptionId Add(Handler handler) {
+        StateData& state = State();
+        const SubscriptionId id = state.nextId++;
+        state.index.emplace(id, state.entries.size());
+        state.entries.push_back(Entry{id, std::make_unique<Handler>(std::move(handler)), true});
+        ++state.aliveCount;
+        return id;
+    }
 
     StateData& State() {
         if (!_state) _state = std::make_shared<StateData>();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
@@ -10,19 +10,6 @@
 #include "engine/core/Time.h"
 
 namespace Engine {
-namespace {
-
-template <class F>
-void Guarded(const char* stage, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        Log::CurrentException(stage);
-    }
-}
-
-}  // namespace
-
 MainLoop::MainLoop(const Clock& clock, MainThreadQueue& queue, Scene& scene, TaskScheduler& tasks)
     : _clock(clock), _queue(queue), _scene(scene), _tasks(tasks) {}
 

@@ -1,6 +1,6 @@
 #include "engine/core/MainThreadQueue.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/MainThread.h"
 
 namespace Engine {
@@ -62,11 +62,7 @@ std::size_t MainThreadQueue::Drain() {
             Action action = std::move(batch[_ran[next]].action);
             ++_ran[next];
             ++count;
-            try {
-                action();
-            } catch (...) {
-                Log::CurrentException("main-thread action");
-            }
+            Guarded("main-thread action", action);
         }
     }
     _ranCount.store(_ranCount.load(std::memory_order_relaxed) + count, std::memory_order_release);

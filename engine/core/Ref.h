@@ -6,11 +6,14 @@
 //   ...
 //   if (button) button->SetInteractable(false);   // safe even after Destroy
 //
-// Use a Ref wherever the target may be destroyed before the holder.
+// Use a Ref wherever the target may be destroyed before the holder. A Ref is read on
+// the main thread only, as its target lives there: builds with assertions stop a read
+// from another thread (ENGINE_ASSERT_MAIN_THREAD); release builds pay nothing.
 
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -37,7 +40,10 @@ public:
     }
 
     // The target, or nullptr once it is gone.
-    T* Get() const noexcept { return (_life && _life->alive) ? _target : nullptr; }
+    T* Get() const noexcept {
+        ENGINE_ASSERT_MAIN_THREAD("Ref::Get");
+        return (_life && _life->alive) ? _target : nullptr;
+    }
     explicit operator bool() const noexcept { return Get() != nullptr; }
     T* operator->() const noexcept { return Get(); }
     T& operator*() const noexcept { return *Get(); }

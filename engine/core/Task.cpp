@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/MainThread.h"
 
 namespace Engine {
@@ -100,11 +100,7 @@ void TaskScheduler::Run(RootId id, std::coroutine_handle<> resumePoint) {
         Root root = it->second;
         _roots.erase(it);
         if (root.promise->error) {
-            try {
-                std::rethrow_exception(root.promise->error);
-            } catch (...) {
-                Log::CurrentException("task");
-            }
+            Guarded("task", [&] { std::rethrow_exception(root.promise->error); });
         }
         root.handle.destroy();
     }
@@ -137,12 +133,9 @@ bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
         case WaitKind::Time:
             return _clock.Now() >= waiter.due;
         case WaitKind::Condition: {
-            try {
-                return waiter.condition();
-            } catch (...) {
-                Log::CurrentException("task wait condition");
-                return false;
-            }
+            bool met = false;
+            Guarded("task wait condition", [&] { met = waiter.condition(); });
+            return met;
         }
     }
     return false;

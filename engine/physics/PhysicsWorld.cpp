@@ -9,7 +9,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/host/Host.h"
@@ -266,12 +266,11 @@ namespace {
 
 template <class F>
 void CallHandler(Component& component, const char* hook, F&& call) {
-    try {
-        call(*dynamic_cast<ICollisionHandler*>(&component));
-    } catch (...) {
-        Log::CurrentException(std::string(hook) + " of " + component.GetTypeInfo().name + " on " +
-                              component.gameObject().Path());
-    }
+    Guarded(
+        [&] {
+            return std::string(hook) + " of " + component.GetTypeInfo().name + " on " + component.gameObject().Path();
+        },
+        [&] { call(*dynamic_cast<ICollisionHandler*>(&component)); });
 }
 
 }  // namespace

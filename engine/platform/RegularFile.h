@@ -20,14 +20,13 @@
 
 namespace Engine {
 
-// The largest file of each kind that is read.
+// The largest file of each kind the engine reads. Every reader passes its own cap;
+// the application keeps the caps of its own files beside their readers.
 struct FileCaps {
     static constexpr std::uintmax_t MiB = 1024 * 1024;
     static constexpr std::uintmax_t Scene = 16 * MiB;
-    static constexpr std::uintmax_t Catalogue = 64 * MiB;
     static constexpr std::uintmax_t Settings = 1 * MiB;
     static constexpr std::uintmax_t Script = 4 * MiB;
-    static constexpr std::uintmax_t Texts = 64 * MiB;  // Read with little more memory than its size.
     static constexpr std::uintmax_t Picture = 32 * MiB;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileDescriptor.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/platform/RegularFile.h"
 
 namespace Engine {
@@ -65,9 +66,9 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, DiskAcce
 std::map<std::string, int> FileSettingsStore::Parse(const std::string& text) {
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A syntax error, or a number too large for a double ("1e400", out_of_range).
+        json = ParseCheckedJson(text, "settings");
+    } catch (const JsonFormatException& e) {
+        // A syntax error, a number too large for a double ("1e400") or a key given twice.
         throw FormatException(std::string("not a JSON object: ") + e.what());
     }
     if (!json.is_object()) throw FormatException("not a JSON object");

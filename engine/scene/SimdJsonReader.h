@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Engine {
+#include "engine/platform/JsonReader.h"
 
-using StreamedJsonElement = std::function<void(std::size_t index, nlohmann::json& value)>;
+namespace Engine {
 
 // True with `result` set when the fast path read the text. With `streamedKey`, each
 // element of the array under the top-level object's key goes to `element` as soon as

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 namespace {
@@ -12,12 +12,7 @@ void RunAll(const std::vector<std::function<void()>>& callbacks, const char* wha
     // `callbacks` under the loop.
     const auto copy = callbacks;  // NOLINT(performance-unnecessary-copy-initialization): see above
     for (const auto& callback : copy) {
-        if (!callback) continue;
-        try {
-            callback();
-        } catch (...) {
-            Log::CurrentException(what);
-        }
+        if (callback) Guarded(what, callback);
     }
 }
 

@@ -5,7 +5,7 @@
 // onValueChanged is raised only when the value really changes.
 //
 //   dropdown.AddOptions({"English", "Русский"});
-//   dropdown.onValueChanged.Subscribe([](int index) { ... });
+//   dropdown.onValueChanged.Connect(*this, [](int index) { ... });
 //   dropdown.SetValue(1);
 //
 // The list that opens: `listTemplate` is an inactive object (usually a child of

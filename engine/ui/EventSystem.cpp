@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/MainThread.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -86,12 +86,12 @@ bool Send(GameObject* target, F&& call) {
         if (!c || !c->isActiveAndEnabled() || c->IsDestroyPending()) continue;
         if (H* handler = dynamic_cast<H*>(c)) {
             any = true;
-            try {
-                call(*handler);
-            } catch (...) {
-                Log::CurrentException(std::string(c->GetTypeInfo().name) + " pointer event on \"" +
-                                      (keep ? keep->Path() : std::string("?")) + "\"");
-            }
+            Guarded(
+                [&] {
+                    return std::string(c->GetTypeInfo().name) + " pointer event on \"" +
+                           (keep ? keep->Path() : std::string("?")) + "\"";
+                },
+                [&] { call(*handler); });
             if (!keep) break;  // the handler destroyed its own object
         }
     }

@@ -10,7 +10,7 @@
 //
 //   {"type": "InputField", "textComponent": "Text", "placeholder": "Placeholder",
 //    "caret": "Caret", "characterLimit": 64}
-//   field.onValueChanged.Subscribe([](const std::string& text) { Filter(text); });
+//   field.onValueChanged.Connect(*this, [](const std::string& text) { Filter(text); });
 //
 // onValueChanged is raised once per change of the committed text, never for a
 // composition in progress, and not by SetTextWithoutNotify. The shown text is drawn

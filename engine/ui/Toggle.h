@@ -3,7 +3,7 @@
 // is raised only when the state really changes; SetIsOnWithoutNotify changes it
 // silently. The `graphic` (a checkmark) is shown exactly while it is on.
 //
-//   toggle.onValueChanged.Subscribe([](bool on) { ... });
+//   toggle.onValueChanged.Connect(*this, [](bool on) { ... });
 //   toggle.SetIsOn(true);                  // raises once; again with true: nothing
 
 #include "engine/core/Event.h"

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
 #include "sdk/standin/Scheduling.h"
 #include "sdk/standin/SdkSlot.h"
 #include "sdk/standin/StandInScreen.h"
@@ -93,12 +95,15 @@ void ConsentStandIn::Answer(bool consent, Completion onDismissed) {
 }
 
 std::optional<bool> ConsentStandIn::StoredAnswer() const {
-    std::ifstream in(_answerFile, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::exists(_answerFile, error)) return std::nullopt;
     try {
-        const auto json = nlohmann::json::parse(in);
+        const auto json =
+            Engine::SceneLoader::ReadJsonFile(_answerFile, _answerFile.string(), Engine::FileCaps::Settings);
         if (json.contains("consent") && json.at("consent").is_boolean()) return json.at("consent").get<bool>();
-    } catch (const nlohmann::json::exception&) {
+    } catch (const Engine::SceneLoadException& e) {
+        // Asked again, as when nothing was stored.
+        Engine::Log::Warning("consent stand-in: the stored answer is not read ({})", e.what());
     }
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace NetworkA {
 
@@ -42,12 +42,8 @@ void AppStateEventNotifier::Deliver(AppState state) {
         const bool subscribed =
             std::any_of(_handlers.begin(), _handlers.end(), [id = id](const auto& entry) { return entry.first == id; });
         if (!subscribed) continue;
-        try {
-            handler(state);
-        } catch (...) {
-            // The worker must outlive a faulty handler; the log is thread-safe.
-            Engine::Log::CurrentException("application-state handler");
-        }
+        // The worker must outlive a faulty handler; the log is thread-safe.
+        Engine::Guarded("application-state handler", [&call = handler, &state] { call(state); });
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <sstream>
 #include "engine/platform/RegularFile.h"
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace StandIns {
 namespace {
@@ -226,9 +228,9 @@ LoadOutcome FormatProfile::OutcomeOf(std::size_t request) const {
 AdsProfile AdsProfile::Parse(const std::string& json, const std::string& source) {
     Json document;
     try {
-        document = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        throw AdsProfileException(fmt::format("{}: not JSON: {}", source, e.what()));
+        document = Engine::SceneLoader::ParseJsonText(json, source);
+    } catch (const Engine::SceneLoadException& e) {
+        throw AdsProfileException(e.what());
     }
     Reader reader(source);
     reader.CheckObject(document, "", {"consent", "networkA", "networkB"});

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
 
@@ -75,11 +75,7 @@ std::size_t MainLoopInbox::RunPosted() {
     auto self = shared_from_this();
     std::size_t count = 0;
     for (auto& action : _running) {
-        try {
-            action();
-        } catch (...) {
-            Engine::Log::CurrentException("stand-in main-loop action");
-        }
+        Engine::Guarded("stand-in main-loop action", action);
         ++count;
     }
     _running.clear();

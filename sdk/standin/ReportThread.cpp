@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace StandIns {
 namespace {
@@ -89,11 +89,7 @@ void ReportThread::Run(std::shared_ptr<State> state) {
         state->reports.pop_front();
         state->running = true;
         lock.unlock();
-        try {
-            report();
-        } catch (...) {
-            Engine::Log::CurrentException("stand-in report");
-        }
+        Engine::Guarded("stand-in report", report);
         report = nullptr;
         lock.lock();
         state->running = false;

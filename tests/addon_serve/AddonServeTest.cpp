@@ -27,6 +27,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/WebRequest.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -191,12 +192,6 @@ std::string HeaderOf(const std::string& answer, const std::string& name) {
     return answer.substr(start, answer.find("\r\n", start) - start);
 }
 
-template <class Done>
-void WaitFor(Done done) {
-    for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(done());
-}
-
 class AddonServeTest : public ::testing::Test {
 protected:
     AddonServeTest() {
@@ -220,14 +215,14 @@ TEST_F(AddonServeTest, ServesFilesWithTheirLengthAndStreamsThem) {
 
     Engine::HttpClient client;
     client.SendHead(server.url + "castle.mcaddon");
-    WaitFor([&] { return client.IsDone(); });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return client.IsDone(); }));
     const Engine::HttpResponse head = client.TakeResponse();
     EXPECT_EQ(head.statusCode, 200);
     EXPECT_EQ(head.ContentLength(), body.size());
 
     Engine::WebRequest request(server.url + "castle.mcaddon", folder.path() / "castle.mcaddon");
     request.Send();
-    WaitFor([&] { return request.IsDone(); });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
     ASSERT_EQ(request.Result(), Engine::WebRequestResult::Success) << request.Error();
     std::ifstream in(folder.path() / "castle.mcaddon", std::ios::binary);
     std::ostringstream got;

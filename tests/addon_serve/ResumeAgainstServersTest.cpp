@@ -28,6 +28,7 @@
 #include "engine/platform/WebRequest.h"
 #include "support/CuttingProxy.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -122,7 +123,7 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
     {
         WebRequest request(url, target, first);
         request.Send();
-        for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
         ASSERT_EQ(request.Result(), WebRequestResult::ConnectionError) << request.Error();
         EXPECT_EQ(proxy.CutConnections(), 1);
     }
@@ -137,7 +138,7 @@ TEST_P(ResumeAgainstServers, ABrokenDownloadIsContinuedOrStartedOverAndEndsWithT
     second.expectedSha256 = sha256;
     WebRequest request(url, target, second);
     request.Send();
-    for (int i = 0; i < 20000 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
     ASSERT_EQ(request.Result(), WebRequestResult::Success) << request.Error();
     EXPECT_EQ(request.Digest(), sha256);
     EXPECT_EQ(proxy.Connections(), 2);

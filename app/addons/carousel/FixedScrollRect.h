@@ -8,7 +8,7 @@
 //   carousel.RecalculateImmediate();           // lays out and finds the pages
 //   carousel.SetPage(0);                       // at once
 //   carousel.NextImage();                      // glides
-//   carousel.OnNowChildChange.Subscribe([&](int page) { dots.Select(page); });
+//   carousel.OnNowChildChange.Connect(*this, [&](int page) { dots.Select(page); });
 //
 // Pages are the active children of the content, in child order. Page i's target
 // puts that child's anchor point at the middle of the view along each axis the

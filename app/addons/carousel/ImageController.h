@@ -4,7 +4,7 @@
 // size of that ratio that fits the box, and announces it.
 //
 //   auto& picture = *card.GetComponent<Addons::ImageController>();
-//   picture.OnImageSizeChanged.Subscribe([&](Engine::Vector2 size) { frame.Fit(size); });
+//   picture.OnImageSizeChanged.Connect(*this, [&](Engine::Vector2 size) { frame.Fit(size); });
 //   picture.SetSprite(sprite);       // 1920 x 1080 in a 640 x 360 box: 640 x 360
 //
 // A picture with a width or height of 0 (or less) has no aspect ratio and is

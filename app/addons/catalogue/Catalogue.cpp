@@ -244,7 +244,7 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
     }
     std::string text;
     try {
-        text = Engine::ReadRegularFile(file, Engine::FileCaps::Catalogue);
+        text = Engine::ReadRegularFile(file, Catalogue::FileCap);
     } catch (const Engine::Exception& e) {
         throw CatalogueException(displayName + ": cannot read the file " + e.what());
     }

@@ -25,6 +25,7 @@
 
 #include "app/addons/catalogue/AddonPageData.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Addons {
 
@@ -33,6 +34,8 @@ public:
     Catalogue() = delete;
 
     static constexpr const char* DefaultFile = "catalogue.json";
+    // The largest catalogue file that is read.
+    static constexpr std::uintmax_t FileCap = 64 * Engine::FileCaps::MiB;
 
     // The file that replaces every catalogue the scene names; empty (the default)
     // keeps the scene's own. Read when the scene loads.

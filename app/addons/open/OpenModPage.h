@@ -8,7 +8,7 @@
 // each time it opens the page. Back also stops a running transfer.
 //
 //   OpenModPage& page = BasePool<OpenModPage>::Instance->GetFree();
-//   page.OnOpenAddonButtonClick.Subscribe([&loader] { loader.OpenAddon(); });
+//   page.OnOpenAddonButtonClick.Connect(*this, [&loader] { loader.OpenAddon(); });
 //   page.ShowWithPagesController();
 //   loader.AddonLoad();
 //

@@ -152,10 +152,10 @@ void AddonPage::SetImages(const std::vector<Engine::SpritePtr>& images) {
 void AddonPage::SetRewardButton(RewardAdType rewardAdType) {
     switch (rewardAdType) {
         case RewardAdType::RewardAd:
-            OnRewardButtonClick.Subscribe([this] { ShowDialogueBoxWithVideoAdQuestion(); });
+            OnRewardButtonClick.Connect(*this, [this] { ShowDialogueBoxWithVideoAdQuestion(); });
             return;
         case RewardAdType::InterAd:
-            OnRewardButtonClick.Subscribe([this] { ShowInterAdWithRewardAction(); });
+            OnRewardButtonClick.Connect(*this, [this] { ShowInterAdWithRewardAction(); });
             return;
     }
     throw Engine::ArgumentException("Unknown RewardAdType");
@@ -168,7 +168,7 @@ void AddonPage::SetSupportedVersions(const std::string& supportedVersions) {
     }
     _supportedVersions = supportedVersions;
     if (supportedVersionsButton) supportedVersionsButton->gameObject().SetActive(true);
-    OnSupportedVersionsButtonClick.Subscribe([this] { SupportedVersionButtonClick(); });
+    OnSupportedVersionsButtonClick.Connect(*this, [this] { SupportedVersionButtonClick(); });
 }
 
 void AddonPage::SupportedVersionButtonClick() {
@@ -221,13 +221,13 @@ void AddonPage::ShowInterAdWithRewardAction() {
 void AddonPage::RewardAction() {
     OpenModPage& page = RequirePool<OpenModPage>("OpenModPage").GetFree();
     Engine::Ref<::AddonLoader> loader = AddonLoader;
-    page.OnOpenAddonButtonClick.Subscribe([loader] {
+    page.OnOpenAddonButtonClick.Connect(*this, [loader] {
         if (loader) loader->OpenAddon();
     });
-    page.OnReloadButtonClick.Subscribe([loader] {
+    page.OnReloadButtonClick.Connect(*this, [loader] {
         if (loader) loader->AddonLoad();
     });
-    page.OnRateUsButtonClick.Subscribe([] { InAppReview::RateUs(); });
+    page.OnRateUsButtonClick.Connect(*this, [] { InAppReview::RateUs(); });
     page.ShowWithPagesController();
     if (::AddonLoader* current = RequireLoader()) current->AddonLoad();
 }

@@ -1,8 +1,8 @@
 #include "app/ads/consent/ConsentFormRequester.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/analytics/ErrorReporting.h"
 
@@ -23,9 +23,9 @@ ENGINE_DEFINE_COMPONENT(ConsentFormRequester)
 void ConsentFormRequester::Describe(Engine::TypeBuilder<ConsentFormRequester>&) {}
 
 void ConsentFormRequester::RequestConsent(std::function<void()> consentCallback) {
-    MainThreadCheck::Assert("Ads::ConsentFormRequester::RequestConsent");
+    ENGINE_ASSERT_MAIN_THREAD("Ads::ConsentFormRequester::RequestConsent");
     _callback.Clear();
-    if (consentCallback) _callback.Subscribe(std::move(consentCallback));
+    if (consentCallback) _callback.SubscribeUnbound(std::move(consentCallback));
     Consent::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     _shared->sdk = Consent::IConsentInformation::Current();

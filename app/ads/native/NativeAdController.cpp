@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/ads/network_a/AdmobController.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/host/Host.h"
 
 namespace Admob {
@@ -22,7 +22,7 @@ std::size_t NativeAdController::FreeContainerCount() const {
 }
 
 void NativeAdController::LoadAd() {
-    Ads::MainThreadCheck::Assert("Admob::NativeAdController::LoadAd");
+    ENGINE_ASSERT_MAIN_THREAD("Admob::NativeAdController::LoadAd");
     if (_adId.empty()) return;
     auto owner = _admobController.lock();
     if (!owner || !owner->IsInitialized()) return;
@@ -77,7 +77,7 @@ Engine::Task<> NativeAdController::RetryAfter(std::weak_ptr<NativeAdController> 
 }
 
 void NativeAdController::AddFreeContainer(Ads::NativeComponentsContainer& container) {
-    Ads::MainThreadCheck::Assert("Admob::NativeAdController::AddFreeContainer");
+    ENGINE_ASSERT_MAIN_THREAD("Admob::NativeAdController::AddFreeContainer");
     std::erase_if(_freeContainers, [](const auto& ref) { return !ref; });
     _freeContainers.emplace_back(&container);
     SetFreeFillToFreeContainer();

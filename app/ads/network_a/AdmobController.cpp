@@ -1,7 +1,7 @@
 #include "app/ads/network_a/AdmobController.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/settings/AdmobKeys.h"
+#include "engine/core/MainThread.h"
 
 namespace Admob {
 
@@ -27,7 +27,7 @@ std::shared_ptr<AdmobController> AdmobController::Create(std::shared_ptr<const A
 }
 
 void AdmobController::Initialize() {
-    Ads::MainThreadCheck::Assert("Admob::AdmobController::Initialize");
+    ENGINE_ASSERT_MAIN_THREAD("Admob::AdmobController::Initialize");
     std::weak_ptr<AdmobController> weak = weak_from_this();
     auto initialized = _isInitialized;
     auto sdk = _sdk;

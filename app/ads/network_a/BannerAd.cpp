@@ -1,8 +1,8 @@
 #include "app/ads/network_a/BannerAd.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/network_a/FullScreenAdUnit.h"  // IsOwnerInitialized
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Task.h"
 #include "engine/host/Host.h"
 
@@ -30,14 +30,12 @@ BannerAd::BannerAd(std::string adId, std::weak_ptr<const AdmobController> owner)
 // shows it is going too, so nothing is asked of it here.
 BannerAd::~BannerAd() = default;
 
-Engine::SubscriptionId BannerAd::SubscribeOnLoadedEvent(LoadedHandler handler) {
-    return _onLoadedEvent.Subscribe(std::move(handler));
+Engine::Subscription BannerAd::ListenOnLoadedEvent(LoadedHandler handler) {
+    return _onLoadedEvent.Listen(std::move(handler));
 }
 
-void BannerAd::UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) { _onLoadedEvent.Unsubscribe(id); }
-
 void BannerAd::LoadAd() {
-    Ads::MainThreadCheck::Assert("Admob::BannerAd::LoadAd");
+    ENGINE_ASSERT_MAIN_THREAD("Admob::BannerAd::LoadAd");
     if (_bannerAd) {
         _bannerAd->Destroy();
         _bannerAd.reset();

@@ -30,8 +30,7 @@ public:
     ~BannerAd() override;
 
     void LoadAd();
-    Engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) override;
-    void UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) override;
+    [[nodiscard]] Engine::Subscription ListenOnLoadedEvent(LoadedHandler handler) override;
     void Show() override;
     void Hide() override;
 

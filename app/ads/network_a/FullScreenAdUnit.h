@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "app/ads/AdsResult.h"
-#include "app/ads/MainThreadCheck.h"
 #include "app/ads/network_a/RequestRetryDelayer.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Task.h"
 #include "engine/host/Host.h"
 #include "sdk/network_a/IMobileAds.h"
@@ -34,12 +34,12 @@ template <class TInterface>
 class FullScreenAdUnit : public TInterface, public std::enable_shared_from_this<FullScreenAdUnit<TInterface>> {
 public:
     bool IsLoaded() const override {
-        Ads::MainThreadCheck::Assert("Admob ad unit IsLoaded");
+        ENGINE_ASSERT_MAIN_THREAD("Admob ad unit IsLoaded");
         return _ad && _ad->CanShowAd();
     }
 
     void LoadAd() override {
-        Ads::MainThreadCheck::Assert("Admob ad unit LoadAd");
+        ENGINE_ASSERT_MAIN_THREAD("Admob ad unit LoadAd");
         if (_ad) {
             _ad->Destroy();
             _ad.reset();
@@ -58,7 +58,7 @@ public:
     }
 
     void ShowAd(Ads::AdsCallback callback) override {
-        Ads::MainThreadCheck::Assert("Admob ad unit ShowAd");
+        ENGINE_ASSERT_MAIN_THREAD("Admob ad unit ShowAd");
         _callback = std::move(callback);
         if (_ad && _ad->CanShowAd()) {
             if (_rewarded) {
@@ -82,7 +82,7 @@ public:
     // known to be gone): its callback is dropped, and LoadAd destroys the shown ad
     // object and asks for the next, as after a reported end.
     void AbandonShow() override {
-        Ads::MainThreadCheck::Assert("Admob ad unit AbandonShow");
+        ENGINE_ASSERT_MAIN_THREAD("Admob ad unit AbandonShow");
         _callback = {};
         LoadAd();
     }

@@ -1,7 +1,7 @@
 #include "app/ads/network_b/BannerAd.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace VantorAds {
 
@@ -9,14 +9,12 @@ BannerAd::BannerAd() : _sdk(NetworkB::IVantorAds::Current()) {}
 
 std::shared_ptr<BannerAd> BannerAd::Create() { return std::shared_ptr<BannerAd>(new BannerAd()); }
 
-Engine::SubscriptionId BannerAd::SubscribeOnLoadedEvent(LoadedHandler handler) {
-    return _onLoadedEvent.Subscribe(std::move(handler));
+Engine::Subscription BannerAd::ListenOnLoadedEvent(LoadedHandler handler) {
+    return _onLoadedEvent.Listen(std::move(handler));
 }
 
-void BannerAd::UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) { _onLoadedEvent.Unsubscribe(id); }
-
 void BannerAd::LoadAd() {
-    Ads::MainThreadCheck::Assert("VantorAds::BannerAd::LoadAd");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds::BannerAd::LoadAd");
     if (!_sdk->IsInitialized()) return;
     std::weak_ptr<BannerAd> weak = weak_from_this();
     NetworkB::BannerLoadOptions options;

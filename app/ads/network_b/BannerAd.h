@@ -21,8 +21,7 @@ public:
     static std::shared_ptr<BannerAd> Create();
 
     void LoadAd();
-    Engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) override;
-    void UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) override;
+    [[nodiscard]] Engine::Subscription ListenOnLoadedEvent(LoadedHandler handler) override;
     void Show() override;
     void Hide() override;
 

@@ -2,22 +2,22 @@
 
 #include <utility>
 
-#include "app/ads/MainThreadCheck.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace VantorAds {
 
 PlacementAdUnit::PlacementAdUnit(Texts texts) : _texts(texts), _sdk(NetworkB::IVantorAds::Current()) {}
 
 void PlacementAdUnit::LoadAd() {
-    Ads::MainThreadCheck::Assert("VantorAds ad unit LoadAd");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds ad unit LoadAd");
     if (!_sdk->IsInitialized()) return;
     _isLoaded = false;
     _sdk->Load(_texts.placementId, weak_from_this());
 }
 
 void PlacementAdUnit::ShowAd(Ads::AdsCallback callback) {
-    Ads::MainThreadCheck::Assert("VantorAds ad unit ShowAd");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds ad unit ShowAd");
     _callback = std::move(callback);
     if (_isLoaded) {
         _isShowing = true;
@@ -28,7 +28,7 @@ void PlacementAdUnit::ShowAd(Ads::AdsCallback callback) {
 }
 
 void PlacementAdUnit::AbandonShow() {
-    Ads::MainThreadCheck::Assert("VantorAds ad unit AbandonShow");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds ad unit AbandonShow");
     _isShowing = false;
     _callback = {};
     LoadAd();

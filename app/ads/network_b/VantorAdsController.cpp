@@ -1,7 +1,7 @@
 #include "app/ads/network_b/VantorAdsController.h"
 
-#include "app/ads/MainThreadCheck.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace VantorAds {
 
@@ -19,7 +19,7 @@ std::shared_ptr<VantorAdsController> VantorAdsController::Create(
 }
 
 void VantorAdsController::StartLoadingAds() {
-    Ads::MainThreadCheck::Assert("VantorAds::VantorAdsController::StartLoadingAds");
+    ENGINE_ASSERT_MAIN_THREAD("VantorAds::VantorAdsController::StartLoadingAds");
     _sdk->Initialize(Parameters->GameId(), _isTestAd, weak_from_this());
 }
 

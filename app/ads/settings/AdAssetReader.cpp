@@ -8,18 +8,14 @@
 
 #include "app/ads/settings/AdSettingsException.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneLoadException.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace Ads {
 namespace {
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the bracket
-// says nothing to the author of the file.
-std::string WithoutTag(const std::string& message) {
-    if (!message.empty() && message.front() == '[') {
-        if (auto end = message.find("] "); end != std::string::npos) return message.substr(end + 2);
-    }
-    return message;
-}
+// Ad settings are a few keys and identifiers.
+constexpr std::uintmax_t kAdSettingsFileCap = Engine::FileCaps::Settings;
 
 }  // namespace
 
@@ -27,20 +23,13 @@ AdAssetReader::AdAssetReader(nlohmann::json document, std::string assetPath)
     : _document(std::move(document)), _assetPath(std::move(assetPath)) {}
 
 AdAssetReader AdAssetReader::Open(const std::filesystem::path& file, std::string assetPath) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        throw AdSettingsException(assetPath + ": cannot read the file (" + std::strerror(error) + ")");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw AdSettingsException(assetPath + ": cannot read the file");
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-        // A syntax error, or a number too large for a double ("1e400", out_of_range).
-        throw AdSettingsException(assetPath + ": not valid JSON: " + WithoutTag(e.what()));
+        document = Engine::SceneLoader::ReadJsonFile(file, assetPath, kAdSettingsFileCap);
+    } catch (const Engine::SceneLoadException& e) {
+        // A missing or oversized file, a syntax error, a number too large for a double
+        // ("1e400") or a key given twice, each with the file's name and where.
+        throw AdSettingsException(e.what());
     }
     return AdAssetReader(std::move(document), std::move(assetPath));
 }

@@ -5,7 +5,7 @@
 // closes the box without any of them.
 //
 //   DialogueBox& box = BasePool<DialogueBox>::Instance->GetFree();
-//   box.OnYesButtonClick.Subscribe([this] { ShowRewardAd(); });
+//   box.OnYesButtonClick.Connect(*this, [this] { ShowRewardAd(); });
 //   box.Text()->SetLocales(question);
 //   box.Text()->SetTextToActualLanguage();
 //   box.ShowWithPagesController();

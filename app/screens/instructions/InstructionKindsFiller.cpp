@@ -19,7 +19,7 @@ InstructionKindsPage& InstructionKindsFiller::GetFreeWithFillData() {
     InstructionKindsPage& page = RequirePool().GetFree();
     Engine::Ref<ShortInstructionFiller> filler = shortInstructionFiller;
     if (!filler) Engine::Log::Error("filler \"{}\" has no shortInstructionFiller", gameObject().Path());
-    page.OnKindChosen.Subscribe([filler](InstructionType kind) {
+    page.OnKindChosen.Connect(*this, [filler](InstructionType kind) {
         if (!filler) return;
         filler->InstructionType = kind;
         filler->ShowFilledPage();

@@ -5,7 +5,7 @@
 // back key close it without a choice. It fades in and out like every overlay.
 //
 //   InstructionKindsPage& page = BasePool<InstructionKindsPage>::Instance->GetFree();
-//   page.OnKindChosen.Subscribe([](InstructionType kind) { ... });
+//   page.OnKindChosen.Connect(*this, [](InstructionType kind) { ... });
 //   page.ShowWithPagesController();
 
 #include "app/page_framework/PooledPage.h"

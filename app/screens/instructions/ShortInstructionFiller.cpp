@@ -39,7 +39,7 @@ ShortInstructionPage& ShortInstructionFiller::GetFreeWithFillData() {
     IPool<ShortInstructionPage>& pool = RequirePool();
     ShortInstructionPage& page = pool.GetFree();
     Engine::Ref<ShortInstructionFiller> self = this;
-    page.OnLongInstructionButtonClick.Subscribe([self] {
+    page.OnLongInstructionButtonClick.Connect(*this, [self] {
         if (self) self->ShowLongInstructionPage();
     });
     FillOrGiveBack(page, pool, InstructionType);

@@ -26,10 +26,6 @@ public:
     // Applies, stores and announces every value, also the current one.
     void SetIsMute(bool value);
 
-    Engine::SubscriptionId SubscribeOnVolumeChange(std::function<void(bool)> handler) {
-        return _onVolumeChange.Subscribe(std::move(handler));
-    }
-    void UnsubscribeOnVolumeChange(Engine::SubscriptionId id) { _onVolumeChange.Unsubscribe(id); }
     // The subscription ends when the returned handle goes, so a component that
     // holds it as a member is never called after it is destroyed.
     [[nodiscard]] Engine::Subscription ListenOnVolumeChange(std::function<void(bool)> handler) {

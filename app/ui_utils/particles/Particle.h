@@ -3,7 +3,7 @@
 // it, and reports when the effect has finished (the particle system stopped),
 // after deactivating its object.
 //
-//   particle.OnParticleSystemStoppedEvent.Subscribe([](Particles::Particle& p) { ... });
+//   particle.OnParticleSystemStoppedEvent.Connect(*this, [](Particles::Particle& p) { ... });
 //   particle.EnableOnPosition({x, y, z});
 
 #include "engine/core/Component.h"

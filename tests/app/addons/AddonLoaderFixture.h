@@ -26,6 +26,7 @@
 #include "sdk/analytics/ErrorReporterStandIn.h"
 #include "sdk/analytics/ErrorReporting.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 namespace AddonsTesting {
 
@@ -97,9 +98,9 @@ protected:
         loader->FileLoader().LoaderSettings().transfer.stallTimeout = std::chrono::milliseconds(250);
         loader->FileLoader().LoaderSettings().sizeCheck.stallTimeout = std::chrono::milliseconds(250);
 
-        loader->OnModLoadStart.Subscribe([this] { ++starts; });
-        loader->OnModProgressUpdate.Subscribe([this](float progress) { progress_.push_back(progress); });
-        loader->OnModLoadEnd.Subscribe([this](LoadResult result) { ends.push_back(result); });
+        loader->OnModLoadStart.SubscribeUnbound([this] { ++starts; });
+        loader->OnModProgressUpdate.SubscribeUnbound([this](float progress) { progress_.push_back(progress); });
+        loader->OnModLoadEnd.SubscribeUnbound([this](LoadResult result) { ends.push_back(result); });
         host.RunFrames(1);  // Start: the loader's own message handler comes first
     }
 
@@ -108,14 +109,15 @@ protected:
     fs::path DataFolder() { return host.host().paths().persistentDataPath; }
     fs::path AssetsFolder() { return host.host().paths().packagedAssetsPath; }
 
+    // Lets the worker and the server threads run on a small machine between frames.
+    static constexpr Testing::WaitLimit kPatience{.limit = std::chrono::seconds(30),
+                                                  .pause = std::chrono::microseconds(200)};
+
     // Runs frames until the fetch has ended (and a few more, to see that nothing else
-    // comes). The frame cap only stops a test that would hang.
+    // comes). The limit only stops a test that would hang.
     std::optional<LoadResult> RunUntilEnd(std::size_t endCount = 1) {
-        for (int frame = 0; frame < 30000 && ends.size() < endCount; ++frame) {
-            host.RunFrames(1);
-            // Lets the worker and the server threads run on a small machine.
-            if (frame > 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        Testing::WaitUntil(
+            host, [&] { return ends.size() >= endCount; }, kPatience);
         host.RunFrames(3);
         if (ends.size() < endCount) return std::nullopt;
         return ends.back();
@@ -123,11 +125,7 @@ protected:
 
     // Runs frames until `condition` holds, under the same cap.
     void RunUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 30000 && !condition(); ++frame) {
-            host.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ASSERT_TRUE(condition()) << "the fetch did not get there";
+        ASSERT_TRUE(Testing::WaitUntil(host, condition, kPatience)) << "the fetch did not get there";
     }
 
     Testing::TestHost host;

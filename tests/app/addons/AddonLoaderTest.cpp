@@ -168,11 +168,11 @@ TEST_F(AddonLoaderTest, AnUnsafeNameEndsTheFetchWithoutWritingAnything) {
 TEST_F(AddonLoaderTest, ProgressGoesToTheSubscribersOfTheFetchsStart) {
     server.Serve("/castle.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
     std::vector<float> leaving;
-    const auto leavingId = loader->OnModProgressUpdate.Subscribe([&](float p) { leaving.push_back(p); });
+    const auto leavingId = loader->OnModProgressUpdate.SubscribeUnbound([&](float p) { leaving.push_back(p); });
     FromServer("/castle.mcaddon");
     loader->AddonLoad();
     std::vector<float> late;
-    loader->OnModProgressUpdate.Subscribe([&](float p) { late.push_back(p); });
+    loader->OnModProgressUpdate.SubscribeUnbound([&](float p) { late.push_back(p); });
     RunUntil([&] { return !leaving.empty(); });
     loader->OnModProgressUpdate.Unsubscribe(leavingId);
     const std::size_t heard = leaving.size();
@@ -249,8 +249,8 @@ TEST_F(AddonLoaderTest, AFetchAskedForWhileAStoppedOneEndsStartsRightAfterIt) {
     loader->AddonLoad();
     RunUntil([&] { return !progress().empty() && progress().back() >= 0.5f; });
     std::vector<std::string> order;
-    loader->OnModLoadStart.Subscribe([&] { order.push_back("start " + loader->ModName); });
-    loader->OnModLoadEnd.Subscribe([&](LoadResult r) { order.push_back("end " + std::string(ToString(r))); });
+    loader->OnModLoadStart.SubscribeUnbound([&] { order.push_back("start " + loader->ModName); });
+    loader->OnModLoadEnd.SubscribeUnbound([&](LoadResult r) { order.push_back("end " + std::string(ToString(r))); });
 
     loader->StopLoadingAddon();
     WriteFile(AssetsFolder() / "next.mcaddon", "next");

@@ -16,6 +16,7 @@
 #include "sdk/android/DesktopContentOpener.h"
 #include "sdk/android/DesktopNativeAlert.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(DesktopContentOpenerTest, ThePathIsOneArgumentWhateverItHolds) {
     const std::string path = folder.path().string() + "/a b;$(touch pwned)'\".mcaddon";
     AndroidSide::DesktopContentOpener opener(Opener(record, 0));
     opener.OpenContent(path);
-    for (int i = 0; i < 20000 && Read(record) != path; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Testing::WaitUntil([&] { return Read(record) == path; });
     EXPECT_EQ(Read(record), path);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
@@ -54,10 +55,7 @@ TEST(DesktopContentOpenerTest, OpenContentDoesNotWaitAndTheExitStatusTellsTheOut
     EXPECT_EQ(waiting.TakeLateFailure(), nullptr) << "nothing is known while it runs";
     std::ofstream(gate) << "go";
     std::exception_ptr late;
-    for (int i = 0; i < 20000 && !late; ++i) {
-        late = waiting.TakeLateFailure();
-        if (!late) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Testing::WaitUntil([&] { return (late = waiting.TakeLateFailure()) != nullptr; });
     EXPECT_THROW(std::rethrow_exception(late), Engine::JavaException);
 
     // xdg-open: 3 no method to open it, 4 the desktop's opener failed: no application.
@@ -67,10 +65,8 @@ TEST(DesktopContentOpenerTest, OpenContentDoesNotWaitAndTheExitStatusTellsTheOut
         AndroidSide::DesktopContentOpener opener(Opener(record, status));
         opener.OpenContent("/data/castle.mcaddon");
         std::exception_ptr failure;
-        for (int i = 0; i < 2000 && !failure; ++i) {
-            failure = opener.TakeLateFailure();
-            if (!failure) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        Testing::WaitUntil([&] { return (failure = opener.TakeLateFailure()) != nullptr; },
+                           {.limit = std::chrono::seconds(2)});
         if (status == 3 || status == 4) {
             EXPECT_THROW(std::rethrow_exception(failure), Engine::JavaException);
         } else {

@@ -34,7 +34,7 @@ std::string DigestOf(const std::string& text) {
 class FetchPipelineTest : public AddonLoaderFixture {
 protected:
     FetchPipelineTest() {
-        loader->OnModTransferStatus.Subscribe([this](const TransferStatus& status) {
+        loader->OnModTransferStatus.SubscribeUnbound([this](const TransferStatus& status) {
             statuses.push_back(status);
             statusTimes.push_back(host.clock().Now());
         });

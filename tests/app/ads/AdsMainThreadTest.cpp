@@ -17,7 +17,7 @@ TEST(AdsMainThreadDeathTest, AControllerEntryPointCalledFromAnotherThreadStopsWi
             Ads::AdsController& controller = world.MakeController();
             std::thread([&controller] { controller.ShowInterAd({}); }).join();
         },
-        "Ads::AdsController::ShowInterAd was called on a thread other than the main thread");
+        "Ads::AdsController::ShowInterAd must run on the main thread");
 #endif
 }
 

@@ -94,10 +94,9 @@ public:
     explicit FakeBannerAd(std::string name, Journal journal = MakeJournal())
         : _name(std::move(name)), _journal(std::move(journal)) {}
 
-    Engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) override {
-        return _onLoaded.Subscribe(std::move(handler));
+    Engine::Subscription ListenOnLoadedEvent(LoadedHandler handler) override {
+        return _onLoaded.Listen(std::move(handler));
     }
-    void UnsubscribeOnLoadedEvent(Engine::SubscriptionId id) override { _onLoaded.Unsubscribe(id); }
     void Show() override {
         visible = true;
         _journal->push_back(_name + ".Show");

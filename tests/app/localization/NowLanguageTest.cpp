@@ -58,7 +58,7 @@ TEST(NowLanguageTest, SettingTheSameValueWritesNothingAndRaisesNothing) {
     Testing::TestHost host;
     auto& now = Language::NowLanguage::Instance();
     int raised = 0;
-    now.SubscribeOnLanguageChange([&](LanguageCode) { ++raised; });
+    const Engine::Subscription listening = now.ListenOnLanguageChange([&](LanguageCode) { ++raised; });
     host.settings().DeleteKey("Language");
     now.SetLanguage(now.GetLanguage());
     EXPECT_EQ(raised, 0);
@@ -91,7 +91,8 @@ TEST(NowLanguageTest, SettingsThatCannotBeSavedHoldForTheRunWithAWarning) {
         auto& now = Language::NowLanguage::Instance();  // stores the first choice
         EXPECT_EQ(now.GetLanguage(), LanguageCode::Russian);
         std::vector<LanguageCode> raised;
-        now.SubscribeOnLanguageChange([&](LanguageCode code) { raised.push_back(code); });
+        const Engine::Subscription listening =
+            now.ListenOnLanguageChange([&](LanguageCode code) { raised.push_back(code); });
         EXPECT_NO_THROW(now.SetLanguage(LanguageCode::Spanish));
         EXPECT_EQ(now.GetLanguage(), LanguageCode::Spanish);
         EXPECT_EQ(raised, std::vector<LanguageCode>{LanguageCode::Spanish});

@@ -9,10 +9,10 @@ namespace {
 
 struct AnimatorSpy {
     explicit AnimatorSpy(UI::BasePageAnimator& animator) {
-        animator.OnShowAnimationStart.Subscribe([this] { events.push_back("show start"); });
-        animator.OnShowAnimationEnd.Subscribe([this] { events.push_back("show end"); });
-        animator.OnHideAnimationStart.Subscribe([this] { events.push_back("hide start"); });
-        animator.OnHideAnimationEnd.Subscribe([this] { events.push_back("hide end"); });
+        animator.OnShowAnimationStart.SubscribeUnbound([this] { events.push_back("show start"); });
+        animator.OnShowAnimationEnd.SubscribeUnbound([this] { events.push_back("show end"); });
+        animator.OnHideAnimationStart.SubscribeUnbound([this] { events.push_back("hide start"); });
+        animator.OnHideAnimationEnd.SubscribeUnbound([this] { events.push_back("hide end"); });
     }
     Strings events;
 };

@@ -320,7 +320,7 @@ TEST_F(PageStackTest, CloseButtonPopsFirstThenRaisesItsEvent) {
     stack().ShowPageLast(b);
     world.Settle();
     std::size_t countSeenByEvent = 99;
-    b.OnBackButtonClick.Subscribe([&] { countSeenByEvent = stack().Count(); });
+    b.OnBackButtonClick.SubscribeUnbound([&] { countSeenByEvent = stack().Count(); });
     b.backButton->Press();
     EXPECT_EQ(countSeenByEvent, 1u) << "the pop ran before the page's event";
     world.Settle();

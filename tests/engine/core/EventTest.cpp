@@ -18,12 +18,12 @@ TEST(EventTest, RemovalTakesEffectAtOnceAndAdditionsWaitForTheNextRaise) {
     Event<int> event;
     std::vector<std::string> calls;
     SubscriptionId second = 0;
-    SubscriptionId first = event.Subscribe([&](int v) {
+    SubscriptionId first = event.SubscribeUnbound([&](int v) {
         calls.push_back("first " + std::to_string(v));
         event.Unsubscribe(second);  // not called in this raise any more
-        event.Subscribe([&](int) { calls.push_back("late"); });
+        event.SubscribeUnbound([&](int) { calls.push_back("late"); });
     });
-    second = event.Subscribe([&](int v) { calls.push_back("second " + std::to_string(v)); });
+    second = event.SubscribeUnbound([&](int v) { calls.push_back("second " + std::to_string(v)); });
     event.Raise(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
     EXPECT_EQ(event.SubscriberCount(), 2u);
@@ -49,7 +49,7 @@ TEST(EventTest, ListenerFreedByAnEarlierHandlerIsNotCalled) {
     Event<> event;
     int calls = 0;
     std::unique_ptr<Listener> listener;
-    event.Subscribe([&] { listener.reset(); });  // frees the listener mid-raise
+    event.SubscribeUnbound([&] { listener.reset(); });  // frees the listener mid-raise
     listener = std::make_unique<Listener>(event, calls);
     event.Raise();
     EXPECT_EQ(calls, 0);
@@ -60,18 +60,18 @@ TEST(EventTest, NestedRaisesSeeRemovalsAtOnceAndAdditionsLater) {
     Event<int> event;
     std::vector<std::string> calls;
     SubscriptionId last = 0;
-    event.Subscribe([&](int depth) {
+    event.SubscribeUnbound([&](int depth) {
         calls.push_back("outer " + std::to_string(depth));
         if (depth == 0) {
-            event.Subscribe([&](int d) { calls.push_back("added " + std::to_string(d)); });
+            event.SubscribeUnbound([&](int d) { calls.push_back("added " + std::to_string(d)); });
             event.Raise(1);
         }
     });
-    event.Subscribe([&](int depth) {
+    event.SubscribeUnbound([&](int depth) {
         calls.push_back("middle " + std::to_string(depth));
         if (depth == 1) event.Unsubscribe(last);
     });
-    last = event.Subscribe([&](int depth) { calls.push_back("last " + std::to_string(depth)); });
+    last = event.SubscribeUnbound([&](int depth) { calls.push_back("last " + std::to_string(depth)); });
     event.Raise(0);
     // The nested raise began after "added" came, so it reaches it; the outer one does not.
     EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "outer 1", "middle 1", "added 1", "middle 0"}));
@@ -84,8 +84,8 @@ TEST(EventTest, EventClearedOrDestroyedDuringARaiseCallsNoOneAfter) {
     int after = 0;
     {
         Event<> event;
-        event.Subscribe([&] { event.Clear(); });
-        event.Subscribe([&] { ++after; });
+        event.SubscribeUnbound([&] { event.Clear(); });
+        event.SubscribeUnbound([&] { ++after; });
         event.Raise();
         EXPECT_FALSE(event.HasSubscribers());
     }
@@ -93,8 +93,8 @@ TEST(EventTest, EventClearedOrDestroyedDuringARaiseCallsNoOneAfter) {
         Event<> event;
     };
     auto owner = std::make_unique<Owner>();
-    owner->event.Subscribe([&] { owner.reset(); });
-    owner->event.Subscribe([&] { ++after; });
+    owner->event.SubscribeUnbound([&] { owner.reset(); });
+    owner->event.SubscribeUnbound([&] { ++after; });
     owner->event.Raise();
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(after, 0);
@@ -104,7 +104,8 @@ TEST(EventTest, ManySubscribersComeAndGoInAnyOrder) {
     Event<int> event;
     long long sum = 0;
     std::vector<SubscriptionId> ids;
-    for (int i = 0; i < 1000; ++i) ids.push_back(event.Subscribe([&sum, i](int) { sum += i; }));
+    ids.reserve(1000);
+    for (int i = 0; i < 1000; ++i) ids.push_back(event.SubscribeUnbound([&sum, i](int) { sum += i; }));
     // Drop every odd one, then every fourth even one from the back.
     for (int i = 999; i >= 0; --i) {
         if (i % 2 == 1 || i % 8 == 0) {
@@ -124,18 +125,19 @@ TEST(EventTest, SnapshotReachesTheSubscribersOfItsMomentWhileTheyStay) {
     Event<int> event;
     std::vector<std::string> calls;
     EXPECT_FALSE(event.Snapshot()) << "nobody listens: no snapshot";
-    const SubscriptionId leaving = event.Subscribe([&](int v) { calls.push_back("leaving " + std::to_string(v)); });
-    event.Subscribe([&](int v) { calls.push_back("staying " + std::to_string(v)); });
+    const SubscriptionId leaving =
+        event.SubscribeUnbound([&](int v) { calls.push_back("leaving " + std::to_string(v)); });
+    event.SubscribeUnbound([&](int v) { calls.push_back("staying " + std::to_string(v)); });
     auto report = event.Snapshot();
     ASSERT_TRUE(report);
-    event.Subscribe([&](int v) { calls.push_back("late " + std::to_string(v)); });
+    event.SubscribeUnbound([&](int v) { calls.push_back("late " + std::to_string(v)); });
     report(1);
     event.Unsubscribe(leaving);
     report(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"leaving 1", "staying 1", "staying 2"}));
     {
         Event<int> gone;
-        gone.Subscribe([&](int) { calls.push_back("gone"); });
+        gone.SubscribeUnbound([&](int) { calls.push_back("gone"); });
         report = gone.Snapshot();
     }
     report(3);  // the event is gone: nothing happens
@@ -145,8 +147,8 @@ TEST(EventTest, SnapshotReachesTheSubscribersOfItsMomentWhileTheyStay) {
     // in that report (a page that goes away on one progress step).
     Event<int> progress;
     SubscriptionId bar = 0;
-    progress.Subscribe([&](int) { progress.Unsubscribe(bar); });
-    bar = progress.Subscribe([&](int v) { calls.push_back("bar " + std::to_string(v)); });
+    progress.SubscribeUnbound([&](int) { progress.Unsubscribe(bar); });
+    bar = progress.SubscribeUnbound([&](int v) { calls.push_back("bar " + std::to_string(v)); });
     report = progress.Snapshot();
     report(4);
     EXPECT_EQ(calls.size(), 3u);
@@ -156,7 +158,7 @@ TEST(EventTest, HandlerMayUnsubscribeItself) {
     Event<> event;
     int count = 0;
     SubscriptionId id = 0;
-    id = event.Subscribe([&] {
+    id = event.SubscribeUnbound([&] {
         ++count;
         event.Unsubscribe(id);
     });
@@ -181,6 +183,34 @@ TEST(EventTest, ScopedSubscriptionSurvivesTheEvent) {
     }
     other.Raise();
     EXPECT_EQ(count, 2);
+}
+
+// A subscription bound to its owner ends when the owner is destroyed: after the
+// frame that destroys it, and within a raise in which an earlier handler does.
+TEST(EventTest, ASubscriptionBoundToAnOwnerEndsWhenTheOwnerIsDestroyed) {
+    Testing::TestHost host;
+    GameObject& early = host.scene().CreateObject("Early");
+    GameObject& late = host.scene().CreateObject("Late");
+    GameObject& keeper = host.scene().CreateObject("Keeper");
+    Event<> event;
+    std::vector<std::string> calls;
+    event.Connect(early, [&] { calls.push_back("early"); });
+    event.Connect(keeper, [&] {
+        calls.push_back("keeper");
+        if (calls.size() != 2) return;
+        host.scene().Destroy(late);
+        host.scene().FlushDestroyed();
+    });
+    event.Connect(late, [&] { calls.push_back("late"); });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "keeper"})) << "its owner went earlier in the raise";
+
+    host.scene().Destroy(early);
+    host.RunFrames(1);
+    calls.clear();
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"keeper"}));
+    EXPECT_EQ(event.SubscriberCount(), 1u) << "the raise dropped the subscriptions of the owners that went";
 }
 
 class Target : public Component {

@@ -4,6 +4,8 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "support/TestHost.h"
 
 using namespace Engine;
@@ -30,6 +32,7 @@ TEST(MainThreadDeathTest, SceneWorkFromAnotherThreadStopsWithTheEntryPointNamed)
         {"GameObject::SetActive", [](Testing::TestHost& h) { h.scene().Find("Object")->SetActive(false); }},
         {"MainLoop::RunFrame", [](Testing::TestHost& h) { h.RunFrames(1); }},
         {"MainThreadQueue::Drain", [](Testing::TestHost& h) { h.host().queue().Drain(); }},
+        {"Ref::Get", [](Testing::TestHost& h) { (void)Ref<GameObject>(h.scene().Find("Object")).Get(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entryPoint);

@@ -8,6 +8,7 @@
 #include "engine/platform/HttpClient.h"
 #include "support/FaultServer.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 using namespace Engine;
 
@@ -24,10 +25,7 @@ HttpResponse HeadOnTheMainLoop(Testing::TestHost& host, HttpClient& client, cons
         }
     };
     host.host().tasks().Start(task());
-    for (int frame = 0; frame < 20000 && !response && failure.empty(); ++frame) {
-        host.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Testing::WaitUntil(host, [&] { return response || !failure.empty(); });
     if (!response) throw HttpRequestException(failure.empty() ? "no answer" : failure);
     return *response;
 }
@@ -68,8 +66,7 @@ TEST(HttpClientTest, AbortEndsAHeldRequest) {
     client.SendHead(server.Url("/castle.mcaddon"));
     EXPECT_THROW(client.SendHead(server.Url("/castle.mcaddon")), InvalidOperationException);
     client.Abort();
-    for (int i = 0; i < 20000 && !client.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(client.IsDone());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return client.IsDone(); }));
     try {
         client.TakeResponse();
         FAIL() << "an aborted request has no response";

@@ -10,6 +10,7 @@
 
 #include "engine/platform/Process.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 using namespace Engine;
 
@@ -27,15 +28,14 @@ TEST(ProcessTest, StartReturnsWhileTheProgramRunsAndTheEndedChildIsReaped) {
     EXPECT_EQ(::kill(cat->pid(), 0), 0) << "it runs";
 
     std::ofstream{gate};  // opened and closed: the program reads the end
-    for (int i = 0; i < 20000 && !cat->HasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(cat->HasEnded());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return cat->HasEnded(); }));
     EXPECT_EQ(cat->Result().exitStatus, 0);
     EXPECT_EQ(::kill(cat->pid(), 0), -1) << "a zombie would still take the signal";
     EXPECT_EQ(errno, ESRCH);
 
     std::shared_ptr<const ProcessExit> failing = StartProcess({"false"});
     ASSERT_NE(failing, nullptr);
-    for (int i = 0; i < 20000 && !failing->HasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return failing->HasEnded(); }));
     EXPECT_EQ(failing->Result().exitStatus, 1);
 
     EXPECT_EQ(StartProcess({"/nonexistent/program"}), nullptr);

@@ -88,6 +88,7 @@ TEST(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"text value", "{\"Language\": \"ru\"}", "value of \"Language\" is not an integer"},
         {"fraction", "{\"IsMute\": 0.5}", "value of \"IsMute\" is not an integer"},
         {"number too large", "{\"Language\": 1e400}", "number overflow"},
+        {"repeated key", "{\"Language\": 1, \"Language\": 2}", "settings: /Language: the key is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,6 +30,7 @@
 #include "support/FaultServer.h"
 #include "support/FaultyDisk.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -64,11 +65,6 @@ std::string DigestOf(const std::string& text) {
     return digest.FinishHex();
 }
 
-void WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 20000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(condition()) << "the transfer did not get there";
-}
-
 class WebRequestResumeTest : public ::testing::Test {
 protected:
     fs::path Target() const { return folder.path() / "castle.mcaddon"; }
@@ -80,7 +76,7 @@ protected:
         options.computeSha256 = true;
         auto request = std::make_unique<WebRequest>(server.Url("/castle.mcaddon"), Target(), std::move(options));
         request->Send();
-        WaitFor([&] { return request->IsDone(); });
+        EXPECT_TRUE(Testing::WaitUntil([&] { return request->IsDone(); }));
         return request;
     }
 
@@ -417,7 +413,7 @@ TEST_F(WebRequestResumeTest, AnAbortRacingTheEndLeavesTheWholeFileOrAPartToConti
         request.Send();
         std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
         request.Abort();
-        WaitFor([&] { return request.IsDone(); });
+        ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
         if (request.Result() == WebRequestResult::Success) {
             ++successes;
             EXPECT_EQ(ReadBytes(Target()), body);
@@ -453,7 +449,7 @@ TEST(WebRequestKilledChild, Transfer) {
     options.computeSha256 = true;
     WebRequest request(source, target, options);
     request.Send();
-    while (!request.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Testing::WaitUntil([&] { return request.IsDone(); }, {.limit = std::chrono::hours(1)});
     std::_Exit(request.Result() == WebRequestResult::Success ? 0 : 3);
 }
 

@@ -16,6 +16,7 @@
 #include "support/FaultyDisk.h"
 #include "support/TestHost.h"
 #include "support/TlsTestServer.h"
+#include "support/WaitUntil.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -37,12 +38,6 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// The worker runs on its own; the cap only ends a test that would otherwise hang.
-void WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 20000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(condition()) << "the transfer did not get there";
-}
-
 class WebRequestTest : public ::testing::Test {
 protected:
     fs::path Target(const std::string& name = "castle.mcaddon") const { return folder.path() / name; }
@@ -52,7 +47,7 @@ protected:
                                     const std::string& name = "castle.mcaddon") {
         auto request = std::make_unique<WebRequest>(source, Target(name), std::move(options));
         request->Send();
-        WaitUntil([&] { return request->IsDone(); });
+        EXPECT_TRUE(Testing::WaitUntil([&] { return request->IsDone(); }));
         EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target(name)))) << "a .part file was left";
         return request;
     }
@@ -105,12 +100,12 @@ TEST_F(WebRequestTest, ProgressMovesWhileTheBodyArrives) {
     server.Serve("/castle.mcaddon", {.body = body, .fault = Testing::ServerFault::HoldAtHalf});
     WebRequest request(server.Url("/castle.mcaddon"), Target());
     request.Send();
-    WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; }));
     EXPECT_FLOAT_EQ(request.DownloadProgress(), 0.5f);
     EXPECT_EQ(request.Result(), WebRequestResult::InProgress);
     EXPECT_FALSE(fs::exists(Target())) << "nothing appears at the final name before the end";
     server.Release();
-    WaitUntil([&] { return request.IsDone(); });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
     EXPECT_EQ(request.Result(), WebRequestResult::Success);
     EXPECT_EQ(ReadFile(Target()), body);
 }
@@ -119,9 +114,9 @@ TEST_F(WebRequestTest, AbortEndsARunningTransferAsAConnectionError) {
     server.Serve("/castle.mcaddon", {.body = Body(100000), .fault = Testing::ServerFault::HoldAtHalf});
     WebRequest request(server.Url("/castle.mcaddon"), Target());
     request.Send();
-    WaitUntil([&] { return request.DownloadedBytes() > 0; });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.DownloadedBytes() > 0; }));
     request.Abort();
-    WaitUntil([&] { return request.IsDone(); });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return request.IsDone(); }));
     EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(request.Error(), "Request aborted");
     EXPECT_FALSE(fs::exists(Target()));
@@ -134,7 +129,7 @@ TEST_F(WebRequestTest, AtTheEndOfTheProgramAnAbortedTransferKeepsItsPart) {
     {
         WebRequest request(server.Url("/castle.mcaddon"), Target());
         request.Send();
-        WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; });
+        ASSERT_TRUE(Testing::WaitUntil([&] { return request.DownloadedBytes() == body.size() / 2; }));
         WebRequest::KeepPartialFiles();
     }
     WebRequest::KeepPartialFiles(false);
@@ -147,7 +142,7 @@ TEST_F(WebRequestTest, DestroyingARunningRequestStopsItsWorkerAndRemovesThePart)
     {
         WebRequest request(server.Url("/castle.mcaddon"), Target());
         request.Send();
-        WaitUntil([&] { return request.DownloadedBytes() > 0; });
+        ASSERT_TRUE(Testing::WaitUntil([&] { return request.DownloadedBytes() > 0; }));
         EXPECT_TRUE(fs::exists(WebRequest::TemporaryPathFor(Target())));
     }
     EXPECT_FALSE(fs::exists(WebRequest::TemporaryPathFor(Target())));

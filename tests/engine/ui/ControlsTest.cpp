@@ -44,7 +44,7 @@ TEST_F(UiControlsTest, ToggleAnnouncesOnlyRealChanges) {
     auto& toggle = o.AddComponent<Engine::Toggle>();
     toggle.graphic = check.GetComponent<Engine::Image>();
     std::vector<bool> seen;
-    toggle.onValueChanged.Subscribe([&](bool on) { seen.push_back(on); });
+    toggle.onValueChanged.SubscribeUnbound([&](bool on) { seen.push_back(on); });
     toggle.SetIsOn(true);
     toggle.SetIsOn(true);
     toggle.SetIsOnWithoutNotify(false);
@@ -123,7 +123,7 @@ TEST_F(UiControlsTest, SliderClampsAndMovesItsFill) {
     auto& slider = o.AddComponent<Engine::Slider>();
     slider.fillRect = fill.GetTransform<RectTransform>();
     std::vector<float> seen;
-    slider.onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+    slider.onValueChanged.SubscribeUnbound([&](float v) { seen.push_back(v); });
     struct Case {
         float set, expected;
     } cases[] = {{0.25f, 0.25f}, {-3, 0}, {7, 1}, {1, 1}, {std::nanf(""), 0}};
@@ -169,7 +169,7 @@ protected:
         dropdown->itemTemplate = row.GetTransform<RectTransform>();
         dropdown->itemText = rowText.GetComponent<Engine::Text>();
         dropdown->AddOptions(std::vector<std::string>{"English", "Русский", "Español"});
-        dropdown->onValueChanged.Subscribe([this](int v) { seen.push_back(v); });
+        dropdown->onValueChanged.SubscribeUnbound([this](int v) { seen.push_back(v); });
         host.RunFrames(1);
     }
     Engine::Dropdown* dropdown = nullptr;

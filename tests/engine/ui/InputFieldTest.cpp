@@ -39,7 +39,7 @@ public:
         field->placeholder = hint.GetComponent<Engine::Text>();
         field->caret = caretObject.GetTransform<Engine::RectTransform>();
         field->selectionHighlight = highlight.GetTransform<Engine::RectTransform>();
-        field->onValueChanged.Subscribe([this](const std::string& t) { changes.push_back(t); });
+        field->onValueChanged.SubscribeUnbound([this](const std::string& t) { changes.push_back(t); });
         host.RunFrames(1);
         GameObject& other = host.CreateUiObject(canvas, "Elsewhere", Rect{0, 500, 100, 100});
         other.AddComponent<Engine::Image>();
@@ -80,7 +80,7 @@ TEST_F(InputFieldTest, TypingNeedsTheFocusThatATapGives) {
     EXPECT_FLOAT_EQ(field->caret->anchoredPosition().x, 25);
     // A press elsewhere ends editing and gives the keyboard back.
     std::vector<std::string> ended;
-    field->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
+    field->onEndEdit.SubscribeUnbound([&](const std::string& t) { ended.push_back(t); });
     host.Tap({50, 550});
     EXPECT_FALSE(field->isFocused());
     EXPECT_FALSE(Input::textInputWanted());

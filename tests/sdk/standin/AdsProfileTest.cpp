@@ -87,7 +87,7 @@ TEST(AdsProfileTest, ABadProfileIsRefusedWithItsFileThePathAndWhatWasExpected) {
          "bad.json: /networkA/initialize/delayMs: expected a whole"},
         {R"({"consent": {"form": "sometimes"}})", "bad.json: /consent/form: expected \"not-required\""},
         {R"({"consent": {"update": {"error": 7}}})", "bad.json: /consent/update/error: expected a string"},
-        {"{", "bad.json: not JSON"},
+        {"{", "bad.json: parse error at line 1"},
     };
     for (const Case& c : cases) {
         try {

@@ -63,7 +63,7 @@ struct CarouselWorld {
         carousel->content = content;
         carousel->Initialize();
         carousel->RecalculateImmediate();
-        carousel->OnNowChildChange.Subscribe([this](int page) { changes.push_back(page); });
+        carousel->OnNowChildChange.SubscribeUnbound([this](int page) { changes.push_back(page); });
         host.RunFrames(1);  // the main loop's first frame has no duration
     }
 

@@ -31,7 +31,7 @@ struct PictureWorld {
         picture.AddComponent<Engine::Image>();
         controller = &picture.AddComponent<ImageController>();
         rect = picture.GetTransform<Engine::RectTransform>();
-        controller->OnImageSizeChanged.Subscribe([this](Vector2 size) { announced.push_back(size); });
+        controller->OnImageSizeChanged.SubscribeUnbound([this](Vector2 size) { announced.push_back(size); });
     }
 
     Vector2 Size() const { return rect->rect().size(); }

@@ -24,6 +24,7 @@
 #include "engine/platform/Sha256.h"
 #include "support/FaultServer.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -79,15 +80,6 @@ std::string LogText(const Engine::CaptureLogSink& log) {
     return text;
 }
 
-// Runs frames, a millisecond apart, until `done` or about twenty seconds.
-template <class Done>
-void RunUntil(Testing::TestHost& host, Done done) {
-    for (int frame = 0; frame < 20000 && !done(); ++frame) {
-        host.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 class ServedCatalogueTest : public ::testing::Test {
 protected:
     ServedCatalogueTest() {
@@ -115,7 +107,7 @@ protected:
         std::optional<std::optional<ServedCatalogue::Records>> result;
         auto task = [&]() -> Engine::Task<> { result = co_await ServedCatalogue::Fetch(host.dataFolder()); };
         host.host().tasks().Start(task());
-        RunUntil(host, [&] { return result.has_value(); });
+        Testing::WaitUntil(host, [&] { return result.has_value(); });
         EXPECT_TRUE(result) << "the fetch did not end";
         return result ? *result : std::nullopt;
     }
@@ -377,7 +369,7 @@ TEST_F(ServedCatalogueTest, EndingMidFetchAbortsAtOnceAndKeepsTheLastGoodCatalog
         Engine::GameObject& owner = host.scene().CreateObject("owner");
         auto task = [&]() -> Engine::Task<> { co_await ServedCatalogue::Fetch(host.dataFolder()); };
         host.host().tasks().Start(task(), &owner);
-        RunUntil(host, [&] { return server.RequestCount("GET", held) > before; });
+        Testing::WaitUntil(host, [&] { return server.RequestCount("GET", held) > before; });
         ASSERT_GT(server.RequestCount("GET", held), before);
 
         // The owner goes as the scene goes when the program ends.
@@ -526,7 +518,7 @@ TEST(ServedCatalogueListTest, ANewerCatalogueArrivingWhileTheListIsShownComesWit
 
     auto& filler = *scene.host.scene().Find("AddonPages/AddonsList")->GetComponent<Addons::AddonDataFiller>();
     server.Release();
-    RunUntil(scene.host, [&] { return filler.HasPendingCatalogue(); });
+    Testing::WaitUntil(scene.host, [&] { return filler.HasPendingCatalogue(); });
     ASSERT_TRUE(filler.HasPendingCatalogue());
     EXPECT_EQ(page.ShownCount(), bundled);
     EXPECT_FALSE(scene.Shows("Served One"));

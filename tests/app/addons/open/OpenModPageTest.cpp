@@ -73,7 +73,7 @@ TEST(OpenModPageTest, ASuccessEnablesOpenAFailureOnlyFillsTheBarAndReloadStartsO
     EXPECT_FALSE(scene.alert->IsShowing()) << "a tap dismisses the alert";
 
     std::optional<PageState> atStart;
-    scene.loader().OnModLoadStart.Subscribe([&] { atStart = StateOf(page); });
+    scene.loader().OnModLoadStart.SubscribeUnbound([&] { atStart = StateOf(page); });
     std::ofstream(scene.PackagedFolder() / "later.mcaddon") << "PK";
     scene.TapNamed("reloadButton");
     ASSERT_TRUE(atStart.has_value()) << "reload starts a fetch";
@@ -143,8 +143,9 @@ TEST(OpenModPageTest, LeavingWithBackAbortsTheTransferAndTheNextAddonFetchesItsO
         scene.TapNamed("backButton");
         scene.Tap("Next");
         std::vector<std::string> seen;
-        scene.loader().OnModLoadStart.Subscribe([&] { seen.push_back("start " + scene.loader().ModName); });
-        scene.loader().OnModLoadEnd.Subscribe([&](LoadResult r) { seen.push_back(std::string("end ") + ToString(r)); });
+        scene.loader().OnModLoadStart.SubscribeUnbound([&] { seen.push_back("start " + scene.loader().ModName); });
+        scene.loader().OnModLoadEnd.SubscribeUnbound(
+            [&](LoadResult r) { seen.push_back(std::string("end ") + ToString(r)); });
         scene.TapNamed("rewardButton");
         ASSERT_EQ(scene.Stack().back(), "OpenModPage");
         OpenModPage& next = scene.Top<OpenModPage>();

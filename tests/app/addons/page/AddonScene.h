@@ -100,7 +100,7 @@ public:
 
         loader_ = host.scene().Find("AddonLoader")->GetComponent<AddonLoader>();
         alert = host.scene().Find("NativeAlert")->GetComponent<Addons::NativeAlertOverlay>();
-        loader_->OnModLoadEnd.Subscribe([this](LoadResult result) { ends.push_back(result); });
+        loader_->OnModLoadEnd.SubscribeUnbound([this](LoadResult result) { ends.push_back(result); });
         // The start page counts for seven seconds, then the main menu takes its place.
         host.RunFrames(1);
         host.Advance(8.5);

@@ -223,7 +223,7 @@ TEST(AdmobUnitsTest, ABannerIsReportedOnceAndAFailedRefreshBringsANewViewAfterTw
     AdmobWorld world(
         R"({"networkA": {"banner": {"loads": ["fill", "fill", {"error": 1, "message": "Bad"}, "fill"]}}})");
     int loadedReports = 0;
-    auto id = world.admob->BannerAd->SubscribeOnLoadedEvent([&](Ads::IBannerAd& banner) {
+    Engine::Subscription loaded = world.admob->BannerAd->ListenOnLoadedEvent([&](Ads::IBannerAd& banner) {
         ++loadedReports;
         banner.Show();
     });
@@ -241,7 +241,7 @@ TEST(AdmobUnitsTest, ABannerIsReportedOnceAndAFailedRefreshBringsANewViewAfterTw
     EXPECT_NEAR(world.UntilNextLoad(std::nullopt), 2.0, 0.1) << "a new view after the back-off";
     world.Frames(3);
     EXPECT_EQ(loadedReports, 2) << "the new view reports its first load";
-    world.admob->BannerAd->UnsubscribeOnLoadedEvent(id);
+    loaded.Reset();
 }
 
 TEST(AdmobUnitsTest, AUnitThatGoesDuringItsBackOffIsNotTouchedAgain) {

@@ -130,7 +130,7 @@ TEST(VantorUnitsTest, AFailedLoadIsNeverRetriedByItself) {
 TEST(VantorUnitsTest, TheBannerReachesTheWaterfallOnItsFirstLoadedReportOnly) {
     VantorWorld world(R"({"networkB": {"banner": {"loads": ["fill"]}}})");
     int reports = 0;
-    world.vantor->BannerAd->SubscribeOnLoadedEvent([&](Ads::IBannerAd& banner) {
+    const Engine::Subscription loaded = world.vantor->BannerAd->ListenOnLoadedEvent([&](Ads::IBannerAd& banner) {
         ++reports;
         banner.Show();
     });

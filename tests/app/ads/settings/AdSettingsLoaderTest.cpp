@@ -95,9 +95,9 @@ TEST_F(AdSettingsLoaderTest, ABadValueIsRefusedWithTheFileItsPathAndWhatWasExpec
          "ads/GeneralAdSettings.json: /AdCooldown: unknown property; expected one of IsTestAds, AdCoolDown, "
          "ApplovinSettings, AdmobSettings, VantorAdsSettings"},
         {R"([5])", "ads/GeneralAdSettings.json: expected an object"},
-        {R"({"AdCoolDown": 5,})", "ads/GeneralAdSettings.json: not valid JSON: parse error at line 1, column 18"},
+        {R"({"AdCoolDown": 5,})", "ads/GeneralAdSettings.json: parse error at line 1, column 18"},
         // A number too large for a double is the file's fault as well.
-        {R"({"AdCoolDown": 1e400})", "ads/GeneralAdSettings.json: not valid JSON: number overflow parsing '1e400'"},
+        {R"({"AdCoolDown": 1e400})", "ads/GeneralAdSettings.json: number overflow parsing '1e400'"},
         {R"({"AdmobSettings": 3})", "ads/GeneralAdSettings.json: /AdmobSettings: expected the path of an asset file"},
         {R"({"AdmobSettings": "ads/Admob.json"})",
          "ads/GeneralAdSettings.json: /AdmobSettings: ads/Admob.json: /NativePoolSize: expected an integer from 0 "

@@ -93,9 +93,9 @@ struct BoxWorld : PageTests::PageTestWorld {
 
     DialogueBox& ShowDialogue(Tally& tally) {
         DialogueBox& box = UI::BasePool<DialogueBox>::Instance->GetFree();
-        box.OnYesButtonClick.Subscribe([&tally] { ++tally["yes"]; });
-        box.OnNoButtonClick.Subscribe([&tally] { ++tally["no"]; });
-        box.OnBackgroundClick.Subscribe([&tally] { ++tally["background"]; });
+        box.OnYesButtonClick.SubscribeUnbound([&tally] { ++tally["yes"]; });
+        box.OnNoButtonClick.SubscribeUnbound([&tally] { ++tally["no"]; });
+        box.OnBackgroundClick.SubscribeUnbound([&tally] { ++tally["background"]; });
         box.ShowWithPagesController();
         Settle();
         return box;
@@ -103,7 +103,7 @@ struct BoxWorld : PageTests::PageTestWorld {
 
     MessageBox& ShowMessage(Tally& tally) {
         MessageBox& box = UI::BasePool<MessageBox>::Instance->GetFree();
-        box.OnOkButtonClickEvent.Subscribe([&tally] { ++tally["ok"]; });
+        box.OnOkButtonClickEvent.SubscribeUnbound([&tally] { ++tally["ok"]; });
         box.ShowWithPagesController();
         Settle();
         return box;
@@ -159,7 +159,7 @@ TEST(DialogueBoxTest, TheEventRunsWhileTheInterstitialOfTheCloseIsStillOnScreen)
     Tally tally;
     DialogueBox& box = world.ShowDialogue(tally);
     Strings stackDuringEvent;
-    box.OnYesButtonClick.Subscribe([&] { stackDuringEvent = world.Stack(); });
+    box.OnYesButtonClick.SubscribeUnbound([&] { stackDuringEvent = world.Stack(); });
     box.yesButton->Press();
     EXPECT_EQ(tally, (Tally{{"yes", 1}}));
     EXPECT_EQ(stackDuringEvent, (Strings{"SlidePage", "DialogueBox"})) << "the pop waits for the interstitial";

@@ -62,8 +62,8 @@ TEST(PrivacyPolicyPageTest, EachWayOutClosesThePageAndTheNextVisitStartsAtTheTop
         RectTransform& content = *page.textScrollRect->content;
         EXPECT_EQ(content.anchoredPosition(), (Engine::Vector2{0, 0})) << "the policy starts at the top: " << way;
         Tally tally;
-        page.OnBackButtonClick.Subscribe([&tally] { ++tally["backButton"]; });
-        page.OnUnderstandButtonClick.Subscribe([&tally] { ++tally["understandButton"]; });
+        page.OnBackButtonClick.SubscribeUnbound([&tally] { ++tally["backButton"]; });
+        page.OnUnderstandButtonClick.SubscribeUnbound([&tally] { ++tally["understandButton"]; });
 
         content.SetAnchoredPosition({0, 900});  // read down the policy
         if (way == "backButton") page.backButton->Press();
