@@ -4,7 +4,6 @@
 #include "app/localization/NowLanguage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/host/Host.h"
 #include "engine/ui/AccessibleLabel.h"
 
 namespace Language {
@@ -18,15 +17,10 @@ void LabelLocalization::Describe(Engine::TypeBuilder<LabelLocalization>& type) {
 void LabelLocalization::Start() {
     auto& now = NowLanguage::Instance();
     SetLabelToLanguage(now.GetLanguage());
-    _subscription =
-        now.SubscribeOnLanguageChange([this](Localization::LanguageCode code) { SetLabelToLanguage(code); });
+    _subscription = now.ListenOnLanguageChange([this](Localization::LanguageCode code) { SetLabelToLanguage(code); });
 }
 
-void LabelLocalization::OnDestroy() {
-    if (_subscription != 0 && Engine::Host::HasCurrent())
-        NowLanguage::Instance().UnsubscribeOnLanguageChange(_subscription);
-    _subscription = 0;
-}
+void LabelLocalization::OnDestroy() { _subscription.Reset(); }
 
 void LabelLocalization::SetLabelToLanguage(Localization::LanguageCode language) {
     const std::string* chosen = nullptr;

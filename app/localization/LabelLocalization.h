@@ -31,7 +31,7 @@ protected:
 private:
     void SetLabelToLanguage(Localization::LanguageCode language);
 
-    Engine::SubscriptionId _subscription = 0;
+    Engine::Subscription _subscription;
 };
 
 }  // namespace Language

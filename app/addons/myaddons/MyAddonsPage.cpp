@@ -261,7 +261,7 @@ void MyAddonsPage::AskToDelete(const std::string& fileName) {
     UI::UIStates::DialogueBox& box = pool->GetFree();
     // The box clears its events when it goes back to its pool; the page may be gone first.
     Engine::Ref<MyAddonsPage> self(this);
-    box.OnYesButtonClick.Subscribe([self, fileName] {
+    box.OnYesButtonClick.SubscribeUnbound([self, fileName] {
         if (self) self->Delete(fileName);
     });
     if (Language::TextLocalization* text = box.Text()) {
