@@ -102,14 +102,14 @@ TEST_F(DownloadQueueTest, TwoRunAtATimeTheOthersWaitInOrderAndEveryOneIsStored) 
     EXPECT_EQ(server.RequestCount("GET", "/c.mcaddon"), 0) << "a third waits";
 
     server.Release();
+    // The first room that frees goes to the one asked for first (both may free in one
+    // frame; c and d then end in either order, as two transfers side by side do).
+    RunUntil([&] { return !ends.empty(); });
+    EXPECT_GE(server.RequestCount("GET", "/c.mcaddon"), server.RequestCount("GET", "/d.mcaddon"))
+        << "the waiting ones start in the order they were asked for";
     RunUntil([&] { return ends.size() == 4; });
     EXPECT_TRUE(queue->Items().empty());
-    std::vector<std::string> order;
-    for (const auto& [key, result] : ends) {
-        EXPECT_EQ(result, LoadResult::Success) << key;
-        order.push_back(key);
-    }
-    EXPECT_EQ(order[2], "c.mcaddon") << "the waiting ones start in the order they were asked for";
+    for (const auto& [key, result] : ends) EXPECT_EQ(result, LoadResult::Success) << key;
     auto manifest = AddonManifest::ForFolder(Folder());
     for (const char* name : {"a.mcaddon", "b.mcaddon", "c.mcaddon", "d.mcaddon"}) {
         EXPECT_EQ(QueuedContents(Folder() / name), QueueBody(kSize, name[0]));
