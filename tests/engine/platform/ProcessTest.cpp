@@ -27,7 +27,7 @@ TEST(ProcessTest, StartReturnsWhileTheProgramRunsAndTheEndedChildIsReaped) {
     EXPECT_FALSE(cat->HasEnded());
     EXPECT_EQ(::kill(cat->pid(), 0), 0) << "it runs";
 
-    std::ofstream{gate};  // opened and closed: the program reads the end
+    std::ofstream(gate).close();  // opened and closed: the program reads the end
     ASSERT_TRUE(Testing::WaitUntil([&] { return cat->HasEnded(); }));
     EXPECT_EQ(cat->Result().exitStatus, 0);
     EXPECT_EQ(::kill(cat->pid(), 0), -1) << "a zombie would still take the signal";

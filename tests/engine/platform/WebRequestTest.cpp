@@ -283,7 +283,7 @@ TEST_F(WebRequestTest, TheDataIsFlushedBeforeTheRenameAndTheFolderAfter) {
 
 TEST_F(WebRequestTest, ARequestWhoseThreadCannotStartEndsAtOnce) {
     WebRequestOptions options;
-    options.startWorker = [](std::function<void()>) -> std::thread {
+    options.startWorker = [](const std::function<void()>&) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread");
     };
     WebRequest request(server.Url("/castle.mcaddon"), Target(), options);

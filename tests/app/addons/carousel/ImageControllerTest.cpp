@@ -39,8 +39,8 @@ struct PictureWorld {
 
 TEST(ImageControllerTest, PicturesFitTheBoxKeepingTheirShape) {
     struct Case {
-        int width;
-        int height;
+        int width = 0;
+        int height = 0;
         Vector2 fitted;
     };
     // The first is exactly as wide as the box at full height: it takes the box's size.
