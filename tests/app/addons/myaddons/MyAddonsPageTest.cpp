@@ -16,6 +16,7 @@
 #include "engine/platform/Sha256.h"
 #include "engine/platform/WebRequest.h"
 #include "support/FaultServer.h"
+#include "support/WaitUntil.h"
 
 using namespace AddonPagesTesting;
 using Addons::MyAddonsPage;
@@ -165,8 +166,10 @@ TEST_F(MyAddonsPageTest, DeleteAsksFirstAndStopsARunningUpdate) {
     EXPECT_EQ(Queue().Find("update.mcaddon"), nullptr);
     server.Release();
     scene->host.Advance(1);
+    // The transfer's thread hears the cancel in real time and takes its part file with it.
+    const fs::path part = Engine::WebRequest::TemporaryPathFor(scene->DataFolder() / "update.mcaddon");
+    EXPECT_TRUE(Testing::WaitUntil(scene->host, [&] { return !fs::exists(part); })) << "the part file stays";
     EXPECT_FALSE(fs::exists(scene->DataFolder() / "update.mcaddon"));
-    EXPECT_FALSE(fs::exists(Engine::WebRequest::TemporaryPathFor(scene->DataFolder() / "update.mcaddon")));
     EXPECT_EQ(AddonManifest::ForFolder(scene->DataFolder())->Find("update.mcaddon"), nullptr);
     EXPECT_TRUE(scene->Shows("3 add-ons"));
 }
