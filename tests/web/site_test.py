@@ -35,7 +35,9 @@ import urllib.request
 
 SKIP = 77
 HERE = pathlib.Path(__file__).resolve().parent
-AXE = HERE / "axe-core" / "axe.min.js"
+# The accessibility checker, fetched at a pinned version by scripts/fetch-axe-core.
+AXE = pathlib.Path(os.environ.get("XDG_CACHE_HOME") or pathlib.Path.home() / ".cache") / "addon-catalogue" / \
+    "axe-core-4.14.1" / "axe.min.js"
 LANGUAGES = ["en", "ru", "id", "pt", "es"]
 CODES = {"en": 10, "ru": 30, "id": 20, "pt": 28, "es": 34}
 KIND_NAMES_EN = ["Add-on", "Resource pack", "World", "Skin pack"]
@@ -66,6 +68,8 @@ except ImportError:
         os.environ["AC_SITE_TEST_REEXEC"] = "1"
         os.execv(system, [system] + sys.argv)
     skip("Selenium is not installed (scripts/setup installs python3-selenium)")
+if not AXE.is_file():
+    skip(f"axe-core is not at {AXE} (scripts/setup fetches it with scripts/fetch-axe-core)")
 
 
 class Failure(Exception):
