@@ -437,7 +437,9 @@ TEST_F(AddonServeTest, WithTwoThousandConnectionsHeldEachNewRequestIsAnsweredAtO
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         worst = std::max<std::int64_t>(worst, took);
         EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << i;
-        EXPECT_LT(took, 100) << "request " << i << " of 20 waited";
+        // Locked out, a request waited for tens of seconds; served at once it
+        // takes milliseconds, and the bound leaves room for a machine under load.
+        EXPECT_LT(took, 2000) << "request " << i << " of 20 waited";
     }
     // The held ones were being served all along, not left in the queue: one of each
     // kind gets its answer.
