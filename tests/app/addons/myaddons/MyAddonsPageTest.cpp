@@ -45,7 +45,9 @@ protected:
     MyAddonsPageTest() {
         server.Serve("/fresh.mcaddon", {.body = kOld});
         server.Serve("/update.mcaddon", {.body = kNew, .fault = Testing::ServerFault::HoldAtHalf});
-        server.Serve("/gone.mcaddon", {.body = kOld});
+        // Held as well, so that the queue's two places stay taken until the test lets
+        // them go: a fetch that ended within a frame would let a third one start.
+        server.Serve("/gone.mcaddon", {.body = kOld, .fault = Testing::ServerFault::HoldAtHalf});
         server.Serve("/changed.mcaddon", {.body = kOld});
         json list = json::array();
         for (const char* name : {"fresh", "update", "gone", "changed"}) {
