@@ -120,12 +120,17 @@ def program_in_window(processes, program, workdir, language):
                            env=env)
 
 
-def application(pyatspi):
+def application(pyatspi, pid):
+    """The program of this run: the registry may still list the one of the run before
+    for a while after it ended, under the same name."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == NAME:
-            return app
+        try:
+            if app is not None and app.name == NAME and app.get_process_id() == pid:
+                return app
+        except Exception:  # one that went while being read
+            continue
     return None
 
 
@@ -168,7 +173,7 @@ def buttons(pyatspi, app):
 def check_language(pyatspi, program, workdir, language, expected, addons, first_card):
     with Processes() as processes:
         run = program_in_window(processes, program, workdir, language)
-        app = wait_until(f"the application \"{NAME}\" on the bus ({language})", lambda: application(pyatspi))
+        app = wait_until(f"the application \"{NAME}\" on the bus ({language})", lambda: application(pyatspi, run.pid))
         wait_until(f"the main menu's \"{addons}\" button", lambda: named(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, addons))
         shown = buttons(pyatspi, app)
         for name in expected:
