@@ -212,6 +212,7 @@ Engine::Task<MirrorTry> TryInTurn(std::shared_ptr<Mirrors> mirrors, std::vector<
     const bool told = mirrors && mirrors->HasMirrors();
     MirrorTry last;
     std::optional<MirrorTry> wrongBytes;  // the first, which says more than an outage after it
+    std::optional<MirrorTry> own;         // the catalogue's own address's, which says more than a mirror's
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         last = co_await fetch(addresses[i]);
         last.address = addresses[i];
@@ -220,13 +221,19 @@ Engine::Task<MirrorTry> TryInTurn(std::shared_ptr<Mirrors> mirrors, std::vector<
             if (mirrors) mirrors->Remember(addresses[i]);
             co_return last;
         }
+        const bool atMirror = told && mirrors->BaseOf(addresses[i]) != mirrors->OwnBase();
         if (last.result == MirrorResult::WrongBytes && !wrongBytes) wrongBytes = last;
-        if (!FailsOver(last.result)) co_return last;
-        if (i + 1 == addresses.size()) co_return wrongBytes ? *wrongBytes : last;
+        if (!atMirror) own = last;
+        // A refusal by a mirror says only that it carries no copy (yet); the
+        // catalogue's own server refusing ends the turn.
+        if (!FailsOver(last.result) && !(atMirror && last.result == MirrorResult::Refused)) co_return last;
+        if (i + 1 == addresses.size()) break;
         Engine::Log::Info("{} did not come from {} ({}: {}); trying {}", what,
                           told ? mirrors->Describe(addresses[i]) : addresses[i], ToString(last.result), last.why,
                           told ? mirrors->Describe(addresses[i + 1]) : addresses[i + 1]);
     }
+    if (wrongBytes) co_return *wrongBytes;
+    if (own) co_return *own;
     co_return last;
 }
 

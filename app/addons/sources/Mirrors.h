@@ -100,13 +100,14 @@ private:
     std::chrono::system_clock::time_point _rememberedAt;
 };
 
-// What one try at one address came to; the first three let the next address go on.
+// What one try at one address came to; the first three let the next address go on,
+// and so does Refused at a mirror.
 enum class MirrorResult {
     Served,
     Unreachable,  // no connection, a connection that broke, a time-out
     ServerError,  // a 5xx answer
     WrongBytes,   // bytes that the catalogue's digest or signature do not cover
-    Refused,      // any other answer (4xx): another address would say the same
+    Refused,      // any other answer (4xx): the file is not there
     Aborted,
 };
 
@@ -122,9 +123,11 @@ struct MirrorTry {
 // Fetches one address; it is called for each address in turn.
 using FetchOne = std::function<Engine::Task<MirrorTry>(const std::string& address)>;
 
-// Tries `addresses` in turn with `fetch` until one serves, one answers with a
-// refusal, the fetch is aborted or every address failed; the last try is returned,
-// or, when every address failed, the first that served wrong bytes if one did.
+// Tries `addresses` in turn with `fetch` until one serves, the catalogue's own
+// address answers with a refusal, the fetch is aborted or every address failed (a
+// mirror's refusal only means it carries no copy, and the next is tried). Returns
+// the try that served or ended the turn; when every address failed, the first that
+// served wrong bytes if one did, else the catalogue's own address's try, else the last.
 // The address that served is remembered by `mirrors` (which may be nullptr: then
 // nothing is logged or kept). `what` names the item in the log.
 Engine::Task<MirrorTry> TryInTurn(std::shared_ptr<Mirrors> mirrors, std::vector<std::string> addresses,

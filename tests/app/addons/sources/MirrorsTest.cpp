@@ -122,6 +122,18 @@ TEST_F(MirrorsTest, EachFailureClassGoesOnOrStopsAsItShould) {
          {kOwn, kFirst, kSecond},
          kSecond},
         {"a 4xx is no fail-over", {{kOwn + file, MirrorResult::Refused}}, MirrorResult::Refused, {kOwn}, ""},
+        {"a mirror without a copy is passed over",
+         {{kOwn + file, MirrorResult::ServerError},
+          {kFirst + file, MirrorResult::Refused},
+          {kSecond + file, MirrorResult::Served}},
+         MirrorResult::Served,
+         {kOwn, kFirst, kSecond},
+         kSecond},
+        {"with every mirror without a copy, the own address's failure is told",
+         {{kFirst + file, MirrorResult::Refused}, {kSecond + file, MirrorResult::Refused}},
+         MirrorResult::Unreachable,
+         {kOwn, kFirst, kSecond},
+         ""},
         {"wrong bytes are refused and the next is tried",
          {{kOwn + file, MirrorResult::WrongBytes}, {kFirst + file, MirrorResult::Served}},
          MirrorResult::Served,
@@ -180,6 +192,17 @@ TEST_F(MirrorsTest, TheRememberedChoiceHoldsADayAndOnlyForABaseTheCatalogueStill
     EXPECT_EQ(Make()->Bases().front(), kFirst);
     mirrors->Remember(kOwn + "castle.mcaddon");
     EXPECT_FALSE(fs::exists(choice));
+
+    // A remembered mirror that carries no copy of a file leaves it to the others.
+    mirrors->Remember(kSecond + "catalogue.json");
+    std::vector<std::string> tried;
+    EXPECT_EQ(
+        Run(mirrors, mirrors->AddressesFor(kOwn + "new.mcaddon", Pinned::ByDigest),
+            {{kSecond + "new.mcaddon", MirrorResult::Refused}, {kOwn + "new.mcaddon", MirrorResult::Served}}, tried)
+            .result,
+        MirrorResult::Served);
+    EXPECT_EQ(tried, (std::vector<std::string>{kSecond + "new.mcaddon", kOwn + "new.mcaddon"}));
+    EXPECT_EQ(mirrors->Remembered(), "");
 
     // A mirror the new edition no longer lists, or a damaged note, is not used.
     mirrors->Remember(kSecond + "catalogue.json");
