@@ -1,15 +1,19 @@
 #include "app/addons/FileLoaderOnDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <system_error>
 #include <thread>
 
 #include "app/addons/AddonFileName.h"
+#include "app/addons/sources/Mirrors.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
+#include "engine/platform/ResumeRecord.h"
 #include "engine/platform/Sha256.h"
 #include "sdk/analytics/ErrorReporting.h"
 
@@ -153,10 +157,30 @@ Engine::Task<LoadResult> FileLoaderOnDevice::BeginDownloadingAddon(std::string p
 Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::filesystem::path target,
                                                       ProgressCallback progressUpdate, bool fromServer,
                                                       const Extras& extras) {
+    // A server's file may come from its catalogue's mirrors when the catalogue gives
+    // its SHA-256: nothing else would tell a mirror's other bytes.
+    const std::shared_ptr<Addons::Mirrors> mirrors = fromServer ? Addons::Mirrors::For(url) : nullptr;
+    std::vector<std::string> addresses =
+        mirrors ? mirrors->AddressesFor(url, extras.expectedSha256.empty() ? Addons::Mirrors::Pinned::No
+                                                                           : Addons::Mirrors::Pinned::ByDigest)
+                : std::vector<std::string>{url};
     int stalls = 0;
     for (std::size_t attempt = 0;; ++attempt) {
-        const Attempt outcome = co_await BeginDownloadingContent(url, target, progressUpdate, extras);
-        if (outcome.stalled) ++stalls;
+        // The address that left a partial file goes first, so that its part is continued;
+        // any other starts over (a part is never spliced across two servers).
+        const Engine::ResumeRecordRead left = Engine::ReadResumeRecord(Engine::WebRequest::ResumeRecordPathFor(target));
+        if (auto it =
+                left.record ? std::find(addresses.begin(), addresses.end(), left.record->address) : addresses.end();
+            it != addresses.end())
+            std::rotate(addresses.begin(), it, it + 1);
+        std::map<std::string, Attempt> tries;
+        Addons::FetchOne one = [this, &target, &progressUpdate, &extras, &tries](const std::string& address) {
+            return TryAddress(address, target, progressUpdate, extras, &tries);
+        };
+        const Addons::MirrorTry tried =
+            co_await Addons::TryInTurn(mirrors, addresses, target.filename().string(), std::move(one));
+        for (const auto& [address, each] : tries) stalls += each.stalled ? 1 : 0;
+        const Attempt outcome = tries.at(tried.address);
         if (outcome.result == LoadResult::Success) {
             const Engine::WebRequest& request = *_webRequest;
             std::error_code error;
@@ -182,6 +206,29 @@ Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::file
                           _settings.retryDelays[attempt].count());
         if (!co_await WaitBeforeRetry(_settings.retryDelays[attempt], extras)) co_return LoadResult::Abort;
     }
+}
+
+Engine::Task<Addons::MirrorTry> FileLoaderOnDevice::TryAddress(std::string address, std::filesystem::path target,
+                                                               ProgressCallback progressUpdate, const Extras& extras,
+                                                               std::map<std::string, Attempt>* tries) {
+    const Attempt attempt =
+        co_await BeginDownloadingContent(address, std::move(target), std::move(progressUpdate), extras);
+    (*tries)[address] = attempt;
+    Addons::MirrorTry tried;
+    tried.why = attempt.error;
+    if (attempt.result == LoadResult::Success) {
+        tried.result = Addons::MirrorResult::Served;
+    } else if (attempt.result == LoadResult::Abort) {
+        tried.result = Addons::MirrorResult::Aborted;
+    } else if (attempt.result == LoadResult::FileDamaged) {
+        tried.result = Addons::MirrorResult::WrongBytes;
+    } else if (attempt.transient) {
+        tried.result = attempt.result == LoadResult::ConnectionError ? Addons::MirrorResult::Unreachable
+                                                                     : Addons::MirrorResult::ServerError;
+    } else {
+        tried.result = Addons::MirrorResult::Refused;
+    }
+    co_return tried;
 }
 
 Engine::Task<bool> FileLoaderOnDevice::WaitBeforeRetry(std::chrono::milliseconds delay, const Extras& extras) {

@@ -22,7 +22,11 @@
 // costs the whole stall timeout, so a stalled server alerts after two of them, not four); client errors (4xx), disk
 // and access failures and a damaged file end the fetch at once. Only the last failure
 // is logged, reported and returned. An abort during a wait ends the fetch on the next
-// frame. A file whose SHA-256 is not the record's is never stored: FileDamaged. The stored name is the last segment of
+// frame. A file whose SHA-256 is not the record's is never stored: FileDamaged.
+// A file of a served catalogue that has mirrors (Addons::Mirrors) and whose record
+// gives its SHA-256 is tried at each mirror in turn before a retry waits: on no
+// connection, a 5xx or bytes of another digest the next address goes on at once, and
+// each retry goes over them all again, the one that left a partial file first. The stored name is the last segment of
 // the source's path and must be one safe file name; the transfer writes "NAME.part" and renames it over NAME only on
 // success (see WebRequest), so a failed fetch never harms an earlier good copy.
 
@@ -30,6 +34,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +44,7 @@
 #include "app/addons/LoadResult.h"
 #include "app/addons/TransferSpeed.h"
 #include "app/addons/TransferStatus.h"
+#include "app/addons/sources/Mirrors.h"
 #include "engine/core/Task.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/WebRequest.h"
@@ -120,6 +126,10 @@ private:
                                       bool fromServer, const Extras& extras);
     Engine::Task<Attempt> BeginDownloadingContent(std::string urlToDownloadFrom, std::filesystem::path pathToDownloadTo,
                                                   ProgressCallback progressUpdate, const Extras& extras);
+    // One try at one address of the file (the catalogue's own or a mirror's), noted in `tries`.
+    Engine::Task<Addons::MirrorTry> TryAddress(std::string address, std::filesystem::path target,
+                                               ProgressCallback progressUpdate, const Extras& extras,
+                                               std::map<std::string, Attempt>* tries);
     // Waits before the next try, telling the seconds left; false when stopped meanwhile.
     Engine::Task<bool> WaitBeforeRetry(std::chrono::milliseconds delay, const Extras& extras);
 

@@ -8,6 +8,8 @@
 #include "app/addons/catalogue/CatalogueException.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
 #include "app/addons/catalogue/CatalogueSignature.h"
+#include "app/addons/sources/MirroredGet.h"
+#include "app/addons/sources/Mirrors.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* kCatalogueFile = "catalogue.json";
 constexpr const char* kSignatureFile = "catalogue.json.sig";
 constexpr const char* kEtagFile = "etag";
+constexpr const char* kMirrorFile = "mirror";  // the mirror that served last
 constexpr const char* kDigestsKey = "PictureSha256";
 constexpr std::uint64_t kEtagBytes = 1024;
 
@@ -46,13 +49,6 @@ struct State {
 State& TheState() {
     static State state;
     return state;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// "60 s", "300 ms".
-std::string DescribeTime(std::chrono::milliseconds time) {
-    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s" : std::to_string(time.count()) + " ms";
 }
 
 // Why the refusal: one warning a fetch, naming the reason.
@@ -192,6 +188,7 @@ ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& d
     context.SetPlaceholders(std::move(missing));
     ServedCatalogue::Records records = Catalogue::Parse(json, context);
     version = *parsedVersion;
+    Mirrors::RegisterListed(TheState().url, json, folder.parent_path() / kMirrorFile);
     return records;
 }
 
@@ -209,6 +206,7 @@ void ServedCatalogue::Configure(std::string url, std::string publicKey) {
                 "a served catalogue needs its public key (CataloguePublicKey in app.json: 32 bytes in base64, as "
                 "addon-author keygen prints it)");
     }
+    Mirrors::Unregister(TheState().url);
     TheState().url = std::move(url);
     TheState().publicKey = std::move(publicKey);
     TheState().keptPlaceholders.clear();
@@ -294,30 +292,14 @@ Engine::Task<std::optional<std::string>> FetchPicture(std::string base, std::str
                              picture);
         co_return std::nullopt;
     }
-    Engine::HttpGet get(base + EncodePath(picture), {}, cap);
-    get.Start();
-    const Clock::time_point deadline = Clock::now() + time;
-    auto done = [&get, deadline] { return get.IsDone() || Clock::now() >= deadline; };
-    co_await Engine::WaitUntil(done);
-    if (!get.IsDone()) {
-        Engine::Log::Warning(
-            "served catalogue: picture \"{}\" is a placeholder until the next refresh: it did not come within {}",
-            picture, DescribeTime(time));
-        co_return std::nullopt;
-    }
-    const Engine::HttpGet::Response& r = get.response();
-    if (!r.completed || r.status != 200) {
-        Engine::Log::Warning(
-            "served catalogue: picture \"{}\" is a placeholder until the next refresh: it did not come: {}", picture,
-            r.completed ? "HTTP status " + std::to_string(r.status) : r.error);
-        co_return std::nullopt;
-    }
-    if (auto problem = PictureProblem(digests, picture, r.body)) {
+    // Through the catalogue's mirrors, which the digest keeps honest.
+    PinnedGet got =
+        co_await GetPinned(base + EncodePath(picture), digests.at(picture), cap, time, "picture \"" + picture + "\"");
+    if (!got.bytes) {
         Engine::Log::Warning("served catalogue: picture \"{}\" is a placeholder until the next refresh: {}", picture,
-                             *problem);
-        co_return std::nullopt;
+                             got.outcome.why);
     }
-    co_return r.body;
+    co_return std::move(got.bytes);
 }
 
 // The pictures the catalogue in `folder` names, as far as it can be read.
@@ -401,52 +383,29 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         } catch (const Engine::Exception&) {
         }
     }
-    Engine::HttpGet catalogueGet(state.url, headers, state.limits.catalogueBytes);
-    catalogueGet.Start();
-    const Clock::time_point catalogueDeadline = Clock::now() + state.limits.transferTime;
-    auto catalogueDone = [&catalogueGet, catalogueDeadline] {
-        return catalogueGet.IsDone() || Clock::now() >= catalogueDeadline;
+    // The catalogue and its signature from one address, through the kept catalogue's
+    // mirrors: one whose signature does not hold, or that serves an edition older
+    // than the kept one, is passed over for the next.
+    auto check = [&state](const std::string& body, const std::string& signature) -> std::optional<std::string> {
+        if (auto why = CatalogueSignature::Check(body, signature, state.publicKey)) return why;
+        const auto served = VersionOf(nlohmann::json::parse(body, nullptr, false));
+        if (served && *served < KeptVersion())
+            return "its Version " + std::to_string(*served) + " is older than the kept Version " +
+                   std::to_string(KeptVersion());
+        return std::nullopt;
     };
-    co_await Engine::WaitUntil(catalogueDone);
-    if (!catalogueGet.IsDone()) {
-        Refuse("the catalogue did not come within " + DescribeTime(state.limits.transferTime));
-        co_return std::nullopt;  // the transfer is aborted with its HttpGet
-    }
-    const Engine::HttpGet::Response& answer = catalogueGet.response();
-    if (!answer.completed) {
-        Refuse("the catalogue did not come: " + answer.error);
+    const SignedGet got = co_await GetSigned(state.url, headers, state.limits.catalogueBytes,
+                                             state.limits.signatureBytes, state.limits.transferTime, check);
+    if (got.outcome.result != MirrorResult::Served) {
+        Refuse(got.outcome.why);
         co_return std::nullopt;
     }
+    const Engine::HttpGet::Response& answer = got.document.response;
     if (answer.status == 304) {
         Engine::Log::Info("the served catalogue has not changed");
         co_return co_await MendPictures(current);
     }
-    if (answer.status != 200) {
-        Refuse("the catalogue did not come: HTTP status " + std::to_string(answer.status));
-        co_return std::nullopt;
-    }
-
-    Engine::HttpGet signatureGet(state.url + ".sig", {}, state.limits.signatureBytes);
-    signatureGet.Start();
-    const Clock::time_point signatureDeadline = Clock::now() + state.limits.transferTime;
-    auto signatureDone = [&signatureGet, signatureDeadline] {
-        return signatureGet.IsDone() || Clock::now() >= signatureDeadline;
-    };
-    co_await Engine::WaitUntil(signatureDone);
-    if (!signatureGet.IsDone()) {
-        Refuse("the signature did not come within " + DescribeTime(state.limits.transferTime));
-        co_return std::nullopt;
-    }
-    const Engine::HttpGet::Response& signature = signatureGet.response();
-    if (!signature.completed || signature.status != 200) {
-        Refuse("no signature: " +
-               (signature.completed ? "HTTP status " + std::to_string(signature.status) : signature.error));
-        co_return std::nullopt;
-    }
-    if (auto why = CatalogueSignature::Check(answer.body, signature.body, state.publicKey)) {
-        Refuse(*why);
-        co_return std::nullopt;
-    }
+    const Engine::HttpGet::Response& signature = got.signature.response;
 
     nlohmann::json json;
     try {

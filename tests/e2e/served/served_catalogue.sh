@@ -28,8 +28,8 @@ if version >= 2:
 data = {"Version": version, "addons": data["addons"]}
 json.dump(data, open(target, "w", encoding="utf-8"), ensure_ascii=False, indent=1)
 PY
-  # The editions name a mirror (that the program never needs here): a signed
-  # catalogue with mirrors is read as any other.
+  # The editions name a mirror where nothing listens: a signed catalogue with
+  # mirrors is read as any other, and a tampered one is refused there too.
   "$source_dir/scripts/publish-catalogue" "$work/catalogue.json" "$source_dir/assets" "$work/served" --key "$key" \
     --mirror "http://127.0.0.1:9/mirror/" >/dev/null
 }
