@@ -20,6 +20,25 @@
 namespace Engine {
 namespace {
 
+// A wait's limit: the seconds of the command, both in real time (work on other
+// threads, a download, runs in real time) and in engine time (a slide or a fade runs
+// as fast as frames do, and a loaded machine draws fewer frames a second). The wait
+// gives up only when both have passed.
+class WaitLimit {
+public:
+    WaitLimit(double seconds, double frameSeconds)
+        : _deadline(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(seconds))),
+          _frames(frameSeconds > 0 ? static_cast<std::int64_t>(std::ceil(seconds / frameSeconds)) : 0) {}
+    bool Passed() const { return _framesRun >= _frames && std::chrono::steady_clock::now() >= _deadline; }
+    void CountFrame() { ++_framesRun; }
+
+private:
+    std::chrono::steady_clock::time_point _deadline;
+    std::int64_t _frames;
+    std::int64_t _framesRun = 0;
+};
+
 ScriptDriver::Result Ok() { return {}; }
 ScriptDriver::Result Failed(std::string reason) { return ScriptDriver::Result{false, std::move(reason), {}}; }
 
@@ -262,9 +281,9 @@ ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
     };
     // The limit is in real seconds: engine time runs as fast as frames do, and work
     // on other threads (a download) needs real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    WaitLimit limit(command.seconds, _frameSeconds);
     while (!reached()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (limit.Passed()) {
             std::string now;
             if (page) {
                 const auto stack = Automation::PageStack();
@@ -277,6 +296,7 @@ ScriptDriver::Result ScriptDriver::WaitFor(const ScriptCommand& command) {
             return Failed(fmt::format("still waiting after {:g} s: {}", command.seconds, now));
         }
         _runFrame();
+        limit.CountFrame();
     }
     return Ok();
 }
@@ -285,13 +305,14 @@ ScriptDriver::Result ScriptDriver::WaitForStill(const ScriptCommand& command) {
     if (!_renderer) return Failed("no renderer draws pictures here");
     // Still: several frames in a row drew nothing, so a slide or a fade has ended
     // and the picture on the screen is the one a later frame would show.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    WaitLimit limit(command.seconds, _frameSeconds);
     int quiet = 0;
     while (quiet < kStillFrames) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (limit.Passed())
             return Failed(fmt::format("still waiting after {:g} s: the picture keeps changing", command.seconds));
         const std::uint64_t drawn = _renderer->framesDrawn();
         _runFrame();
+        limit.CountFrame();
         quiet = _renderer->framesDrawn() == drawn ? quiet + 1 : 0;
     }
     return Ok();
@@ -301,13 +322,14 @@ ScriptDriver::Result ScriptDriver::WaitForWindow(const ScriptCommand& command) {
     if (!_windowSize) return Failed("this program has no window to measure");
     // The size is read between frames: the frame that takes the new size from the
     // window system also lays the canvas out for it, and one more draws it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(command.seconds);
+    WaitLimit limit(command.seconds, _frameSeconds);
     for (auto size = _windowSize(); size != command.size; size = _windowSize()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (limit.Passed()) {
             return Failed(fmt::format("still waiting after {:g} s: the window is {} x {}", command.seconds, size.first,
                                       size.second));
         }
         _runFrame();
+        limit.CountFrame();
     }
     _runFrame();
     return Ok();
