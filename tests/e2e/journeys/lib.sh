@@ -25,6 +25,16 @@ journey_init() {
 }
 
 fail() { echo "$name: FAILED: $*" >&2; exit 1; }
+# opened_count N: whether the game stand-in has been handed N files; the program
+# starts it and goes on, so its line may come a moment after the program ended.
+opened_count() {
+  local want="$1"
+  for _ in $(seq 100); do
+    [ "$(cat "$work/opened" 2>/dev/null | wc -l)" -ge "$want" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$work/opened" 2>/dev/null | wc -l)" -eq "$want" ]
+}
 skip() { echo "$name: skipped: $*"; exit 77; }
 note() { echo "$name: $*"; }
 
@@ -105,7 +115,10 @@ stop_server() {
 # start_relay UPSTREAM_PORT PATH CUT...: sets relay_port; the k-th GET of PATH is cut
 # after CUT[k] body bytes.
 start_relay() {
-  "$bin/cutting-relay" "$@" > "$work/relay.out" 2>&1 &
+  # The file is there before the relay starts: the shell that opens it for the relay
+  # may not have run yet when the loop first reads it.
+  : > "$work/relay.out"
+  "$bin/cutting-relay" "$@" >> "$work/relay.out" 2>&1 &
   relay_pid=$!
   for _ in $(seq 100); do
     relay_port="$(sed -n 's/^port //p' "$work/relay.out")"

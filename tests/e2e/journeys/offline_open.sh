@@ -29,7 +29,7 @@ start_server "$server" "$port"
 run_app online "$work/get.script" --catalogue "$work/catalogue.json"
 expect_file "$work/data/castle.mcaddon" "$digest" "online"
 expect_no_part
-[ "$(wc -l < "$work/opened")" -eq 1 ] || fail "the game was not handed the add-on"
+opened_count 1 || fail "the game was not handed the add-on"
 
 stop_server
 run_app offline "$work/get.script" --catalogue "$work/catalogue.json"
@@ -38,5 +38,5 @@ expect_output offline "using the stored castle.mcaddon" 1
 expect_no_output offline "trying again"
 expect_file "$work/data/castle.mcaddon" "$digest" "offline"
 expect_no_part
-[ "$(wc -l < "$work/opened")" -eq 2 ] || fail "offline, the game was not handed the add-on"
+opened_count 2 || fail "offline, the game was not handed the add-on"
 [ "$(tail -1 "$work/opened")" = "$work/data/castle.mcaddon" ] || fail "the game got $(tail -1 "$work/opened")"
