@@ -20,13 +20,13 @@ using namespace Engine;
 
 namespace {
 
-struct Outcome {
+struct WorkerOutcome {
     std::optional<int> value;  // what the work wrote, as the resumed task read it
     bool ended = false;
 };
 
 // Awaits the work's end, then reads what the work wrote.
-Task<> AwaitWork(WorkerTask& work, std::shared_ptr<int> written, Outcome& outcome) {
+Task<> AwaitWorkerEnd(WorkerTask& work, std::shared_ptr<int> written, WorkerOutcome& outcome) {
     auto finished = work.Finished();
     co_await finished;
     outcome.value = *written;
@@ -42,8 +42,8 @@ TEST(WorkerTaskTest, AnAwaitingTaskResumesOnTheMainLoopOnlyAfterTheWorkWithWhatI
         while (!release.load()) std::this_thread::yield();
         *written = 42;
     });
-    Outcome outcome;
-    host.host().tasks().Start(AwaitWork(work, written, outcome));
+    WorkerOutcome outcome;
+    host.host().tasks().Start(AwaitWorkerEnd(work, written, outcome));
     host.RunFrames(3);
     EXPECT_FALSE(outcome.value) << "the task waits while the work runs";
 
@@ -98,8 +98,8 @@ TEST(WorkerTaskTest, AnEscapingExceptionIsLoggedAndStillEndsTheWork) {
     auto written = std::make_shared<int>(7);
     WorkerTask work;
     work.Start([](const std::atomic<bool>&) { throw std::runtime_error("the disk went away"); });
-    Outcome outcome;
-    host.host().tasks().Start(AwaitWork(work, written, outcome));
+    WorkerOutcome outcome;
+    host.host().tasks().Start(AwaitWorkerEnd(work, written, outcome));
     ASSERT_TRUE(Testing::WaitUntil(host, [&] { return outcome.ended; }));
     EXPECT_TRUE(host.log().Contains("the disk went away"));
 }
@@ -122,8 +122,8 @@ TEST(WorkerTaskTest, AnEndWithNoQueueToTakeItStillResumesTheTask) {
     release = true;
     work->Join();
     EXPECT_FALSE(MainThreadQueue::Link().Post([] {})) << "a link of no queue drops what is posted";
-    Outcome outcome;
-    host.host().tasks().Start(AwaitWork(*work, written, outcome));
+    WorkerOutcome outcome;
+    host.host().tasks().Start(AwaitWorkerEnd(*work, written, outcome));
     host.RunFrames(1);
     EXPECT_TRUE(outcome.ended);
 }
