@@ -1,5 +1,6 @@
 #include "app/AppEntry.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "app/addons/StalePartFiles.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/addons/list/AddonDataFiller.h"
+#include "app/ads/ControllerInterAdGate.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
+#include "app/page_framework/InterAdGate.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
 #include "app/page_framework/UIPagesController.h"
 #include "app/screens/RegisterMoreScreenComponents.h"
@@ -37,6 +40,8 @@ void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     Language::RegisterLocalizationComponents(registry);
     App::RegisterAdsComponents(registry);
     ::RegisterUiUtilsComponents(registry);
+    // The page stack's interstitials are the ads layer's.
+    UI::InterAdGate::Install(std::make_shared<Ads::ControllerInterAdGate>());
 }
 
 void OnSceneLoaded(Engine::Host& host) {

@@ -13,7 +13,8 @@ class Host;
 
 namespace App {
 
-// Registers every component type of the application, after the engine's.
+// Registers every component type of the application, after the engine's, and
+// installs the ads layer as the page stack's InterAdGate.
 void RegisterAppComponents(Engine::ComponentRegistry& registry);
 // Runs once the scene is loaded, before the first frame.
 void OnSceneLoaded(Engine::Host& host);

@@ -88,13 +88,13 @@ bool AddonLoader::CanStartFetch() const {
 void AddonLoader::AddonLoad() {
     // Ignored while a fetch runs; ModName keeps naming the file that fetch stores.
     if (!CanStartFetch()) return;
-    if (IsLoadFromServer) {
-        ModName = AddonFileName::LastPathSegment(ServerPathToMod);
-        StartFetch(ServerPathToMod, std::nullopt, Sha256);
+    if (_request.IsLoadFromServer) {
+        _request.ModName = AddonFileName::LastPathSegment(_request.ServerPathToMod);
+        StartFetch(_request.ServerPathToMod, std::nullopt, _request.Sha256);
         return;
     }
-    const auto path = Engine::Host::Current().paths().packagedAssetsPath / ModName;
-    StartFetch(path.string(), ModName, Sha256);
+    const auto path = Engine::Host::Current().paths().packagedAssetsPath / _request.ModName;
+    StartFetch(path.string(), _request.ModName, _request.Sha256);
 }
 
 void AddonLoader::AddonLoad(const std::string& path) { StartFetch(path, std::nullopt, {}); }
@@ -131,7 +131,7 @@ Engine::Task<> AddonLoader::Fetch(std::string path, std::optional<std::string> s
             extras.expectedSha256 = sha256;
             extras.statusUpdate = OnModTransferStatus.Snapshot();
             result = co_await _addonLoaderOnDevice->BeginDownloadingAddon(path, OnModProgressUpdate.Snapshot(),
-                                                                          IsLoadFromServer, std::move(extras));
+                                                                          _request.IsLoadFromServer, std::move(extras));
         } catch (const std::exception& e) {
             Analytics::ErrorReporting::Reporter()->ReportError(
                 e, Analytics::ErrorReporting::StackTraceText(e, "AddonLoader.AddonLoad"));
@@ -196,15 +196,16 @@ Engine::Task<LoadResult> AddonLoader::FollowQueuedFetch(std::string storedName) 
 }
 
 void AddonLoader::OpenAddon() {
-    if (!AddonFileName::IsSafe(ModName)) {
-        Engine::Log::Error("AddonLoader: refusing to open {:?}: the add-on's file name must be one file name", ModName);
+    if (!AddonFileName::IsSafe(_request.ModName)) {
+        Engine::Log::Error("AddonLoader: refusing to open {:?}: the add-on's file name must be one file name",
+                           _request.ModName);
         Show(_unknownErrorMessageBox, "unknownErrorMessageBoxLocalizedStrings");
         return;
     }
     // The opener is another program with its own working folder: it gets an absolute
     // path also when the data folder was given as a relative one.
     std::error_code ignored;
-    std::filesystem::path path = Engine::Host::Current().paths().persistentDataPath / ModName;
+    std::filesystem::path path = Engine::Host::Current().paths().persistentDataPath / _request.ModName;
     if (std::filesystem::path absolute = std::filesystem::absolute(path, ignored); !ignored) {
         path = absolute.lexically_normal();
     }
@@ -212,12 +213,12 @@ void AddonLoader::OpenAddon() {
         Show(_fileDeletedOrMovedMessageBox, "fileDeletedOrMovedMessageBoxLocalizedStrings");
         return;
     }
-    if (!Sha256.empty()) {
+    if (!_request.Sha256.empty()) {
         // A second tap while the check runs changes nothing; nor does a tap while the
         // file is being fetched again (the check would read a file about to change).
         if (_isOpenChecking || _addonLoaderOnDevice->IsFetchRunning()) return;
         _isOpenChecking = true;
-        Engine::Host::Current().tasks().Start(OpenCheckedAddon(path, ModName, Sha256), this);
+        Engine::Host::Current().tasks().Start(OpenCheckedAddon(path, _request.ModName, _request.Sha256), this);
         return;
     }
     OpenStoredFile(path);

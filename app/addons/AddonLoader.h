@@ -1,13 +1,14 @@
 #pragma once
-// The scene's one add-on loader, shared by every add-on page. The add-on page writes
-// the current add-on's parameters into it (IsLoadFromServer, ServerPathToMod,
-// ModName); the open-addon page follows its events and forwards its buttons to it.
+// The scene's one add-on loader, shared by every add-on page. The add-on page hands it
+// the current add-on as one AddonRequest (SetRequest); the fields IsLoadFromServer,
+// ServerPathToMod, ModName and Sha256 are a view of that request, for callers that
+// set or read one of them. The open-addon page follows its events and forwards its
+// buttons to it.
 //
 //   loader.OnModLoadStart.Connect(*this, [&] { page.ShowWaiting(); });
 //   loader.OnModProgressUpdate.Connect(*this, [&](float progress) { bar.SetValue(progress); });
 //   loader.OnModLoadEnd.Connect(*this, [&](LoadResult result) { page.ShowResult(result); });
-//   loader.IsLoadFromServer = true;
-//   loader.ServerPathToMod = "http://127.0.0.1:8080/castle.mcaddon";
+//   loader.SetRequest({.IsLoadFromServer = true, .ServerPathToMod = "http://127.0.0.1:8080/castle.mcaddon"});
 //   loader.AddonLoad();          // returns at once; OnModLoadEnd tells the end
 //   loader.StopLoadingAddon();   // the fetch ends with LoadResult::Abort, no message
 //   loader.OpenAddon();          // hands the stored file to the game
@@ -24,8 +25,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/addons/AddonRequest.h"
 #include "app/addons/FileLoaderOnDevice.h"
 #include "app/addons/LoadProgressEvent.h"
 #include "app/addons/LoadResult.h"
@@ -44,9 +47,15 @@ class TypeBuilder;
 
 class AddonLoader : public Engine::Component {
     ENGINE_COMPONENT(AddonLoader)
+
+    // First: the fields below are views of it.
+    Addons::AddonRequest _request;
+
 public:
     AddonLoader();
     ~AddonLoader() override;
+    AddonLoader(const AddonLoader&) = delete;
+    AddonLoader& operator=(const AddonLoader&) = delete;
 
     // The texts of the six native messages (configuration); each list needs English.
     std::vector<Localization::LocalizedString> mineNotInstallMessageBoxLocalizedStrings;
@@ -59,12 +68,16 @@ public:
     // Please try again."
     std::vector<Localization::LocalizedString> fileDamagedMessageBoxLocalizedStrings;
 
-    // The current add-on, written by the add-on page.
-    bool IsLoadFromServer = false;
-    std::string ServerPathToMod;
-    std::string ModName;
-    // The record's SHA-256 (64 hex digits), or empty when the catalogue gives none.
-    std::string Sha256;
+    // The current add-on; each field names its part of Request().
+    bool& IsLoadFromServer = _request.IsLoadFromServer;
+    std::string& ServerPathToMod = _request.ServerPathToMod;
+    std::string& ModName = _request.ModName;
+    std::string& Sha256 = _request.Sha256;
+
+    // Makes `request` the current add-on, for the next AddonLoad and OpenAddon; a fetch
+    // that runs keeps the file it stores.
+    void SetRequest(Addons::AddonRequest request) { _request = std::move(request); }
+    const Addons::AddonRequest& Request() const { return _request; }
 
     Engine::Event<> OnModLoadStart;
     LoadProgressEvent OnModProgressUpdate;

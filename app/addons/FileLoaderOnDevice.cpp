@@ -5,13 +5,13 @@
 #include <cmath>
 #include <map>
 #include <system_error>
-#include <thread>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/sources/Mirrors.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorkerTask.h"
 #include "engine/host/Host.h"
 #include "engine/platform/ResumeRecord.h"
 #include "engine/platform/Sha256.h"
@@ -30,29 +30,24 @@ std::int64_t SecondsSinceEpoch() {
 
 }  // namespace
 
-// The digest of a stored file, on a thread of its own; stopping or destroying the job
-// stops the reading and waits for the thread, so it never outlives its loader.
+// The digest of a stored file, on a worker; stopping or destroying the job stops the
+// reading and waits for the worker, so it never outlives its loader.
 class FileLoaderOnDevice::DigestJob {
 public:
-    explicit DigestJob(std::filesystem::path file)
-        : _thread([this, file = std::move(file)] {
-              _result = Engine::Sha256::OfFile(file, nullptr, &_stop);
-              _done.store(true, std::memory_order_release);
-          }) {}
-    ~DigestJob() {
-        Stop();
-        _thread.join();
+    explicit DigestJob(std::filesystem::path file) {
+        _work.Start([result = _result, file = std::move(file)](const std::atomic<bool>& stop) {
+            *result = Engine::Sha256::OfFile(file, nullptr, &stop);
+        });
     }
-    void Stop() { _stop.store(true, std::memory_order_release); }
-    bool IsDone() const { return _done.load(std::memory_order_acquire); }
-    // Read once IsDone() is true.
-    const std::optional<std::string>& Result() const { return _result; }
+    void Stop() { _work.RequestStop(); }
+    // Resumes on the main loop once the digest is known (or the reading stopped).
+    Engine::ConditionAwaiter Finished() const { return _work.Finished(); }
+    // Read once Finished() has resumed.
+    const std::optional<std::string>& Result() const { return *_result; }
 
 private:
-    std::atomic<bool> _stop{false};
-    std::atomic<bool> _done{false};
-    std::optional<std::string> _result;
-    std::thread _thread;  // last: starts once the fields above exist
+    std::shared_ptr<std::optional<std::string>> _result = std::make_shared<std::optional<std::string>>();
+    Engine::WorkerTask _work;  // last: its destructor waits for the worker
 };
 
 FileLoaderOnDevice::FileLoaderOnDevice() = default;
@@ -68,7 +63,8 @@ void FileLoaderOnDevice::AbortRequest() {
 
 Engine::Task<std::optional<std::string>> FileLoaderOnDevice::DigestOfFile(std::filesystem::path file) {
     _digestJob = std::make_unique<DigestJob>(std::move(file));
-    while (!_digestJob->IsDone()) co_await Engine::NextFrame();
+    auto finished = _digestJob->Finished();
+    co_await finished;
     std::optional<std::string> result = _digestJob->Result();
     _digestJob.reset();
     co_return result;

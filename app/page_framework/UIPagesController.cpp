@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/ads/AdsController.h"
 #include "app/page_framework/BaseFiller.h"
 #include "app/page_framework/BasePageAnimator.h"
+#include "app/page_framework/InterAdGate.h"
 #include "app/page_framework/UIBasePage.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -67,12 +67,7 @@ void UIPagesController::AfterInterAd(UIBasePage& page, std::function<void()> ste
         step();
         return;
     }
-    Ads::AdsController* ads = Ads::AdsController::Instance();
-    if (!ads) {
-        step();  // no ads in this scene: nothing can be shown
-        return;
-    }
-    ads->ShowInterAd([step = std::move(step)](Ads::AdsResult) { step(); });
+    InterAdGate::AfterInterAd(std::move(step));
 }
 
 // Pages belong to their pools for the life of the scene, so a page destroyed while

@@ -1,9 +1,9 @@
 #pragma once
 // The navigation stack of pages. Index 0 is the bottom; the last page is the one
 // the user sees and touches. A push never shows an ad; a pop or a replacement of
-// the bottom page first asks for an interstitial when the page being left is
-// marked IsShowInterAdAfterHide, and completes in the ad's result callback,
-// whatever the result (inside the call when no ad can be shown).
+// the bottom page first asks the installed InterAdGate for an interstitial when the
+// page being left is marked IsShowInterAdAfterHide, and completes when the gate says
+// the ad is over, whatever its result (inside the call when no ad can be shown).
 //
 //   controller.ShowPageLast(page);           // push
 //   controller.HideLastState();              // pop (back buttons, the back key)

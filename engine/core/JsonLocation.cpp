@@ -27,6 +27,13 @@ void JsonLocation::Clear() {
     _starts.clear();
 }
 
+std::string JsonLocation::Join(std::string_view jsonPath, std::string_view segment) {
+    std::string path;
+    path.reserve(jsonPath.size() + segment.size() + 1);
+    path.append(jsonPath).append("/").append(segment);
+    return path;
+}
+
 std::string JsonLocation::Message(std::string_view file, std::string_view jsonPath, std::string_view message) {
     std::string text;
     text.reserve(file.size() + jsonPath.size() + message.size() + 5);

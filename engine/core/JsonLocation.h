@@ -34,6 +34,8 @@ public:
     void Pop();
     void Clear();
 
+    // The path of a member or element under `jsonPath`, as Push makes it.
+    static std::string Join(std::string_view jsonPath, std::string_view segment);
     // "<file>: <jsonPath>: <message>", with "/" for an empty path.
     static std::string Message(std::string_view file, std::string_view jsonPath, std::string_view message);
     // The message about the value at another path of this file.

@@ -11,7 +11,16 @@
 
 namespace Engine {
 MainLoop::MainLoop(const Clock& clock, MainThreadQueue& queue, Scene& scene, TaskScheduler& tasks)
-    : _clock(clock), _queue(queue), _scene(scene), _tasks(tasks) {}
+    : _clock(clock),
+      _queue(queue),
+      _scene(scene),
+      _tasks(tasks),
+      _previousQueue(MainThreadQueue::MakeCurrent(queue.link())) {}
+
+MainLoop::~MainLoop() {
+    // A loop that goes before a later one leaves the later one's queue in place.
+    if (MainThreadQueue::Current() == _queue.link()) MainThreadQueue::MakeCurrent(std::move(_previousQueue));
+}
 
 void MainLoop::AddSystem(FrameSystem& system) {
     if (std::find(_systems.begin(), _systems.end(), &system) == _systems.end()) _systems.push_back(&system);

@@ -12,9 +12,11 @@
 // The layers above the core plug their work in as FrameSystems.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace Engine {
 
@@ -34,7 +36,11 @@ public:
 
 class MainLoop {
 public:
+    // The queue is MainThreadQueue::Current() while the loop exists.
     MainLoop(const Clock& clock, MainThreadQueue& queue, Scene& scene, TaskScheduler& tasks);
+    ~MainLoop();
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
 
     void AddSystem(FrameSystem& system);
     void RemoveSystem(FrameSystem& system);
@@ -50,6 +56,7 @@ private:
     MainThreadQueue& _queue;
     Scene& _scene;
     TaskScheduler& _tasks;
+    std::shared_ptr<MainThreadQueue::Link> _previousQueue;
     std::vector<FrameSystem*> _systems;
     TimePoint _lastFrame{};
     bool _first = true;

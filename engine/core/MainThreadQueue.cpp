@@ -1,9 +1,44 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include <utility>
+
 #include "engine/core/Guarded.h"
 #include "engine/core/MainThread.h"
 
 namespace Engine {
+
+namespace {
+
+std::shared_ptr<MainThreadQueue::Link>& CurrentLink() {
+    static std::shared_ptr<MainThreadQueue::Link> link;
+    return link;
+}
+
+}  // namespace
+
+MainThreadQueue::MainThreadQueue() : _link(std::make_shared<Link>()) { _link->_queue = this; }
+
+MainThreadQueue::~MainThreadQueue() {
+    const std::lock_guard lock(_link->_mutex);
+    _link->_queue = nullptr;
+}
+
+bool MainThreadQueue::Link::Post(Action action) {
+    const std::lock_guard lock(_mutex);
+    if (!_queue) return false;
+    _queue->Post(std::move(action));
+    return true;
+}
+
+std::shared_ptr<MainThreadQueue::Link> MainThreadQueue::Current() {
+    ENGINE_ASSERT_MAIN_THREAD("MainThreadQueue::Current");
+    return CurrentLink();
+}
+
+std::shared_ptr<MainThreadQueue::Link> MainThreadQueue::MakeCurrent(std::shared_ptr<Link> link) {
+    ENGINE_ASSERT_MAIN_THREAD("MainThreadQueue::MakeCurrent");
+    return std::exchange(CurrentLink(), std::move(link));
+}
 
 std::size_t MainThreadQueue::ShardOfThisThread() {
     static std::atomic<std::size_t> nextShard{0};

@@ -5,11 +5,19 @@
 // posted after another one was posted (by whichever thread) runs after it.
 //
 //   queue.Post([weak = Ref<AdUnit>(this)] { if (weak) weak->OnLoaded(); });
+//
+// A thread that may outlive the queue posts through its Link instead: once the queue
+// is gone, what is posted through the link is dropped. The queue of the running main
+// loop is MainThreadQueue::Current() (WorkerTask posts its ends there).
+//
+//   std::shared_ptr<MainThreadQueue::Link> link = queue.link();
+//   link->Post([state] { state->delivered = true; });   // from any thread, at any time
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +26,31 @@ namespace Engine {
 class MainThreadQueue {
 public:
     using Action = std::function<void()>;
+
+    // Posting that cannot outlive the queue.
+    class Link {
+    public:
+        // Posts to the queue while it exists; false (the action dropped) once it is gone.
+        bool Post(Action action);
+
+    private:
+        friend class MainThreadQueue;
+        std::mutex _mutex;
+        MainThreadQueue* _queue = nullptr;
+    };
+
+    MainThreadQueue();
+    ~MainThreadQueue();
+    MainThreadQueue(const MainThreadQueue&) = delete;
+    MainThreadQueue& operator=(const MainThreadQueue&) = delete;
+
+    const std::shared_ptr<Link>& link() const { return _link; }
+    // The link of the queue of the main loop that runs on this process's main thread
+    // (the latest made that still exists); nullptr when there is none. Main thread only.
+    static std::shared_ptr<Link> Current();
+    // Makes `queue` the one Current() names and returns the one it named before;
+    // MainLoop does this for its queue as it is made and undoes it as it goes.
+    static std::shared_ptr<Link> MakeCurrent(std::shared_ptr<Link> link);
 
     void Post(Action action);
     // Runs what was posted before the call, in order of arrival; actions posted
@@ -49,6 +82,7 @@ private:
     // A drain may leave the later part of a shard for the next one.
     std::array<std::vector<Item>, kShards> _taken;
     std::array<std::size_t, kShards> _ran{};
+    std::shared_ptr<Link> _link;
 };
 
 }  // namespace Engine

@@ -15,10 +15,8 @@
 namespace Engine {
 
 struct HttpClient::Shared {
-    std::atomic<bool> done{false};
-    std::atomic<bool> abort{false};
     CurlSessionSlot session;
-    // Written by the worker before `done` is set.
+    // Written by the worker before it ends.
     std::optional<HttpResponse> response;
     std::string error;
     bool unreachable = false;
@@ -82,20 +80,20 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Join() {
-    if (_worker.joinable()) _worker.join();
+    if (_work) _work->Join();
 }
 
 void HttpClient::SendHead(std::string url) {
     if (_shared && !IsDone()) throw InvalidOperationException("HttpClient: a request is already running");
     Join();
     auto shared = std::make_shared<Shared>();
-    _shared = shared;
-    _worker = std::thread([shared, url = std::move(url), options = _options] {
+    auto work = std::make_unique<WorkerTask>();
+    work->Start([shared, url = std::move(url), options = _options](const std::atomic<bool>& abort) {
         HttpResponse response;
         std::string error;
         try {
             CurlSession session;
-            const auto held = shared->session.Hold(session, shared->abort);
+            const auto held = shared->session.Hold(session, abort);
             HeadTransfer transfer;
             transfer.session = &session;
             session.Configure(url, CurlSettings{options.connectTimeout, options.caBundle});
@@ -128,11 +126,12 @@ void HttpClient::SendHead(std::string url) {
         } else {
             shared->error = fmt::format("HEAD {}: {}", url, error);
         }
-        shared->done.store(true, std::memory_order_release);
     });
+    _shared = std::move(shared);
+    _work = std::move(work);
 }
 
-bool HttpClient::IsDone() const { return _shared && _shared->done.load(std::memory_order_acquire); }
+bool HttpClient::IsDone() const { return _work && _work->HasEnded(); }
 
 HttpResponse HttpClient::TakeResponse() {
     if (!IsDone()) throw InvalidOperationException("HttpClient: no finished request");
@@ -149,16 +148,16 @@ HttpResponse HttpClient::TakeResponse() {
 
 void HttpClient::Abort() {
     if (!_shared) return;
-    _shared->abort.store(true, std::memory_order_release);
+    _work->RequestStop();
     _shared->session.AbortRunning();
 }
 
 Task<HttpResponse> HttpClient::Head(std::string url) {
     SendHead(std::move(url));
-    // Named, not a temporary of the co_await expression: GCC 12 destroys such a lambda
-    // twice when its captures have destructors (here a shared_ptr).
-    std::function<bool()> done = [shared = _shared] { return shared->done.load(std::memory_order_acquire); };
-    co_await WaitUntil(done);
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such an
+    // awaiter's condition twice when its captures have destructors (here a shared_ptr).
+    auto finished = _work->Finished();
+    co_await finished;
     co_return TakeResponse();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// HEAD requests with their response headers, run on a worker thread so that a slow
-// or silent server never holds up a frame. A task waits for the answer:
+// HEAD requests with their response headers, run as a WorkerTask so that a slow or
+// silent server never holds up a frame. A task waits for the answer:
 //
 //   HttpClient client;
 //   HttpResponse response = co_await client.Head(url);       // throws HttpRequestException
@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Task.h"
+#include "engine/core/WorkerTask.h"
 
 namespace Engine {
 
@@ -80,7 +80,7 @@ public:
     // Thread-safe; the running request fails with "Request aborted".
     void Abort();
 
-    // SendHead, then waits frame by frame for the answer.
+    // SendHead, then resumes on the main loop when the answer is in.
     Task<HttpResponse> Head(std::string url);
 
 private:
@@ -89,7 +89,7 @@ private:
 
     HttpClientOptions _options;
     std::shared_ptr<Shared> _shared;
-    std::thread _worker;
+    std::unique_ptr<WorkerTask> _work;  // the current request's; its destructor waits for it
 };
 
 }  // namespace Engine

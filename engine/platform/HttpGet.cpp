@@ -78,24 +78,21 @@ HttpGet::HttpGet(std::string url, std::vector<std::pair<std::string, std::string
       _timeout(timeout),
       _session(std::make_shared<CurlSessionSlot>()) {}
 
-HttpGet::~HttpGet() {
-    Abort();
-    if (_worker.joinable()) _worker.join();
-}
+HttpGet::~HttpGet() { Abort(); }
 
 void HttpGet::Abort() {
-    _shared->abort.store(true, std::memory_order_release);
+    _work.RequestStop();
     _session->AbortRunning();
 }
 
 void HttpGet::Start() {
-    if (_worker.joinable() || IsDone()) return;
-    _worker = std::thread([url = _url, headers = _headers, maxBytes = _maxBytes, timeout = _timeout, shared = _shared,
-                           sessionSlot = _session] {
+    if (_work.IsStarted()) return;
+    _work.Start([url = _url, headers = _headers, maxBytes = _maxBytes, timeout = _timeout, shared = _shared,
+                 sessionSlot = _session](const std::atomic<bool>& abort) {
         Response response;
         try {
             CurlSession session;
-            const auto held = sessionSlot->Hold(session, shared->abort);
+            const auto held = sessionSlot->Hold(session, abort);
             session.Configure(url, CurlSettings{timeout, {}});
             CURL* easy = session.easy();
             curl_slist* list = nullptr;
@@ -134,7 +131,6 @@ void HttpGet::Start() {
         }
         if (!response.completed) response.body.clear();
         shared->response = std::move(response);
-        shared->done.store(true, std::memory_order_release);
     });
 }
 

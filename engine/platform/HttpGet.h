@@ -3,11 +3,13 @@
 // a worker thread, with a hard cap on its size: a body longer than the cap (announced
 // or not) ends the transfer as a failure before more than the cap is kept. It runs
 // through the engine's CurlSession, so the usual rules hold: http and https only,
-// certificates checked, connect and stall timeouts. The main thread polls it:
+// certificates checked, connect and stall timeouts. It runs as a WorkerTask: a task
+// awaits its end, or the main thread polls it:
 //
 //   HttpGet get(url, {{"If-None-Match", etag}}, 4 * 1024 * 1024);
 //   get.Start();
-//   co_await WaitUntil(done);            // done = [&get] { return get.IsDone(); }
+//   auto finished = get.Finished();
+//   co_await finished;                   // or: co_await WaitUntil([&get] { return get.IsDone(); });
 //   const HttpGet::Response& r = get.response();   // status, ETag, body or error
 //
 // Destroying it aborts a running transfer and waits for the worker.
@@ -17,9 +19,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/core/WorkerTask.h"
 
 namespace Engine {
 
@@ -43,16 +46,17 @@ public:
     HttpGet& operator=(const HttpGet&) = delete;
 
     void Start();
+    // Thread-safe; also before Start (the transfer then ends at once as "aborted").
     void Abort();
-    bool IsDone() const { return _shared->done.load(std::memory_order_acquire); }
+    bool IsDone() const { return _work.HasEnded(); }
+    // Main thread: resumes once the transfer has ended (see WorkerTask::Finished).
+    ConditionAwaiter Finished() const { return _work.Finished(); }
     // Read once IsDone() is true.
     const Response& response() const { return _shared->response; }
 
 private:
     struct Shared {
-        std::atomic<bool> done{false};
-        std::atomic<bool> abort{false};
-        Response response;
+        Response response;  // written by the worker before it ends
     };
 
     std::string _url;
@@ -61,7 +65,7 @@ private:
     std::chrono::milliseconds _timeout;
     std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
     std::shared_ptr<CurlSessionSlot> _session;  // the worker's running session, for Abort
-    std::thread _worker;
+    WorkerTask _work;                           // last: its destructor waits for the worker
 };
 
 }  // namespace Engine

@@ -68,15 +68,12 @@ WebRequest::WebRequest(std::string source, std::filesystem::path target, WebRequ
         std::clamp<std::size_t>(_options.bufferSize, std::size_t{16} * 1024, std::size_t{8} * 1024 * 1024);
 }
 
-WebRequest::~WebRequest() {
-    Abort();
-    if (_worker.joinable()) _worker.join();
-}
+WebRequest::~WebRequest() { Abort(); }
 
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
-    auto work = [this] {
+    auto work = [this](const std::atomic<bool>&) {
         // The run has removed its ".part" file by the time it returns, so whoever sees
         // the request done finds the folder in its final state.
         Completion completion;
@@ -90,7 +87,7 @@ void WebRequest::Send() {
         Finish(completion);
     };
     try {
-        _worker = _options.startWorker ? _options.startWorker(work) : std::thread(work);
+        _work.Start(work, _options.startWorker);
     } catch (const std::exception& e) {
         Completion failed{WebRequestResult::DataProcessingError,
                           std::string("the transfer could not be started: ") + e.what()};
@@ -103,7 +100,7 @@ void WebRequest::KeepPartialFiles(bool keep) {
 }
 
 void WebRequest::Abort() {
-    _shared->abort.store(true, std::memory_order_release);
+    _work.RequestStop();
     _session.AbortRunning();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Downloads one source into one file on a worker thread. The source is an http or
 // https address, a file:// URL, or a file path (a packaged asset); all of them go
-// through the same request, with the same progress and the same results. The main
-// thread polls the request once a frame; the worker publishes its progress as atomics.
+// through the same request, with the same progress and the same results. The worker
+// is a WorkerTask and publishes its progress as atomics; the main thread polls the
+// request once a frame.
 //
 //   auto request = std::make_unique<WebRequest>(url, dataFolder / "castle.mcaddon");
 //   request->Send();
@@ -56,6 +57,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/WorkerTask.h"
 #include "engine/platform/CurlSessionSlot.h"
 #include "engine/platform/DiskAccess.h"
 
@@ -151,7 +153,6 @@ public:
     struct Shared {
         std::atomic<int> result{static_cast<int>(WebRequestResult::InProgress)};
         std::atomic<bool> done{false};
-        std::atomic<bool> abort{false};
         std::atomic<std::uint64_t> received{0};
         std::atomic<std::int64_t> expected{-1};
         std::atomic<long> responseCode{0};
@@ -189,8 +190,8 @@ private:
     WebRequestOptions _options;
     std::shared_ptr<Shared> _shared;
     CurlSessionSlot _session;  // the worker's running session, for Abort
-    std::thread _worker;
     bool _sent = false;
+    WorkerTask _work;  // last: its destructor waits for the worker, which uses the fields above
 };
 
 }  // namespace Engine

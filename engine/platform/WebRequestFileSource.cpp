@@ -56,7 +56,7 @@ WebRequest::Completion WebRequest::RunFile() {
         const int error = errno;
         return Completion{WebRequestResult::DataProcessingError, partPath.string() + ": " + ErrnoText(error), error};
     }
-    auto aborted = [this] { return _shared->abort.load(std::memory_order_acquire); };
+    auto aborted = [this] { return _work.StopRequested(); };
     auto fail = [](int error, const std::string& what) {
         return Completion{WebRequestResult::DataProcessingError, what + ": " + ErrnoText(error), error};
     };

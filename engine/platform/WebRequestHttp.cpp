@@ -277,9 +277,9 @@ WebRequest::Completion WebRequest::RunWeb() {
     if (hashing) digest.emplace();
     if (offset > 0) {
         // The digest covers the whole file: the part already there is read once.
-        if ((digest && !Engine::Sha256::FeedPrefix(*digest, partPath, offset, disk, &_shared->abort)) ||
+        if ((digest && !Engine::Sha256::FeedPrefix(*digest, partPath, offset, disk, &_work.StopFlag())) ||
             disk.TruncateAt(part.fd(), offset) != 0) {
-            if (_shared->abort.load(std::memory_order_acquire)) {
+            if (_work.StopRequested()) {
                 part.KeepForResume();
                 return Completion{WebRequestResult::ConnectionError, "Request aborted"};
             }
@@ -300,7 +300,7 @@ WebRequest::Completion WebRequest::RunWeb() {
                                 std::memory_order_relaxed);
 
         CurlSession session;
-        const auto held = _session.Hold(session, _shared->abort);
+        const auto held = _session.Hold(session, _work.StopFlag());
 
         FileBlockWriter writer(disk, part.fd(), digest ? &*digest : nullptr);
         WebTransfer transfer;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/addons/carousel/Texture2DConverterToSprite.h"
+#include "app/ui_utils/Texture2DConverterToSprite.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,7 @@
 #include "app/addons/page/AddonPage.h"
 
+#include <utility>
+
 #include "app/addons/open/OpenModPage.h"
 #include "app/ads/AdsController.h"
 #include "app/localization/LocalizedStringTraits.h"
@@ -85,21 +87,31 @@ void AddonPage::ClearEvents() {
 
 void AddonPage::SetData(const AddonPageData& addonPageData) {
     ::AddonLoader* loader = RequireLoader();
-    if (loader) loader->ModName = addonPageData.ModFileName;
-    if (titleText) {
-        titleText->SetLocales(addonPageData.AddonName);
-        titleText->SetTextToActualLanguage();
+    const Addons::AddonRequest request{.IsLoadFromServer = addonPageData.IsLoadFromServer,
+                                       .ServerPathToMod = addonPageData.ServerPathToMod,
+                                       .ModName = addonPageData.ModFileName,
+                                       .Sha256 = addonPageData.Sha256};
+    try {
+        if (titleText) {
+            titleText->SetLocales(addonPageData.AddonName);
+            titleText->SetTextToActualLanguage();
+        }
+        SetDescription(addonPageData.LocalizedDescriptions);
+        SetImages(addonPageData.Images);
+        SetRewardButton(addonPageData.RewardAdType);
+        SetSupportedVersions(addonPageData.SupportedVersions);
+        if (badge) badge->Show(addonPageData);
+    } catch (...) {
+        // A refused record has named its file already, and only that: the loader keeps
+        // the rest of the add-on it had.
+        if (loader) {
+            Addons::AddonRequest named = loader->Request();
+            named.ModName = request.ModName;
+            loader->SetRequest(std::move(named));
+        }
+        throw;
     }
-    SetDescription(addonPageData.LocalizedDescriptions);
-    SetImages(addonPageData.Images);
-    SetRewardButton(addonPageData.RewardAdType);
-    SetSupportedVersions(addonPageData.SupportedVersions);
-    if (badge) badge->Show(addonPageData);
-    if (loader) {
-        loader->IsLoadFromServer = addonPageData.IsLoadFromServer;
-        loader->ServerPathToMod = addonPageData.ServerPathToMod;
-        loader->Sha256 = addonPageData.Sha256;
-    }
+    if (loader) loader->SetRequest(request);
 }
 
 void AddonPage::SetDescription(const std::vector<Localization::LocalizedString>& descriptionTexts) {

@@ -1,10 +1,10 @@
 #include "app/ads/native/NativeComponentsContainer.h"
 
-#include "app/addons/carousel/Texture2DConverterToSprite.h"
 #include "app/ads/AdsController.h"
 #include "app/ads/native/NativeAdBoxColliderDisabler.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ui_utils/RectTransformExtensions.h"
+#include "app/ui_utils/Texture2DConverterToSprite.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -96,7 +96,7 @@ bool NativeComponentsContainer::SetFill(const std::shared_ptr<NetworkA::INativeA
     SetLoadingState(false);
 
     if (auto logo = nativeAd->GetAdChoicesLogoTexture()) {
-        _adChoicesLogo->SetSprite(Addons::Texture2DConverterToSprite::Convert(logo));
+        _adChoicesLogo->SetSprite(Texture2DConverterToSprite::Convert(logo));
         nativeAd->RegisterAdChoicesLogoGameObject(_adChoicesLogo->gameObject());
     } else {
         _adChoicesLogo->gameObject().SetActive(false);
@@ -106,7 +106,7 @@ bool NativeComponentsContainer::SetFill(const std::shared_ptr<NetworkA::INativeA
     nativeAd->RegisterHeadlineTextGameObject(_headlineText->gameObject());
 
     if (auto icon = nativeAd->GetIconTexture()) {
-        _icon->SetSprite(Addons::Texture2DConverterToSprite::Convert(icon));
+        _icon->SetSprite(Texture2DConverterToSprite::Convert(icon));
         nativeAd->RegisterIconImageGameObject(_icon->gameObject());
     } else {
         _icon->gameObject().SetActive(false);
@@ -121,7 +121,7 @@ bool NativeComponentsContainer::SetFill(const std::shared_ptr<NetworkA::INativeA
     if (_image) {
         auto images = nativeAd->GetImageTextures();
         if (images && !images->empty() && images->front()) {
-            _image->SetSprite(Addons::Texture2DConverterToSprite::Convert(images->front()));
+            _image->SetSprite(Texture2DConverterToSprite::Convert(images->front()));
             nativeAd->RegisterImageGameObjects({&_image->gameObject()});
         } else {
             _image->gameObject().SetActive(false);

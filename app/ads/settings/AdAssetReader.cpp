@@ -1,12 +1,9 @@
 #include "app/ads/settings/AdAssetReader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <utility>
 
 #include "app/ads/settings/AdSettingsException.h"
+#include "engine/core/JsonLocation.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoadException.h"
 #include "engine/scene/SceneLoader.h"
@@ -34,22 +31,8 @@ AdAssetReader AdAssetReader::Open(const std::filesystem::path& file, std::string
     return AdAssetReader(std::move(document), std::move(assetPath));
 }
 
-std::string AdAssetReader::Child(const std::string& pointer, std::string_view key) {
-    std::string result = pointer + "/";
-    for (char c : key) {
-        if (c == '~') {
-            result += "~0";
-        } else if (c == '/') {
-            result += "~1";
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 std::string AdAssetReader::Describe(const std::string& pointer, const std::string& message) const {
-    return pointer.empty() ? _assetPath + ": " + message : _assetPath + ": " + pointer + ": " + message;
+    return Engine::JsonLocation::Message(_assetPath, pointer, message);
 }
 
 void AdAssetReader::Fail(const std::string& pointer, const std::string& message) const {
@@ -74,7 +57,7 @@ void AdAssetReader::ExpectObject(const nlohmann::json& value, const std::string&
             if (!names.empty()) names += ", ";
             names += name;
         }
-        Fail(Child(pointer, key), "unknown property; expected one of " + names);
+        Fail(Engine::JsonLocation::Join(pointer, key), "unknown property; expected one of " + names);
     }
 }
 
@@ -88,7 +71,7 @@ bool AdAssetReader::ReadBool(const nlohmann::json& object, const std::string& po
                              bool fallback) const {
     const nlohmann::json* value = Member(object, key);
     if (!value) return fallback;
-    if (!value->is_boolean()) Fail(Child(pointer, key), "expected a boolean");
+    if (!value->is_boolean()) Fail(Engine::JsonLocation::Join(pointer, key), "expected a boolean");
     return value->get<bool>();
 }
 
@@ -96,7 +79,7 @@ double AdAssetReader::ReadNumber(const nlohmann::json& object, const std::string
                                  double fallback) const {
     const nlohmann::json* value = Member(object, key);
     if (!value) return fallback;
-    if (!value->is_number()) Fail(Child(pointer, key), "expected a number");
+    if (!value->is_number()) Fail(Engine::JsonLocation::Join(pointer, key), "expected a number");
     return value->get<double>();
 }
 
@@ -108,12 +91,12 @@ std::int64_t AdAssetReader::ReadInteger(const nlohmann::json& object, const std:
         "expected an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum);
     if (value->is_number_unsigned()) {
         const auto v = value->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(maximum)) Fail(Child(pointer, key), expected);
+        if (v > static_cast<std::uint64_t>(maximum)) Fail(Engine::JsonLocation::Join(pointer, key), expected);
         return static_cast<std::int64_t>(v);
     }
-    if (!value->is_number_integer()) Fail(Child(pointer, key), expected);
+    if (!value->is_number_integer()) Fail(Engine::JsonLocation::Join(pointer, key), expected);
     const auto v = value->get<std::int64_t>();
-    if (v < minimum || v > maximum) Fail(Child(pointer, key), expected);
+    if (v < minimum || v > maximum) Fail(Engine::JsonLocation::Join(pointer, key), expected);
     return v;
 }
 
@@ -121,7 +104,7 @@ std::string AdAssetReader::ReadString(const nlohmann::json& object, const std::s
                                       std::string fallback) const {
     const nlohmann::json* value = Member(object, key);
     if (!value) return fallback;
-    if (!value->is_string()) Fail(Child(pointer, key), "expected a string");
+    if (!value->is_string()) Fail(Engine::JsonLocation::Join(pointer, key), "expected a string");
     return value->get<std::string>();
 }
 

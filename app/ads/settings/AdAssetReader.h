@@ -1,12 +1,15 @@
 #pragma once
 // Reads the values of one ad settings file, keeping the file's name so that every
-// refusal says where the bad value is. Used by AdSettingsLoader.
+// refusal says where the bad value is, in the engine's one form of such messages
+// (Engine::JsonLocation): "ads/Admob.json: /Keys/BannerAdId: expected a string". The
+// file is read by the engine's checking JSON reader (a size cap, a key given twice
+// refused). Used by AdSettingsLoader.
 //
 //   auto reader = AdAssetReader::Open(file, "ads/GeneralAdSettings.json");
 //   reader.ExpectObject(reader.Root(), "", {"IsTestAds", "AdCoolDown"});
 //   bool test = reader.ReadBool(reader.Root(), "", "IsTestAds", false);
 //
-// JSON paths are JSON pointers ("/Keys/BannerAdId"); "" is the whole file.
+// JSON paths are those of Engine::JsonLocation ("/Keys/BannerAdId"); "" is the whole file.
 
 #include <cstdint>
 #include <filesystem>
@@ -47,11 +50,8 @@ public:
 
     [[noreturn]] void Fail(const std::string& pointer, const std::string& message) const;
     void Warn(const std::string& pointer, const std::string& message) const;
-    // "file: pointer: message", or "file: message" for the whole file.
+    // "file: pointer: message" (Engine::JsonLocation::Message; "/" for the whole file).
     std::string Describe(const std::string& pointer, const std::string& message) const;
-
-    // The pointer of a member under `pointer`, with '~' and '/' escaped.
-    static std::string Child(const std::string& pointer, std::string_view key);
 
 private:
     nlohmann::json _document;

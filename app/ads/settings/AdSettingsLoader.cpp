@@ -8,6 +8,7 @@
 
 #include "app/ads/settings/AdAssetReader.h"
 #include "app/ads/settings/AdSettingsException.h"
+#include "engine/core/JsonLocation.h"
 #include "engine/scene/AssetPath.h"
 
 namespace Ads {
@@ -33,7 +34,7 @@ std::shared_ptr<const T> AdSettingsLoader::Load(const std::string& assetPath, Re
 template <class T, class LoadFn>
 std::shared_ptr<const T> AdSettingsLoader::LoadNamed(const AdAssetReader& reader, const char* key, LoadFn load) {
     const nlohmann::json* value = reader.Member(reader.Root(), key);
-    const std::string pointer = AdAssetReader::Child("", key);
+    const std::string pointer = Engine::JsonLocation::Join("", key);
     if (!value) return nullptr;
     if (!value->is_string()) reader.Fail(pointer, "expected the path of an asset file");
     try {

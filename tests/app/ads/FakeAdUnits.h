@@ -20,14 +20,25 @@
 #include <utility>
 #include <vector>
 
+#include "app/ads/ControllerInterAdGate.h"
 #include "app/ads/IAdsOverlay.h"
 #include "app/ads/IAppOpenAd.h"
 #include "app/ads/IBannerAd.h"
 #include "app/ads/IInterAd.h"
 #include "app/ads/IRewardAd.h"
+#include "app/page_framework/InterAdGate.h"
 #include "engine/core/Event.h"
 
 namespace AdsTests {
+
+// The ads layer as the page stack's interstitial gate for as long as it lives, as the
+// application's entry installs it.
+struct InstalledInterAdGate {
+    InstalledInterAdGate() { UI::InterAdGate::Install(std::make_shared<Ads::ControllerInterAdGate>()); }
+    ~InstalledInterAdGate() { UI::InterAdGate::Install(nullptr); }
+    InstalledInterAdGate(const InstalledInterAdGate&) = delete;
+    InstalledInterAdGate& operator=(const InstalledInterAdGate&) = delete;
+};
 
 using Journal = std::shared_ptr<std::vector<std::string>>;
 inline Journal MakeJournal() { return std::make_shared<std::vector<std::string>>(); }

@@ -3,6 +3,7 @@
 #include "../ads/FakeAdUnits.h"
 #include "PageTestWorld.h"
 #include "app/ads/AdsController.h"
+#include "app/page_framework/InterAdGate.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Input.h"
 #include "sdk/network_a/AppStateEventNotifier.h"
@@ -27,6 +28,7 @@ protected:
 // An ads controller in the world with one loaded interstitial, which stays on
 // screen until the test finishes it.
 struct ReadyInterstitial {
+    AdsTests::InstalledInterAdGate gate;
     std::shared_ptr<AdsTests::FakeInterAd> unit = std::make_shared<AdsTests::FakeInterAd>("Inter");
 
     explicit ReadyInterstitial(PageTestWorld& world) {
@@ -90,6 +92,38 @@ TEST_F(PageStackTest, PushHidesTheSimplePageBeneathAndPopShowsItAgain) {
     EXPECT_EQ(world.slidePool->FreeCount(), 1u);
     EXPECT_FALSE(b.gameObject().activeSelf());
     EXPECT_EQ(b.GetCanvas(), nullptr);
+}
+
+// The stack knows no ads layer: a pop that calls for an interstitial waits for whatever
+// gate is installed, and completes once the gate says the ad is over.
+struct HeldGate final : UI::InterAdGate {
+    std::function<void()> pending;
+    void ShowInterAd(std::function<void()> done) override { pending = std::move(done); }
+};
+
+TEST_F(PageStackTest, APopThatCallsForAnInterstitialWaitsForTheInstalledGate) {
+    auto gate = std::make_shared<HeldGate>();
+    UI::InterAdGate::Install(gate);
+    stack().ShowPageLast(world.TakeSlide("A"));
+    SlidePage& b = world.TakeSlide("B");
+    stack().ShowPageLast(b);
+    world.Settle();
+    stack().HideLastState();
+    EXPECT_EQ(world.StackLabels(), (Strings{"A", "B"})) << "the pop waits for the gate";
+    ASSERT_TRUE(gate->pending);
+    gate->pending();
+    EXPECT_EQ(world.StackLabels(), (Strings{"A"}));
+
+    world.Settle();
+    SlidePage& c = world.TakeSlide("C");
+    c.IsShowInterAdAfterHide = false;  // a page that calls for no interstitial never asks the gate
+    stack().ShowPageLast(c);
+    world.Settle();
+    gate->pending = nullptr;
+    stack().HideLastState();
+    EXPECT_FALSE(gate->pending);
+    EXPECT_EQ(world.StackLabels(), (Strings{"A"}));
+    UI::InterAdGate::Install(nullptr);
 }
 
 TEST_F(PageStackTest, OverlayLeavesThePageBeneathAlone) {

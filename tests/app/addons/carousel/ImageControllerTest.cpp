@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/addons/carousel/ImageController.h"
-#include "app/addons/carousel/Texture2DConverterToSprite.h"
+#include "app/ui_utils/Texture2DConverterToSprite.h"
 #include "engine/core/Exceptions.h"
 #include "engine/ui/Canvas.h"
 #include "support/TestHost.h"
@@ -76,12 +76,12 @@ TEST(ImageControllerTest, APictureWithoutWidthOrHeightIsRefusedAndTheOldOneStays
 
 TEST(Texture2DConverterToSpriteTest, TheWholeTextureAroundItsCentreAt100PixelsPerUnit) {
     auto texture = std::make_shared<Engine::Texture>(300, 200);
-    Engine::SpritePtr sprite = Addons::Texture2DConverterToSprite::Convert(texture);
+    Engine::SpritePtr sprite = Texture2DConverterToSprite::Convert(texture);
     EXPECT_EQ(sprite->texture(), texture);
     EXPECT_EQ(sprite->rect(), (Engine::Rect{0, 0, 300, 200}));
     EXPECT_EQ(sprite->pivot(), (Vector2{0.5f, 0.5f}));
     EXPECT_EQ(sprite->pixelsPerUnit(), 100);
-    EXPECT_THROW(Addons::Texture2DConverterToSprite::Convert(nullptr), Engine::ArgumentException);
+    EXPECT_THROW(Texture2DConverterToSprite::Convert(nullptr), Engine::ArgumentException);
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ TEST(AddonPageTest, AnUnknownAdStepIsRefusedAndThePageGoesBackToItsPool) {
     EXPECT_EQ(scene.loader().ModName, "bad.mcaddon");
     EXPECT_TRUE(scene.loader().IsLoadFromServer) << "the rest of the loader's add-on is left as it was";
     EXPECT_EQ(scene.loader().ServerPathToMod, "http://earlier/x.mcaddon");
+    EXPECT_EQ(scene.loader().Request(), (Addons::AddonRequest{.IsLoadFromServer = true,
+                                                              .ServerPathToMod = "http://earlier/x.mcaddon",
+                                                              .ModName = "bad.mcaddon",
+                                                              .Sha256 = scene.loader().Sha256}))
+        << "the loader's fields are views of its one request";
 
     // From a card, the page taken for the record is not left on screen.
     auto& list = scene.Top<Addons::AddonsListPage>();

@@ -94,7 +94,7 @@ TEST_F(AdSettingsLoaderTest, ABadValueIsRefusedWithTheFileItsPathAndWhatWasExpec
         {R"({"AdCooldown": 5})",
          "ads/GeneralAdSettings.json: /AdCooldown: unknown property; expected one of IsTestAds, AdCoolDown, "
          "ApplovinSettings, AdmobSettings, VantorAdsSettings"},
-        {R"([5])", "ads/GeneralAdSettings.json: expected an object"},
+        {R"([5])", "ads/GeneralAdSettings.json: /: expected an object"},
         {R"({"AdCoolDown": 5,})", "ads/GeneralAdSettings.json: parse error at line 1, column 18"},
         // A number too large for a double is the file's fault as well.
         {R"({"AdCoolDown": 1e400})", "ads/GeneralAdSettings.json: number overflow parsing '1e400'"},

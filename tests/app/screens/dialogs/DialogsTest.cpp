@@ -145,6 +145,7 @@ TEST(DialogueBoxTest, EachControlClosesTheBoxAndRaisesOnlyItsEventAlsoOnReuse) {
 
 TEST(DialogueBoxTest, TheEventRunsWhileTheInterstitialOfTheCloseIsStillOnScreen) {
     BoxWorld world;
+    AdsTests::InstalledInterAdGate gate;
     NetworkA::IAppStateNotifier::Install(std::make_shared<NetworkA::AppStateEventNotifier>());
     auto& adsObject = world.host.scene().CreateObject("AdsController");
     adsObject.SetActive(false);

@@ -1,14 +1,13 @@
 #pragma once
-// Makes a picture of a whole texture, as native ads deliver their images.
+// Makes a picture of a whole texture, as native ads and the carousel deliver their
+// images.
 //
-//   Engine::SpritePtr icon = Addons::Texture2DConverterToSprite::Convert(texture);
+//   Engine::SpritePtr icon = Texture2DConverterToSprite::Convert(texture);
 
 #include <memory>
 
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Texture.h"
-
-namespace Addons {
 
 class Texture2DConverterToSprite {
 public:
@@ -18,5 +17,3 @@ public:
     // unit. A missing texture throws ArgumentException.
     static Engine::SpritePtr Convert(const std::shared_ptr<Engine::Texture>& texture);
 };
-
-}  // namespace Addons
