@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", level, "the least level logged to standard error")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
     std::string link;
-    cli.add_option("link", link,
+    cli.add_option("LINK", link,
                    "an addon-catalogue:// link to open (the program that runs on the same data folder opens it "
                    "when there is one)");
     try {
