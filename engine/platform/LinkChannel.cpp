@@ -111,8 +111,12 @@ LinkChannel::LinkChannel(fs::path socket, int listener, int lock, Limits limits)
 LinkChannel::~LinkChannel() {
     _peers.clear();
     ::close(_listener);
-    // Still ours: while the lock is held no other program binds this name.
+    // Still ours: while the lock is held no other program binds this name. The lock
+    // file goes too, before the lock (Listen checks that it locked the file there).
     ::unlink(_socket.c_str());
+    fs::path lockFile = _socket;
+    lockFile.replace_extension(".lock");
+    ::unlink(lockFile.c_str());
     ::close(_lock);
 }
 
@@ -123,12 +127,24 @@ std::unique_ptr<LinkChannel> LinkChannel::Listen(const fs::path& socket, Limits 
 
     fs::path lockFile = socket;
     lockFile.replace_extension(".lock");
-    FileDescriptor lock(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (lock.get() < 0) throw IOException("cannot open " + lockFile.string() + ": " + Why());
-    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return nullptr;  // a running program has the socket
-        throw IOException("cannot lock " + lockFile.string() + ": " + Why());
+    int lockDescriptor = -1;
+    while (lockDescriptor < 0) {
+        FileDescriptor opened(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (opened.get() < 0) throw IOException("cannot open " + lockFile.string() + ": " + Why());
+        if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) return nullptr;  // a running program has the socket
+            throw IOException("cannot lock " + lockFile.string() + ": " + Why());
+        }
+        // The program before may have removed the file between our open and our lock:
+        // the lock counts only on the file that is there now.
+        struct stat held {};
+        struct stat there {};
+        if (::fstat(opened.get(), &held) == 0 && ::lstat(lockFile.c_str(), &there) == 0 &&
+            held.st_ino == there.st_ino && held.st_dev == there.st_dev) {
+            lockDescriptor = opened.release();
+        }
     }
+    FileDescriptor lock(lockDescriptor);
     // Whoever made a socket under this name has ended without removing it.
     if (::unlink(socket.c_str()) == 0) Log::Info("replaced the stale link socket {}", socket.string());
 

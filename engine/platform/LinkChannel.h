@@ -15,7 +15,8 @@
 // Limits::readTime, ends that peer with a warning and nothing is opened. A taken
 // link is answered "ok\n". The program that listens holds a lock on RUNTIME/PRODUCT/
 // NAME.lock for its life, so a socket left by a program that was killed is known to
-// be stale and replaced, and two programs starting at once never both listen.
+// be stale and replaced, and two programs starting at once never both listen. An
+// ended program removes both files.
 //
 // Poll and Send run on the caller's thread; Poll reads only what is there.
 

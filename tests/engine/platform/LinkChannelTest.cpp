@@ -104,7 +104,7 @@ TEST(LinkChannelTest, ALinkHandedOverIsTakenAndAnsweredAndTheFilesArePrivate) {
     EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
 
     channel.reset();
-    EXPECT_FALSE(fs::exists(place.socket)) << "an ended program leaves no socket";
+    EXPECT_TRUE(fs::is_empty(place.socket.parent_path())) << "an ended program leaves no socket and no lock";
     EXPECT_EQ(LinkChannel::Send(place.socket, "addon-catalogue://addon/Main/castle.mcaddon"),
               LinkChannel::Sent::NoProgram);
 }
