@@ -140,9 +140,12 @@ int main(int argc, char** argv) {
     if (const auto socket =
             Engine::LinkChannel::SocketPath(std::getenv("XDG_RUNTIME_DIR"), Engine::Product().name, options.data)) {
         options.linkSocket = *socket;
+        // A link longer than the most is handed over cut to one byte more, and refused
+        // with the message there like any other link that cannot be opened.
+        options.linkLimits.mostBytes = Addons::CatalogueLink::kMostLinkBytes + 1;
     }
     if (!link.empty()) {
-        // A longer link is refused whole; one byte more than the most is enough to say so.
+        // One byte more than the most is enough to refuse a longer link.
         if (link.size() > Addons::CatalogueLink::kMostLinkBytes + 1)
             link.resize(Addons::CatalogueLink::kMostLinkBytes + 1);
         if (!options.linkSocket.empty()) {

@@ -23,7 +23,6 @@
 #include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/LinkChannel.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/render/SdlInputBackend.h"
@@ -208,7 +207,7 @@ void Program::Start() {
 void Program::ListenForLinks() {
     if (_options.linkSocket.empty() || !_hooks.onLink) return;
     try {
-        _links = LinkChannel::Listen(_options.linkSocket);
+        _links = LinkChannel::Listen(_options.linkSocket, _options.linkLimits);
     } catch (const IOException& e) {
         Log::Warning("links opened while the program runs are not taken: {}", e.what());
         return;

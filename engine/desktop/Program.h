@@ -27,6 +27,7 @@
 #include "engine/core/Math.h"
 #include "engine/desktop/WindowLifecycle.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LinkChannel.h"
 #include "engine/scene/AppConfig.h"
 
 struct SDL_Renderer;
@@ -48,7 +49,6 @@ class SdlRenderer;
 class TtfFontCache;
 class UiRuntime;
 class AccessibilityBridge;
-class LinkChannel;
 class PhysicsWorld;
 
 struct ProgramOptions {
@@ -91,6 +91,8 @@ struct ProgramOptions {
     // The socket on which links opened while the program runs come in (LinkChannel);
     // none when empty. When another program listens there, this one takes none.
     std::filesystem::path linkSocket;
+    // What a peer on it may send (the most bytes of a link, the time to send it).
+    LinkChannel::Limits linkLimits;
 };
 
 struct ProgramHooks {

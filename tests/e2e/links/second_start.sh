@@ -41,6 +41,10 @@ expect stack MainMenuPage AddonPage
 expect text "Castle Pack"
 waitfor still
 shot handed-over.png
+waitfor page MessageBox 60
+wait 1
+expect text "This link cannot be opened."
+expect log "a link was refused: This link cannot be opened: it is too long."
 SCRIPT
 
 cd "$work"
@@ -56,6 +60,12 @@ second_status=0
 [ "$second_status" -eq 0 ] || { cat second.out second.err >&2; fail "the second start ended with $second_status"; }
 grep -qF "the running program opens the link" second.out || { cat second.out >&2; fail "the second start did not hand the link over"; }
 
+# A link longer than a link may be is handed over too, and refused there with the message.
+wait_for_line running.out "shot handed-over.png: ok"
+long_link="addon-catalogue://addon/Main/$(printf 'a%.0s' $(seq 6000)).mcaddon"
+"${app[@]}" "$long_link" > long.out 2> long.err || { cat long.out long.err >&2; fail "the start with a long link failed"; }
+grep -qF "the running program opens the link" long.out || fail "the long link was not handed over"
+
 running_status=0
 wait "$running" || running_status=$?
 pids=()
@@ -66,7 +76,7 @@ if command -v convert >/dev/null; then
   deviation="$(convert handed-over.png -crop 400x240+70+130 +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)"
   python3 -c "import sys; sys.exit(0 if $deviation > 0.02 else 1)" || fail "the page's picture is flat ($deviation)"
 fi
-[ -z "$(find "$work/runtime" -name '*.sock')" ] || fail "the ended program left its socket"
+[ -z "$(find "$work/runtime" -mindepth 2)" ] || fail "the ended program left its socket or its lock"
 
 # A program killed while it runs leaves its socket; the next start with a link finds
 # nothing listening there, replaces the socket and opens the link itself.
