@@ -177,6 +177,7 @@ TEST(LinkChannelTest, LinksHandedOverQuicklyAllArrive) {
     auto channel = LinkChannel::Listen(place.socket);
     ASSERT_NE(channel, nullptr);
     std::vector<std::future<LinkChannel::Sent>> sends;
+    sends.reserve(12);
     for (int i = 0; i < 12; ++i) {
         sends.push_back(std::async(std::launch::async, [&, i] {
             return LinkChannel::Send(place.socket, "addon-catalogue://addon/M/" + std::to_string(i) + ".mcaddon");
