@@ -79,16 +79,16 @@ struct RouterWorld : PageTests::PageTestWorld {
     }
 };
 
-const std::string kKey = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
+const std::string kRouterTestKey = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
 
 TEST(LinkRouterTest, BadAndHostileLinksEndInTheMessageAndOpenNothing) {
     RouterWorld world;
     Testing::LogCapture log;
-    struct Case {
+    struct LinkCase {
         std::string link;
         LinkText message;
     };
-    const Case cases[] = {
+    const LinkCase cases[] = {
         {"https://mods.example/addon/Main/castle.mcaddon", LinkText::Refused},
         {"javascript:alert(1)", LinkText::Refused},
         {"", LinkText::Refused},
@@ -99,7 +99,7 @@ TEST(LinkRouterTest, BadAndHostileLinksEndInTheMessageAndOpenNothing) {
         {"addon-catalogue://addon/Main/castle%zz.mcaddon", LinkText::Refused},
         {"addon-catalogue://addon/Main/%C0%AFcastle.mcaddon", LinkText::Refused},  // an overlong "/"
         {"addon-catalogue://addon/Main/castle.mcaddon#x", LinkText::Refused},
-        {"addon-catalogue://source?url=file%3A%2F%2F%2Fetc%2Fpasswd&key=" + kKey, LinkText::Refused},
+        {"addon-catalogue://source?url=file%3A%2F%2F%2Fetc%2Fpasswd&key=" + kRouterTestKey, LinkText::Refused},
         {"addon-catalogue://source?url=https%3A%2F%2Fa.example%2Fc.json&key=not-a-key", LinkText::Refused},
         {"addon-catalogue://addon/Elsewhere/castle.mcaddon", LinkText::UnknownAddon},
         {"addon-catalogue://addon/Main/none.mcaddon", LinkText::UnknownAddon},
@@ -108,7 +108,7 @@ TEST(LinkRouterTest, BadAndHostileLinksEndInTheMessageAndOpenNothing) {
         // A target that fails on the way is a link that could not be opened.
         {"addon-catalogue://addon/Main/throws.mcaddon", LinkText::Refused},
     };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.link.substr(0, 100));
         world.router.Open(c.link);
         world.Settle();
@@ -127,16 +127,19 @@ TEST(LinkRouterTest, GoodLinksGoToTheirHandlersWithNoMessage) {
     RouterWorld world;
     world.router.Open("addon-catalogue://addon/Main/castle.mcaddon");
     world.router.Open("Addon-Catalogue://addon/Main/vehicles%2Emcaddon");
-    world.router.Open("addon-catalogue://source?url=https%3A%2F%2Fmods.example%2Fc%2Fcatalogue.json&key=" + kKey);
+    world.router.Open("addon-catalogue://source?url=https%3A%2F%2Fmods.example%2Fc%2Fcatalogue.json&key=" +
+                      kRouterTestKey);
     world.Settle();
     EXPECT_EQ(world.opened, (std::vector<std::string>{"Main/castle.mcaddon", "Main/vehicles.mcaddon"}));
-    EXPECT_EQ(world.sources,
-              (std::vector<std::pair<std::string, std::string>>{{"https://mods.example/c/catalogue.json", kKey}}));
+    EXPECT_EQ(
+        world.sources,
+        (std::vector<std::pair<std::string, std::string>>{{"https://mods.example/c/catalogue.json", kRouterTestKey}}));
     EXPECT_EQ(world.controller->StackTypeNames(), std::vector<std::string>{"SlidePage"});
 
     // With no source handler, a source link says that sources are not added.
     world.router.SetSourceHandler({});
-    world.router.Open("addon-catalogue://source?url=https%3A%2F%2Fmods.example%2Fc%2Fcatalogue.json&key=" + kKey);
+    world.router.Open("addon-catalogue://source?url=https%3A%2F%2Fmods.example%2Fc%2Fcatalogue.json&key=" +
+                      kRouterTestKey);
     world.Settle();
     EXPECT_EQ(world.Message(), world.Expected(LinkText::NoSources));
 }

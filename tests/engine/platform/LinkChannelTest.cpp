@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The links a channel gives within the wait, polled as the program's frames do.
-std::vector<std::string> PollUntil(LinkChannel& channel, std::size_t count) {
+std::vector<std::string> PollLinksUntil(LinkChannel& channel, std::size_t count) {
     std::vector<std::string> links;
     Testing::WaitUntil([&] {
         for (auto& link : channel.Poll()) links.push_back(std::move(link));
@@ -34,7 +34,7 @@ std::vector<std::string> PollUntil(LinkChannel& channel, std::size_t count) {
 }
 
 // A client of our own that does what it likes on the socket; its descriptor.
-int Connect(const fs::path& socket) {
+int ConnectRawPeer(const fs::path& socket) {
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -45,7 +45,7 @@ int Connect(const fs::path& socket) {
 
 // What the channel answers a peer of ours until it closes the connection, the
 // channel polled meanwhile; no link may come of it.
-std::string AnswerOf(LinkChannel& channel, int fd) {
+std::string AnswerToPeer(LinkChannel& channel, int fd) {
     std::string answer;
     const bool closed = Testing::WaitUntil([&] {
         for (const auto& link : channel.Poll()) ADD_FAILURE() << "opened " << link;
@@ -61,7 +61,7 @@ std::string AnswerOf(LinkChannel& channel, int fd) {
     return answer;
 }
 
-mode_t ModeOf(const fs::path& path) {
+mode_t LinkFileMode(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status.st_mode & 0777;
@@ -93,14 +93,14 @@ TEST(LinkChannelTest, ALinkHandedOverIsTakenAndAnsweredAndTheFilesArePrivate) {
         << "nothing listens yet";
     auto channel = LinkChannel::Listen(place.socket);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(ModeOf(place.socket.parent_path()), 0700u);
-    EXPECT_EQ(ModeOf(place.socket), 0600u);
+    EXPECT_EQ(LinkFileMode(place.socket.parent_path()), 0700u);
+    EXPECT_EQ(LinkFileMode(place.socket), 0600u);
     EXPECT_TRUE(channel->Poll().empty());
 
     auto sent = std::async(std::launch::async, [&] {
         return LinkChannel::Send(place.socket, "addon-catalogue://addon/Main/castle.mcaddon");
     });
-    EXPECT_EQ(PollUntil(*channel, 1), std::vector<std::string>{"addon-catalogue://addon/Main/castle.mcaddon"});
+    EXPECT_EQ(PollLinksUntil(*channel, 1), std::vector<std::string>{"addon-catalogue://addon/Main/castle.mcaddon"});
     EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
 
     channel.reset();
@@ -134,7 +134,7 @@ TEST(LinkChannelTest, OneProgramListensAndAStaleSocketOfAKilledOneIsReplaced) {
     EXPECT_TRUE(log->Contains("replaced the stale link socket"));
     auto sent = std::async(std::launch::async,
                            [&] { return LinkChannel::Send(place.socket, "addon-catalogue://addon/M/a.mcaddon"); });
-    EXPECT_EQ(PollUntil(*channel, 1).size(), 1u);
+    EXPECT_EQ(PollLinksUntil(*channel, 1).size(), 1u);
     EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
 }
 
@@ -148,28 +148,28 @@ TEST(LinkChannelTest, APeerThatSendsTooMuchOrNothingIsDroppedWithoutHoldingUpOth
     Testing::LogCapture log;
 
     // Nothing at all, the connection held open.
-    FileDescriptor silent(Connect(place.socket));
+    FileDescriptor silent(ConnectRawPeer(place.socket));
     // One byte over the most, then more.
-    FileDescriptor flooding(Connect(place.socket));
+    FileDescriptor flooding(ConnectRawPeer(place.socket));
     const std::string flood(limits.mostBytes + 1, 'x');
     ASSERT_EQ(::send(flooding.get(), flood.data(), flood.size(), MSG_NOSIGNAL), static_cast<ssize_t>(flood.size()));
     // An honest one meanwhile.
     auto sent = std::async(std::launch::async,
                            [&] { return LinkChannel::Send(place.socket, "addon-catalogue://addon/M/b.mcaddon"); });
 
-    EXPECT_EQ(PollUntil(*channel, 1), std::vector<std::string>{"addon-catalogue://addon/M/b.mcaddon"});
+    EXPECT_EQ(PollLinksUntil(*channel, 1), std::vector<std::string>{"addon-catalogue://addon/M/b.mcaddon"});
     EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
-    EXPECT_EQ(AnswerOf(*channel, flooding.get()), "") << "closed, not answered";
+    EXPECT_EQ(AnswerToPeer(*channel, flooding.get()), "") << "closed, not answered";
     EXPECT_TRUE(log->Contains("longer than 100 bytes"));
 
     // The silent one ends at its time-out, with nothing opened.
-    EXPECT_EQ(AnswerOf(*channel, silent.get()), "");
+    EXPECT_EQ(AnswerToPeer(*channel, silent.get()), "");
     EXPECT_TRUE(log->Contains("did not come whole within 1000 ms"));
 
     // A peer that connects and closes its side at once opens nothing and gets no answer.
-    FileDescriptor looking(Connect(place.socket));
+    FileDescriptor looking(ConnectRawPeer(place.socket));
     ::shutdown(looking.get(), SHUT_WR);
-    EXPECT_EQ(AnswerOf(*channel, looking.get()), "");
+    EXPECT_EQ(AnswerToPeer(*channel, looking.get()), "");
 }
 
 TEST(LinkChannelTest, LinksHandedOverQuicklyAllArrive) {
@@ -183,7 +183,7 @@ TEST(LinkChannelTest, LinksHandedOverQuicklyAllArrive) {
             return LinkChannel::Send(place.socket, "addon-catalogue://addon/M/" + std::to_string(i) + ".mcaddon");
         }));
     }
-    auto links = PollUntil(*channel, 12);
+    auto links = PollLinksUntil(*channel, 12);
     std::sort(links.begin(), links.end());
     ASSERT_EQ(links.size(), 12u) << "more than the peers read at once wait in the backlog";
     EXPECT_EQ(links.front(), "addon-catalogue://addon/M/0.mcaddon");
@@ -201,7 +201,7 @@ TEST(LinkChannelTest, AFolderThatIsNotPrivateIsClosedOrRefused) {
     {
         auto channel = LinkChannel::Listen(place.socket);
         ASSERT_NE(channel, nullptr);
-        EXPECT_EQ(ModeOf(folder), 0700u);
+        EXPECT_EQ(LinkFileMode(folder), 0700u);
     }
     // A link where the folder should be (another user may have planted it) is refused.
     fs::remove_all(folder);
