@@ -10,24 +10,84 @@
 #include "app/addons/StalePartFiles.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/addons/list/AddonDataFiller.h"
+#include "app/addons/page/AddonPage.h"
+#include "app/addons/sources/CatalogueSources.h"
 #include "app/ads/ControllerInterAdGate.h"
 #include "app/ads/RegisterAdsComponents.h"
+#include "app/links/LinkRouter.h"
 #include "app/localization/RegisterLocalizationComponents.h"
+#include "app/page_framework/BasePool.h"
 #include "app/page_framework/InterAdGate.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
 #include "app/page_framework/UIPagesController.h"
 #include "app/screens/RegisterMoreScreenComponents.h"
 #include "app/screens/RegisterScreenComponents.h"
+#include "app/screens/start_loading/StartLoadingPage.h"
 #include "app/ui_utils/RegisterUiUtilsComponents.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogAction.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
 #include "sdk/network_a/IAppStateNotifier.h"
 #include "sdk/standin/ReportThread.h"
 
 namespace App {
+
+namespace {
+
+// What the bundled catalogue is called in links: addon-catalogue://addon/Main/FILE.
+constexpr const char* kBundledSourceName = "Main";
+
+Links::LinkRouter& Router() {
+    static Links::LinkRouter router;
+    return router;
+}
+
+// Opens the page of the list's record of that file name, as a tap on its card does.
+bool OpenListedAddon(const std::string& sourceName, const std::string& fileName) {
+    if (sourceName != kBundledSourceName) return false;
+    UI::BasePool<Addons::AddonPage>* pool = UI::BasePool<Addons::AddonPage>::Instance;
+    if (!pool) return false;
+    for (Engine::GameObject* root : Engine::Host::Current().scene().RootObjects()) {
+        for (const auto* filler : root->GetComponentsInChildren<Addons::AddonDataFiller>(true)) {
+            for (const auto& record : filler->AddonsPageData) {
+                if (Addons::CatalogueSources::FileNameOf(*record) != fileName) continue;
+                Addons::AddonPage& page = pool->GetFree();
+                try {
+                    page.SetData(*record);
+                } catch (...) {
+                    page.ReturnToPoolUnshown();
+                    throw;
+                }
+                page.ShowWithPagesController();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A linked page waits for the start page to make way for the menu (which replaces the
+// whole stack) and for a full-screen ad to end.
+bool MayOpenLinkedPage() {
+    const UI::UIPagesController* controller = UI::UIPagesController::Current();
+    if (!controller || controller->Count() == 0 || Engine::Time::timeScale() == 0) return false;
+    return dynamic_cast<const UI::UIStates::StartLoadingPage*>(controller->At(0)) == nullptr;
+}
+
+bool LinksMayOpen() { return Router().WaitingCount() > 0 && MayOpenLinkedPage(); }
+
+Engine::Task<> OpenWaitingLinks() {
+    for (;;) {
+        co_await Engine::WaitUntil(LinksMayOpen);
+        Router().OpenWaiting();
+    }
+}
+
+}  // namespace
 
 void RegisterAppComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Engine::LogAction>();
@@ -66,10 +126,20 @@ void OnSceneLoaded(Engine::Host& host) {
     // Headless frames outrun real time: each frame waits for what the SDK stand-ins
     // have to report from their own threads, as frames of real length would.
     Engine::Automation::SetFrameSettler([] { StandIns::ReportThread::FlushAll(); });
+
+    Links::LinkRouter& router = Router();
+    router.Clear();
+    router.SetAddonHandler(OpenListedAddon);
+    router.SetSourceHandler(
+        [](const std::string&, const std::string&) { Links::LinkRouter::ShowMessage(Links::LinkText::NoSources); });
+    router.SetReadyCheck(MayOpenLinkedPage);
+    host.tasks().Start(OpenWaitingLinks());
 }
 
 void OnApplicationState(bool foreground) {
     if (auto notifier = NetworkA::IAppStateNotifier::Current()) notifier->NotifyApplicationState(foreground);
 }
+
+void OnLink(const std::string& link) { Router().Open(link); }
 
 }  // namespace App

@@ -4,7 +4,10 @@
 // controller starts and tells the script driver about its page stack through
 // Engine::Automation::SetPageStackProvider).
 //
-//   Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded});
+//   Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded,
+//                                   App::OnApplicationState, App::OnLink});
+
+#include <string>
 
 namespace Engine {
 class ComponentRegistry;
@@ -21,5 +24,8 @@ void OnSceneLoaded(Engine::Host& host);
 // The window or the application went to the background (false) or came back (true):
 // network A's application-state notifier hears it, so a return asks for an app-open ad.
 void OnApplicationState(bool foreground);
+// A link to open (Links::LinkRouter): an add-on link opens the add-on's page once the
+// start page has made way for the menu; anything else ends in a message.
+void OnLink(const std::string& link);
 
 }  // namespace App

@@ -3,12 +3,16 @@
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
 //                   [--ads-profile FILE] [--size WIDTHxHEIGHT] [--catalogue-url URL]
-//                   [--catalogue-public-key KEY]
+//                   [--catalogue-public-key KEY] [LINK]
+// A LINK (addon-catalogue://...) goes to the program that runs on the same data
+// folder when there is one (which opens it; this start then ends with 0), and is
+// opened by this program otherwise.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,8 +21,11 @@
 #include "InstallLayout.h"
 #include "ProcessServices.h"
 #include "app/AppEntry.h"
+#include "app/addons/sources/CatalogueLink.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Product.h"
 #include "engine/desktop/Program.h"
+#include "engine/platform/LinkChannel.h"
 #include "engine/platform/Paths.h"
 
 namespace {
@@ -87,6 +94,10 @@ int main(int argc, char** argv) {
                    "the window's size in pixels, WIDTHxHEIGHT (headless: the picture's; default: from app.json)");
     cli.add_option("--log-level", level, "the least level logged to standard error")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
+    std::string link;
+    cli.add_option("LINK", link,
+                   "an addon-catalogue:// link to open (the program that runs on the same data folder opens it "
+                   "when there is one)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -125,6 +136,33 @@ int main(int argc, char** argv) {
                                                             {"error", Engine::LogLevel::Error},
                                                             {"exception", Engine::LogLevel::Exception}};
     options.logLevel = levels.at(level);
+    // One program per data folder takes the links opened while it runs.
+    if (const auto socket =
+            Engine::LinkChannel::SocketPath(std::getenv("XDG_RUNTIME_DIR"), Engine::Product().name, options.data)) {
+        options.linkSocket = *socket;
+        // A link longer than the most is handed over cut to one byte more, and refused
+        // with the message there like any other link that cannot be opened.
+        options.linkLimits.mostBytes = Addons::CatalogueLink::kMostLinkBytes + 1;
+    }
+    if (!link.empty()) {
+        // One byte more than the most is enough to refuse a longer link.
+        if (link.size() > Addons::CatalogueLink::kMostLinkBytes + 1)
+            link.resize(Addons::CatalogueLink::kMostLinkBytes + 1);
+        if (!options.linkSocket.empty()) {
+            switch (Engine::LinkChannel::Send(options.linkSocket, link)) {
+                case Engine::LinkChannel::Sent::Taken:
+                    std::printf("addon-catalogue: the running program opens the link\n");
+                    return 0;
+                case Engine::LinkChannel::Sent::Failed:
+                    std::fprintf(stderr, "addon-catalogue: the running program did not take the link (%s)\n",
+                                 options.linkSocket.c_str());
+                    return 1;
+                case Engine::LinkChannel::Sent::NoProgram:
+                    break;
+            }
+        }
+        options.links.push_back(link);
+    }
     const ProcessChoices choices{.assets = options.assets,
                                  .catalogue = catalogue,
                                  .catalogueUrl = catalogueUrl,
@@ -139,5 +177,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "addon-catalogue: %s\n", e.what());
         return 2;
     }
-    return Engine::Program::Main(options, {App::RegisterAppComponents, App::OnSceneLoaded, App::OnApplicationState});
+    return Engine::Program::Main(
+        options, {App::RegisterAppComponents, App::OnSceneLoaded, App::OnApplicationState, App::OnLink});
 }

@@ -232,6 +232,12 @@ ScriptCommand ParseCommand(const std::vector<Token>& t) {
         if (t[1].quoted || (t[1].text != "background" && t[1].text != "foreground"))
             throw LineError("usage: app background|foreground");
         c.kind = t[1].text == "background" ? ScriptCommandKind::AppBackground : ScriptCommandKind::AppForeground;
+    } else if (name == "open") {
+        // Quoted or not: a link holds no space.
+        Arity(t, 2, 2, "open \"URL\"");
+        c.kind = ScriptCommandKind::Open;
+        c.text = t[1].text;
+        if (c.text.empty()) throw LineError("open needs a link that is not empty");
     } else if (name == "dump") {
         Arity(t, 1, 1, "dump");
         c.kind = ScriptCommandKind::Dump;

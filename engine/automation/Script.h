@@ -27,6 +27,8 @@
 //   expect nolog "clicked"      no log entry so far contains it
 //   app background              the application goes to the background (as a minimized window)
 //   app foreground              and comes back
+//   open "addon-catalogue://addon/SOURCE/FILE"   the program opens the link as one
+//                               handed to it by the desktop or a second start
 //   dump
 //   where #toAddonsButton       prints the object's centre in window pixels and
 //                               canvas units, for tools that click a real window
@@ -82,13 +84,14 @@ enum class ScriptCommandKind {
     CheckFit,
     AppBackground,
     AppForeground,
+    Open,
 };
 
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Frames;
     int line = 0;
     std::string source;              // the command as written, without its comment
-    std::string text;                // TEXT, NAME or FILE
+    std::string text;                // TEXT, NAME, FILE or URL
     std::vector<std::string> names;  // page types of `expect stack`
     double seconds = 0;              // wait S; waitfor's limit
     int frames = 0;                  // frames N; drag's frames

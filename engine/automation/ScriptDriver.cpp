@@ -169,6 +169,11 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             _applicationState(command.kind == ScriptCommandKind::AppForeground);
             Frames(1);
             return Ok();
+        case ScriptCommandKind::Open:
+            if (!_openLink) return Failed("this program opens no links");
+            _openLink(command.text);
+            Frames(1);
+            return Ok();
     }
     return Failed("unknown command");
 }

@@ -63,6 +63,10 @@ public:
         _applicationState = std::move(handler);
     }
 
+    // What `open URL` hands the link to, as a link from outside comes in (the
+    // desktop's, or a second start's). Without one it fails.
+    void SetLinkHandler(std::function<void(const std::string& link)> handler) { _openLink = std::move(handler); }
+
 private:
     void Frames(int count);
     Result Tap(const ScriptCommand& command);
@@ -92,6 +96,7 @@ private:
     std::function<std::pair<int, int>()> _windowSize;
     int _failures = 0;
     std::function<void(bool)> _applicationState;
+    std::function<void(const std::string&)> _openLink;
 };
 
 }  // namespace Engine

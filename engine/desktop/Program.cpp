@@ -71,6 +71,8 @@ Program::Program(ProgramOptions options, ProgramHooks hooks) : _options(std::mov
 Program::~Program() { Shutdown(); }
 
 void Program::Shutdown() {
+    // No link comes in once the program ends; a second start then runs on its own.
+    _links.reset();
     if (_renderer && _host) _host->loop().RemoveSystem(*_renderer);
     _renderer.reset();
     _physics.reset();
@@ -192,10 +194,39 @@ void Program::Start() {
     SceneLoader loader(_host->scene(), _options.assets);
     loader.LoadFile(_options.scene.value_or(_config.scene));
     if (_hooks.onSceneLoaded) _hooks.onSceneLoaded(*_host);
+    if (_hooks.onLink) {
+        for (const std::string& link : _options.links) _hooks.onLink(link);
+    }
+    ListenForLinks();
 
     // Assistive technology reads the interface where an accessibility bus runs.
     _accessibility = AccessibilityBridge::StartIfBusRuns(*_host);
     if (_accessibility) _accessibility->toScreen = [this](Rect canvas) { return CanvasToScreen(canvas); };
+}
+
+void Program::ListenForLinks() {
+    if (_options.linkSocket.empty() || !_hooks.onLink) return;
+    try {
+        _links = LinkChannel::Listen(_options.linkSocket, _options.linkLimits);
+    } catch (const IOException& e) {
+        Log::Warning("links opened while the program runs are not taken: {}", e.what());
+        return;
+    }
+    if (_links) {
+        Log::Info("links opened while the program runs come in on {}", _options.linkSocket.string());
+    } else {
+        Log::Warning("another program takes the links on {}; this one takes none", _options.linkSocket.string());
+    }
+}
+
+void Program::OpenHandedOverLinks() {
+    if (!_links) return;
+    for (const std::string& link : _links->Poll()) {
+        Log::Info("a link was handed over");
+        // The user opened it to see it: the window comes to the front.
+        if (_window) SDL_RaiseWindow(_window);
+        _hooks.onLink(link);
+    }
 }
 
 Rect Program::CanvasToScreen(Rect canvas) const {
@@ -272,6 +303,7 @@ void Program::Step() {
     }
     if (_manualClock) _manualClock->AdvanceSeconds(1.0 / _fps);
     if (_manualClock && _timedConsole) _timedConsole->SetTime(_manualClock->Now());
+    OpenHandedOverLinks();
     _host->RunFrame();
     if (_audio) _audio->CloseWhenQuiet();
     if (_manualClock) Automation::SettleFrame();
@@ -288,6 +320,7 @@ int Program::RunHeadless() {
         driver.SetWindowMapping([this](Vector2 canvas) { return CanvasToWindow(canvas); });
         driver.SetWindowSize([this] { return std::make_pair(_surface->w, _surface->h); });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
+        driver.SetLinkHandler(_hooks.onLink);
         passed = driver.Run(*_script);
     }
     if (!_options.screenshot.empty()) {
@@ -378,6 +411,7 @@ int Program::RunWindow() {
             return std::make_pair(w, h);
         });
         driver.SetApplicationStateHandler(_hooks.onApplicationState);
+        driver.SetLinkHandler(_hooks.onLink);
         return driver.Run(*_script) ? 0 : 1;
     }
     while (!quit) windowFrame();

@@ -20,12 +20,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/desktop/WindowLifecycle.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LinkChannel.h"
 #include "engine/scene/AppConfig.h"
 
 struct SDL_Renderer;
@@ -84,6 +86,13 @@ struct ProgramOptions {
     UrlOpener urlOpener;
     // Every text this many times its size (1 to 2); the desktop's or 1 when unset.
     std::optional<float> textScale;
+    // Links to open once the scene is loaded (the desktop passes one on the command line).
+    std::vector<std::string> links;
+    // The socket on which links opened while the program runs come in (LinkChannel);
+    // none when empty. When another program listens there, this one takes none.
+    std::filesystem::path linkSocket;
+    // What a peer on it may send (the most bytes of a link, the time to send it).
+    LinkChannel::Limits linkLimits;
 };
 
 struct ProgramHooks {
@@ -93,6 +102,9 @@ struct ProgramHooks {
     // application went to the background or came back; on the main thread. A
     // focus that goes to another window and back is not reported.
     std::function<void(bool foreground)> onApplicationState;
+    // A link to open: from the command line, from the link socket, or a script's
+    // `open`; on the main thread, after the scene loaded.
+    std::function<void(const std::string& link)> onLink;
 };
 
 // Bad input or a missing display: the program prints the message and exits with 2.
@@ -141,6 +153,8 @@ private:
     // Canvas units to screen pixels (the window's place added), for assistive technology.
     Rect CanvasToScreen(Rect canvas) const;
     void Shutdown();
+    void ListenForLinks();
+    void OpenHandedOverLinks();
 
     ProgramOptions _options;
     ProgramHooks _hooks;
@@ -165,6 +179,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlInputBackend> _input;
     std::unique_ptr<Script> _script;
+    std::unique_ptr<LinkChannel> _links;
     std::unique_ptr<AccessibilityBridge> _accessibility;  // goes first, while the host runs
 };
 

@@ -181,3 +181,10 @@ foreach(entry ${ac_fit_languages})
            --ads-profile "${ac_e2e_dir}/no_ads.json" --opener true --script "${script}")
   endforeach()
 endforeach()
+
+# A link opened while the program runs: a second real start hands it to the running
+# program, and a start after a killed one replaces its stale socket.
+add_test(NAME e2e.links_second_start
+  COMMAND bash "${ac_e2e_dir}/links/second_start.sh" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/bin"
+          "${CMAKE_BINARY_DIR}/e2e/links_second_start")
+set_tests_properties(e2e.links_second_start PROPERTIES LABELS e2e TIMEOUT 180 ENVIRONMENT "${ac_e2e_env}")

@@ -7,4 +7,10 @@ if(Python3_Interpreter_FOUND)
             "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/real_input")
   set_tests_properties(window.real_input PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
+  # A link opened while the window stands still comes to it from a second start.
+  add_test(NAME window.link_handover
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/window_test.py" link-handover
+            "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/link_handover")
+  set_tests_properties(window.link_handover PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
 endif()

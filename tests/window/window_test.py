@@ -10,6 +10,9 @@ lines. The time limits only end a run whose click or key was lost, so a machine
 under load makes the test slower, not red.
 
     window_test.py run PROGRAM WORKDIR       the test (CTest runs it)
+    window_test.py link-handover PROGRAM WORKDIR
+                                             a link opened while the window stands
+                                             still goes to it from a second start
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
     window_test.py idle-cpu-bare PROGRAM WORKDIR
                                              the same for bench's bare SDL program
@@ -121,23 +124,29 @@ class Xvfb:
                 self.process.wait()
 
 
+def window_environment():
+    """The environment of a program run on the X server."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
+    env.pop("SDL_VIDEODRIVER", None)
+    if os.environ.get("AC_SANITIZE") == "address":
+        # The X, D-Bus and GL driver libraries a window loads leave blocks behind at
+        # exit, in code that is unloaded by then (no names to suppress). Memory
+        # errors are still caught here; leaks are the headless runs' to find.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    if os.environ.get("AC_SANITIZE") == "thread":
+        # The GL driver runs threads of its own, built without ThreadSanitizer, that
+        # it reports as races. SDL's software renderer draws into the window
+        # without them, so what is reported is the program's own threads.
+        env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+    return env
+
+
 class Program:
     """The program in a window, its output read line by line."""
 
-    def __init__(self, program, workdir, script):
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
-        env.pop("SDL_VIDEODRIVER", None)
-        if os.environ.get("AC_SANITIZE") == "address":
-            # The X, D-Bus and GL driver libraries a window loads leave blocks behind at
-            # exit, in code that is unloaded by then (no names to suppress). Memory
-            # errors are still caught here; leaks are the headless runs' to find.
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-        if os.environ.get("AC_SANITIZE") == "thread":
-            # The GL driver runs threads of its own, built without ThreadSanitizer, that
-            # it reports as races. SDL's software renderer draws into the window
-            # without them, so what is reported is the program's own threads.
-            env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
-        args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS)]
+    def __init__(self, program, workdir, script, log_level="warning"):
+        env = window_environment()
+        args = [program, "--data", str(workdir / "data"), "--log-level", log_level, "--ads-profile", str(NO_ADS)]
         if script:
             args += ["--script", str(script)]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
@@ -173,6 +182,24 @@ class Program:
             match = pattern.match(line)
             if match:
                 return int(match.group(1)), int(match.group(2))
+
+    def next_line(self, text, timeout=90):
+        """Waits for a line of the program's output that holds the text."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failure(f'the program wrote no "{text}" within {timeout} s')
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                self.process.wait(10)
+                raise Failure(f'the program ended (status {self.process.returncode}) before writing "{text}"; '
+                              f"its last lines:\n" + "\n".join(self.output[-30:]))
+            if text in line:
+                return line
 
     def finish(self, timeout=90):
         try:
@@ -364,9 +391,9 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def measure_still(process):
+def measure_still(process, measured=10):
     """Waits until the process stands still (two seconds in a row under a tenth of a
-    core), then measures 10 s and prints the line window_idle.sh reads."""
+    core), then measures `measured` seconds and prints the line window_idle.sh reads."""
     deadline, quiet = time.monotonic() + 60, 0
     while quiet < 2:
         before, start = cpu_seconds(process.pid), time.monotonic()
@@ -375,8 +402,10 @@ def measure_still(process):
         quiet = 0 if busy else quiet + 1
         if time.monotonic() > deadline:
             raise Failure("the window did not come to rest within 60 s")
+    if not measured:
+        return
     start_cpu, start = cpu_seconds(process.pid), time.monotonic()
-    time.sleep(10)
+    time.sleep(measured)
     used, elapsed = cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
     print(f"idle CPU over {elapsed:.1f} s: {used:.4f} s of CPU, {100 * used / elapsed:.3f} % of one core")
 
@@ -418,8 +447,60 @@ def idle_cpu_bare(program, workdir):
     return 0
 
 
+def still_picture(window, file, timeout=60):
+    """Takes pictures of the window until two in a row are the same; the last one."""
+    deadline = time.monotonic() + timeout
+    before = file.with_suffix(".before.png")
+    picture(window, before)
+    while time.monotonic() < deadline:
+        picture(window, file)
+        done = subprocess.run(["compare", "-metric", "AE", str(before), str(file), "null:"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        if done.returncode == 0:
+            return file
+        file.replace(before)
+    raise Failure(f"the window did not stand still within {timeout} s")
+
+
+def link_handover(program, workdir):
+    """The desktop opens a link with the program that runs: the window stands still on
+    the main menu (its loop asleep between frames), a second start with the link
+    hands it over and ends with 0, and the window shows the add-on's page."""
+    skip_without_tools(["Xvfb", "xdotool", "import", "convert", "compare"])
+    runtime = workdir / "runtime"
+    runtime.mkdir(mode=0o700)
+    os.environ["XDG_RUNTIME_DIR"] = str(runtime)
+    with Xvfb():
+        app = Program(program, workdir, None, log_level="info")
+        try:
+            window = find_window()
+            app.next_line("links opened while the program runs come in on")
+            measure_still(app.process, measured=0)
+            second = subprocess.run([program, "--data", str(workdir / "data"), "--ads-profile", str(NO_ADS),
+                                     "addon-catalogue://addon/Main/castle.mcaddon"], env=window_environment(),
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+            if second.returncode != 0 or "the running program opens the link" not in second.stdout:
+                raise Failure(f"the second start ended with {second.returncode}:\n{second.stdout}")
+            app.next_line("opened the link to the add-on castle.mcaddon of Main")
+            # The page has slid in when the window stands still with the castle's
+            # picture in the carousel, not the menu's flat background.
+            deadline = time.monotonic() + 60
+            while True:
+                page = still_picture(window, workdir / "handed-over.png")
+                deviation = tool("convert", str(page), "-crop", "400x240+70+130", "+repage", "-colorspace", "Gray",
+                                 "-format", "%[fx:standard_deviation]", "info:")
+                if float(deviation) > 0.02:
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure(f"the window shows no add-on picture after the link ({deviation}; see {page})")
+        finally:
+            app.stop()
+    print("link hand-over to the window passed")
+    return 0
+
+
 def main():
-    modes = {"run": run, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare}
+    modes = {"run": run, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare, "link-handover": link_handover}
     if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__.strip(), file=sys.stderr)
         return 2

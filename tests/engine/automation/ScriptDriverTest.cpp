@@ -305,6 +305,17 @@ TEST_F(ScriptDriverTest, AppBackgroundAndForegroundGoToTheApplicationStateHandle
     EXPECT_EQ(states, (std::vector<bool>{false, true}));
 }
 
+TEST_F(ScriptDriverTest, OpenHandsTheLinkToTheLinkHandlerAsWrittenQuotedOrNot) {
+    EXPECT_FALSE(Do("open addon-catalogue://addon/Main/a.mcaddon").passed) << "a program that opens no links";
+    std::vector<std::string> links;
+    driver.SetLinkHandler([&](const std::string& link) { links.push_back(link); });
+    EXPECT_TRUE(Do("open addon-catalogue://addon/Main/a.mcaddon").passed);
+    EXPECT_TRUE(Do("open \"addon-catalogue://source?url=https%3A%2F%2Fa.example%2Fc.json&key=K+/=\"").passed);
+    EXPECT_EQ(links,
+              (std::vector<std::string>{"addon-catalogue://addon/Main/a.mcaddon",
+                                        "addon-catalogue://source?url=https%3A%2F%2Fa.example%2Fc.json&key=K+/="}));
+}
+
 TEST(TimedConsoleLogSinkTest, EveryLineCarriesTheProgramsTimeAndItsLevel) {
     EXPECT_EQ(TimedConsoleLogSink::Format(12.3454, {LogLevel::Warning, "late"}), "[   12.345] warning: late");
     EXPECT_EQ(TimedConsoleLogSink::Format(0, {LogLevel::Exception, "x"}), "[    0.000] exception: x");

@@ -95,6 +95,8 @@ TEST(ScriptTest, RefusesMistakesWithFileAndLine) {
         {"where #", "usage: where #NAME"},
         {"app minimised", "usage: app background|foreground"},
         {"app", "usage: app background|foreground"},
+        {"open", "usage: open \"URL\""},
+        {"open \"\"", "open needs a link that is not empty"},
         {"check fit", "usage: check fit \"LABEL\""},
         {"check size \"menu\"", "usage: check fit \"LABEL\""},
         {"check fit menu", "check fit \"LABEL\""},

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -12,9 +13,11 @@
 
 #include "engine/automation/StopSignals.h"
 #include "engine/desktop/Program.h"
+#include "engine/platform/LinkChannel.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 using namespace Engine;
 
@@ -87,6 +90,35 @@ TEST_F(ProgramTest, APlatformOfItsOwnGivesTheSystemLanguageAndOpensUrls) {
     EXPECT_TRUE(program.host().application().OpenURL("https://example.com/app"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/app"});
     unsetenv("LANGUAGE");
+}
+
+// The command line's link, a link handed over on the socket while a script runs,
+// and a script's `open` all reach the link hook, on the main thread, in that order.
+TEST_F(ProgramTest, LinksOfTheCommandLineTheSocketAndTheScriptReachTheLinkHook) {
+    const auto socket = LinkChannel::SocketPath(folder.path().c_str(), "engine", options.data);
+    ASSERT_TRUE(socket);
+    options.linkSocket = *socket;
+    options.links = {"first"};
+    Write("links.script", "waitfor log \"a link was handed over\" 60\nopen third\n");
+    options.script = (assets / "links.script").string();
+    std::vector<std::string> links;
+    ProgramHooks hooks;
+    const auto mainThread = std::this_thread::get_id();
+    hooks.onLink = [&](const std::string& link) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        links.push_back(link);
+    };
+    auto sent = std::async(std::launch::async, [&] {
+        LinkChannel::Sent result = LinkChannel::Sent::NoProgram;
+        Testing::WaitUntil(
+            [&] { return (result = LinkChannel::Send(*socket, "second")) != LinkChannel::Sent::NoProgram; },
+            {std::chrono::seconds(60)});
+        return result;
+    });
+    EXPECT_EQ(Program::Main(options, hooks), 0);
+    EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
+    EXPECT_EQ(links, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FALSE(std::filesystem::exists(*socket)) << "the ended program took its socket away";
 }
 
 TEST_F(ProgramTest, BadInputEndsWithStatusTwoAndOneMessage) {
