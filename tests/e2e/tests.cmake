@@ -123,11 +123,11 @@ include("${ac_e2e_dir}/journeys/journeys.cmake")
 # reference screen and in a wide window (fit/fit.script.in). One program run per
 # language and size; the findings name the screen, the language and the object.
 set(ac_fit_languages
-  "en|10|English|No connection to the server.|All versions|Catalogue order"
-  "ru|30|Русский|Нет связи с сервером.|Все версии|Как в каталоге"
-  "id|20|Bahasa Indonesia|Tidak ada koneksi ke server.|Semua versi|Urutan katalog"
-  "pt|28|Português|Sem conexão com o servidor.|Todas as versões|Ordem do catálogo"
-  "es|34|Español|No hay conexión con el servidor.|Todas las versiones|Orden del catálogo")
+  "en|10|English|No connection to the server.|All versions|Catalogue order|The add-on is ready."
+  "ru|30|Русский|Нет связи с сервером.|Все версии|Как в каталоге|Дополнение готово."
+  "id|20|Bahasa Indonesia|Tidak ada koneksi ke server.|Semua versi|Urutan katalog|Add-on siap."
+  "pt|28|Português|Sem conexão com o servidor.|Todas as versões|Ordem do catálogo|O complemento está pronto."
+  "es|34|Español|No hay conexión con el servidor.|Todas las versiones|Orden del catálogo|El complemento está listo.")
 set(ac_catalogue "${CMAKE_SOURCE_DIR}/assets/catalogue.json")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ac_e2e_dir}/fit/fit.script.in")
 file(READ "${ac_catalogue}" ac_catalogue_json)
@@ -157,6 +157,7 @@ foreach(entry ${ac_fit_languages})
   list(GET fields 3 NO_CONNECTION)
   list(GET fields 4 ALL_VERSIONS)
   list(GET fields 5 CATALOGUE_ORDER)
+  list(GET fields 6 READY)
   # A packaged add-on, one behind a video question and a served one.
   ac_addon_name(0 ${code} PACKAGED)
   ac_addon_name(1 ${code} VIDEO)
