@@ -21,7 +21,7 @@ namespace Engine {
 namespace {
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
+using LinkClock = std::chrono::steady_clock;
 
 constexpr std::string_view kAnswer = "ok\n";
 
@@ -64,13 +64,13 @@ bool PeerIsThisUser(int fd) {
     return credentials.uid == ::geteuid();
 }
 
-long long MillisecondsLeft(SteadyClock::time_point due) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - SteadyClock::now()).count();
+long long MillisecondsLeft(LinkClock::time_point due) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - LinkClock::now()).count();
     return left > 0 ? left : 0;
 }
 
 // Waits for the descriptor to be ready for `events` until `due`; false at the time-out.
-bool WaitFor(int fd, short events, SteadyClock::time_point due) {
+bool WaitFor(int fd, short events, LinkClock::time_point due) {
     for (;;) {
         pollfd entry{fd, events, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(MillisecondsLeft(due)));
@@ -85,7 +85,7 @@ bool WaitFor(int fd, short events, SteadyClock::time_point due) {
 struct LinkChannel::Peer {
     explicit Peer(int descriptor) : fd(descriptor) {}
     FileDescriptor fd;
-    SteadyClock::time_point due;
+    LinkClock::time_point due;
     std::string bytes;
 };
 
@@ -172,7 +172,7 @@ void LinkChannel::Accept() {
             continue;
         }
         auto peer = std::make_unique<Peer>(fd.release());
-        peer->due = SteadyClock::now() + _limits.readTime;
+        peer->due = LinkClock::now() + _limits.readTime;
         _peers.push_back(std::move(peer));
     }
 }
@@ -198,7 +198,7 @@ bool LinkChannel::Read(Peer& peer, std::vector<std::string>& links) {
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (SteadyClock::now() < peer.due) return false;
+            if (LinkClock::now() < peer.due) return false;
             Log::Warning("a link handed over did not come whole within {} ms; it was dropped",
                          _limits.readTime.count());
             return true;
@@ -226,7 +226,7 @@ LinkChannel::Sent LinkChannel::Send(const fs::path& socket, std::string_view lin
     if (!address) return Sent::NoProgram;
     // Only a socket in this user's private folder is trusted with the link.
     if (!IsPrivateFolder(socket.parent_path())) return Sent::NoProgram;
-    const auto due = SteadyClock::now() + answerTime;
+    const auto due = LinkClock::now() + answerTime;
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return Sent::Failed;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
