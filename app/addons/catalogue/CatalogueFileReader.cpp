@@ -22,6 +22,7 @@
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/AddonPageDataReader.h"
+#include "app/addons/catalogue/CatalogueRecordFields.h"
 #include "app/localization/LanguageCode.h"
 #include "engine/platform/FileDescriptor.h"
 #include "engine/platform/Sha256.h"
@@ -37,64 +38,6 @@ struct Decline {};
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // Around the list: the object, its Version and whatever else the file holds there.
 constexpr std::size_t kMostOutsideBytes = 64 * 1024;
-
-enum Field : unsigned {
-    kAddonName,
-    kModMainImage,
-    kLocalizedDescriptions,
-    kImages,
-    kSupportedVersions,
-    kRewardAdType,
-    kModFileName,
-    kFileSize,
-    kIsLoadFromServer,
-    kServerPathToMod,
-    kSha256,
-    kAdded,
-    kFieldCount
-};
-
-constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"AddonName",
-                                                                   "ModMainImage",
-                                                                   "LocalizedDescriptions",
-                                                                   "Images",
-                                                                   "SupportedVersions",
-                                                                   "RewardAdType",
-                                                                   "ModFileName",
-                                                                   "FileSize",
-                                                                   "IsLoadFromServer",
-                                                                   "ServerPathToMod",
-                                                                   "Sha256",
-                                                                   "Added"};
-
-// Names differ in length but for two pairs: one comparison a key.
-int FieldOf(std::string_view key) {
-    auto is = [&](Field field) { return key == kFieldNames[field] ? static_cast<int>(field) : -1; };
-    switch (key.size()) {
-        case 5:
-            return is(kAdded);
-        case 6:
-            return key[0] == 'I' ? is(kImages) : is(kSha256);
-        case 8:
-            return is(kFileSize);
-        case 9:
-            return is(kAddonName);
-        case 11:
-            return is(kModFileName);
-        case 12:
-            return key[0] == 'M' ? is(kModMainImage) : is(kRewardAdType);
-        case 15:
-            return is(kServerPathToMod);
-        case 16:
-            return is(kIsLoadFromServer);
-        case 17:
-            return is(kSupportedVersions);
-        case 21:
-            return is(kLocalizedDescriptions);
-        default:
-            return -1;
-    }
-}
 
 std::string_view String(simdjson::dom::element value) {
     std::string_view text;
@@ -153,16 +96,16 @@ public:
     AddonPageDataPtr Build(simdjson::dom::element record) {
         simdjson::dom::object object;
         if (record.get_object().get(object) != simdjson::SUCCESS) throw Decline{};
-        std::array<simdjson::dom::element, kFieldCount> fields;
+        std::array<simdjson::dom::element, kRecordFieldCount> fields;
         unsigned present = 0;
         for (const auto field : object) {
-            const int at = FieldOf(field.key);
+            const int at = RecordFieldOf(field.key);
             if (at < 0 || (present & (1u << at)) != 0) throw Decline{};
             present |= 1u << at;
             fields[static_cast<unsigned>(at)] = field.value;
         }
-        auto has = [&](Field field) { return (present & (1u << field)) != 0; };
-        for (const Field required :
+        auto has = [&](RecordField field) { return (present & (1u << field)) != 0; };
+        for (const RecordField required :
              {kAddonName, kModMainImage, kLocalizedDescriptions, kImages, kRewardAdType, kFileSize, kIsLoadFromServer})
             if (!has(required)) throw Decline{};
 
