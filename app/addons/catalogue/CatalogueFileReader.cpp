@@ -188,17 +188,22 @@ ByteClasses Classify(const char* bytes) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
-    for (unsigned part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    // Written out for each 16 bytes, so that every shift is a constant.
+    auto part = [&](unsigned shift) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + shift));
         const __m128i folded = _mm_or_si128(v, caseBit);
         auto bits = [&](__m128i equal) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * part);
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
         };
         classes.quote |= bits(_mm_cmpeq_epi8(v, quote));
         classes.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
         classes.open |= bits(_mm_cmpeq_epi8(folded, open));
         classes.close |= bits(_mm_cmpeq_epi8(folded, close));
-    }
+    };
+    part(0);
+    part(16);
+    part(32);
+    part(48);
 #else
     for (unsigned i = 0; i < 64; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << i;
@@ -227,7 +232,12 @@ std::uint64_t Escaped(std::uint64_t backslash, bool firstEscaped) {
 // Each bit set where an odd number of bits are set up to it: inside a string, once
 // the quotes are the unescaped ones.
 std::uint64_t PrefixXor(std::uint64_t bits) {
-    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    bits ^= bits << 32;
     return bits;
 }
 
