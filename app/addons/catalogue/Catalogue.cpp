@@ -1,8 +1,10 @@
 #include "app/addons/catalogue/Catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -101,10 +103,17 @@ class FirstRecords {
 public:
     // The record that gave the key before, or `record` after noting it as the first.
     // `holdsKey(r)` says whether record r holds the key.
+    // Brings the key's first slot into the cache, so that the lookups of one record's
+    // keys wait for memory together rather than one after another.
+    void Prefetch(std::size_t hash) const {
+        if (_slots.empty()) return;
+        __builtin_prefetch(&_slots[Folded(hash) & (_slots.size() - 1)]);
+    }
+
     template <class HoldsKey>
     std::size_t Note(std::size_t hash, std::size_t record, const HoldsKey& holdsKey) {
         if ((_used + 1) * 2 > _slots.size()) Grow();
-        const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+        const std::uint32_t folded = Folded(hash);
         const std::size_t mask = _slots.size() - 1;
         for (std::size_t i = folded & mask;; i = (i + 1) & mask) {
             Slot& slot = _slots[i];
@@ -120,6 +129,7 @@ public:
 private:
     // Slots are small, so that the table of a long list stays in the cache.
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    static std::uint32_t Folded(std::size_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t record = kEmpty;
@@ -174,35 +184,64 @@ public:
         records.push_back(std::move(read));
         const std::size_t at = records.size() - 1;
         const AddonPageData& record = *records.back();
+        // The keys' slots are fetched at once; with many records they are far apart.
+        constexpr std::size_t kMostPrefetched = 8;
+        std::array<std::size_t, kMostPrefetched> nameHashes{};
+        const std::size_t prefetched = std::min(record.AddonName.size(), kMostPrefetched);
+        for (std::size_t i = 0; i < prefetched; ++i) {
+            nameHashes[i] = NameHash(record.AddonName[i]);
+            _names.Prefetch(nameHashes[i]);
+        }
+        const std::string_view stored = StoredName(record);
+        const std::size_t storedHash = std::hash<std::string_view>()(stored);
+        _storedFiles.Prefetch(storedHash);
         bool hasEnglishName = false;
         for (const auto& name : record.AddonName)
             hasEnglishName |= name.Language == Localization::LanguageCode::English;
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
-        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", PathOf(index));
+        if (!hasEnglishName) Warn(fmt::format("catalogue record {} has no English name", PathOf(index)));
         // The names are looked up in the records themselves, which the list keeps.
-        for (const auto& name : record.AddonName) {
-            const std::size_t first = _names.Note(NameHash(name), at, [&](std::size_t other) {
+        for (std::size_t i = 0; i < record.AddonName.size(); ++i) {
+            const auto& name = record.AddonName[i];
+            const std::size_t hash = i < prefetched ? nameHashes[i] : NameHash(name);
+            const std::size_t first = _names.Note(hash, at, [&](std::size_t other) {
                 for (const auto& given : records[other]->AddonName)
                     if (given.Language == name.Language && given.Item == name.Item) return true;
                 return false;
             });
             if (first != at)
-                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
-                                     PathOf(first));
+                Warn(fmt::format("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
+                                 PathOf(first)));
         }
-        const std::string_view stored = StoredName(record);
-        const std::size_t first = _storedFiles.Note(std::hash<std::string_view>()(stored), at, [&](std::size_t other) {
-            return StoredName(*records[other]) == stored;
-        });
+        const std::size_t first =
+            _storedFiles.Note(storedHash, at, [&](std::size_t other) { return StoredName(*records[other]) == stored; });
         if (first != at)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
-                                 stored);
+            Warn(fmt::format("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
+                             stored));
+    }
+
+    // From here on the warnings wait for Release, so that a reading given up midway
+    // says nothing of records that another reading reads again.
+    void HoldWarnings() { _holding = true; }
+    // Writes the warnings held, in order.
+    void Release() {
+        for (const std::string& warning : _held) Engine::Log::Warning("{}", warning);
+        _held.clear();
+        _holding = false;
     }
 
     std::vector<AddonPageDataPtr> records;
 
 private:
+    void Warn(std::string text) {
+        if (_holding) {
+            _held.push_back(std::move(text));
+        } else {
+            Engine::Log::Warning("{}", text);
+        }
+    }
+
     std::string PathOf(std::size_t record) const { return _prefix + "/addons/" + std::to_string(record); }
 
     Engine::LoadContext& _context;
@@ -210,6 +249,8 @@ private:
     // Which record a name (its language and text) or a stored file belongs to first.
     FirstRecords _names;
     FirstRecords _storedFiles;
+    bool _holding = false;
+    std::vector<std::string> _held;
 };
 
 }  // namespace
@@ -228,17 +269,20 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
     CatalogueLoadContext context(displayName, assetsFolder);
     // The fast path reads any length of list in little memory; what it leaves, the
     // general reader below reads whole, and says what is wrong with it.
-    if (auto contents = ReadCatalogueFile(file, context)) {
-        bool topHolds = true;
+    // Each record is looked at as it is read, while it is in the cache.
+    {
+        RecordReader reader(context);
+        reader.HoldWarnings();
+        const auto contents = ReadCatalogueFile(
+            file, context, [&](AddonPageDataPtr record) { reader.Add(reader.records.size(), std::move(record)); });
+        bool topHolds = contents.has_value();
         try {
-            CheckTop(contents->top, context);
+            if (topHolds) CheckTop(contents->top, context);
         } catch (const CatalogueException&) {
             topHolds = false;
         }
         if (topHolds) {
-            RecordReader reader(context);
-            reader.records.reserve(contents->records.size());
-            for (std::size_t i = 0; i < contents->records.size(); ++i) reader.Add(i, std::move(contents->records[i]));
+            reader.Release();
             return std::move(reader.records);
         }
     }

@@ -249,7 +249,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 // list, with the list left empty, for the general JSON reader.
 class FileScanner {
 public:
-    explicit FileScanner(Engine::LoadContext& context) : _builder(context) {}
+    FileScanner(Engine::LoadContext& context, const CatalogueRecordSink& sink) : _builder(context), _sink(sink) {}
 
     CatalogueFileContents Read(int fd) {
         // Room for simdjson's padding and for 64 bytes read at once past any byte.
@@ -413,10 +413,16 @@ private:
         simdjson::dom::element record;
         // The buffer holds the padding simdjson reads past the record's end.
         if (_parser.parse(text, length, false).get(record) != simdjson::SUCCESS) throw Decline{};
-        _records.push_back(_builder.Build(record));
+        AddonPageDataPtr built = _builder.Build(record);
+        if (_sink) {
+            _sink(std::move(built));
+        } else {
+            _records.push_back(std::move(built));
+        }
     }
 
     RecordBuilder _builder;
+    const CatalogueRecordSink& _sink;
     simdjson::dom::parser _parser;
     std::vector<AddonPageDataPtr> _records;
     std::string _outside;
@@ -435,15 +441,15 @@ private:
 
 }  // namespace
 
-std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file,
-                                                       Engine::LoadContext& context) {
+std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file, Engine::LoadContext& context,
+                                                       const CatalogueRecordSink& sink) {
     // Not held up by a FIFO given in place of a file: the general reader refuses it.
     Engine::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     try {
-        FileScanner scanner(context);
+        FileScanner scanner(context, sink);
         return scanner.Read(fd.get());
     } catch (const Decline&) {
         return std::nullopt;
