@@ -96,60 +96,66 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
     if (!addons->is_array()) context.Fail("a list of records");
 }
 
-// Which record first gave a key that the records themselves hold (a name, a stored
-// file): an open-addressing table of (hash, record) pairs, so that a list of 100,000
-// records costs one probe a key and no allocation a key.
-class FirstRecords {
-public:
-    // The record that gave the key before, or `record` after noting it as the first.
-    // `holdsKey(r)` says whether record r holds the key.
-    // Brings the key's first slot into the cache, so that the lookups of one record's
-    // keys wait for memory together rather than one after another.
-    void Prefetch(std::size_t hash) const {
-        if (_slots.empty()) return;
-        __builtin_prefetch(&_slots[Folded(hash) & (_slots.size() - 1)]);
-    }
-
-    template <class HoldsKey>
-    std::size_t Note(std::size_t hash, std::size_t record, const HoldsKey& holdsKey) {
-        if ((_used + 1) * 2 > _slots.size()) Grow();
-        const std::uint32_t folded = Folded(hash);
-        const std::size_t mask = _slots.size() - 1;
-        for (std::size_t i = folded & mask;; i = (i + 1) & mask) {
-            Slot& slot = _slots[i];
-            if (slot.record == kEmpty) {
-                slot = Slot{folded, static_cast<std::uint32_t>(record)};
-                ++_used;
-                return record;
-            }
-            if (slot.hash == folded && holdsKey(slot.record)) return slot.record;
-        }
-    }
-
-private:
-    // Slots are small, so that the table of a long list stays in the cache.
-    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
-    static std::uint32_t Folded(std::size_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t record = kEmpty;
-    };
-
-    void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(1024, _slots.size() * 2));
-        old.swap(_slots);
-        const std::size_t mask = _slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.record == kEmpty) continue;
-            std::size_t i = slot.hash & mask;
-            while (_slots[i].record != kEmpty) i = (i + 1) & mask;
-            _slots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> _slots;
-    std::size_t _used = 0;
+// A key that a record holds (one of its names, its stored file), noted by its hash
+// as the records come.
+struct RecordKey {
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;
+    // Which of the record's names.
+    std::uint32_t item = 0;
 };
+
+std::uint32_t FoldedHash(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) ^ (static_cast<std::uint64_t>(hash) >> 32));
+}
+
+// Orders the keys by hash, keeping the records' order among equal hashes: a radix sort
+// in passes over memory in order, where a table of a long list's keys waits for
+// memory at each key.
+void SortByHash(std::vector<RecordKey>& keys) {
+    constexpr unsigned kDigitBits = 11;
+    constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    std::vector<RecordKey> sorted(keys.size());
+    for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+        std::array<std::size_t, kDigitMask + 1> starts{};
+        for (const RecordKey& key : keys) ++starts[(key.hash >> shift) & kDigitMask];
+        std::size_t start = 0;
+        for (std::size_t& count : starts) {
+            const std::size_t here = count;
+            count = start;
+            start += here;
+        }
+        for (const RecordKey& key : keys) sorted[starts[(key.hash >> shift) & kDigitMask]++] = key;
+        keys.swap(sorted);
+    }
+}
+
+// Calls repeat(key, firstRecord) for each key that an earlier record holds already,
+// with the first record that holds it. `same(a, b)` says whether two keys are one.
+template <class Same, class Repeat>
+void EachRepeatedKey(std::vector<RecordKey>& keys, const Same& same, const Repeat& repeat) {
+    SortByHash(keys);
+    std::vector<std::size_t> firsts;
+    for (std::size_t begin = 0; begin < keys.size();) {
+        std::size_t end = begin + 1;
+        while (end < keys.size() && keys[end].hash == keys[begin].hash) ++end;
+        if (end - begin > 1) {
+            // Among keys of one hash, in the records' order: the first of each key.
+            firsts.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                bool seen = false;
+                for (const std::size_t first : firsts) {
+                    if (!same(keys[first], keys[i])) continue;
+                    if (keys[first].record != keys[i].record) repeat(keys[i], keys[first].record);
+                    seen = true;
+                    break;
+                }
+                if (!seen) firsts.push_back(i);
+            }
+        }
+        begin = end;
+    }
+}
 
 // The name under which a record's file is stored.
 std::string_view StoredName(const AddonPageData& record) {
@@ -163,7 +169,8 @@ std::size_t NameHash(const Localization::LocalizedString& name) {
 
 // Reads the records one by one, and speaks of those that are accepted but worth a
 // word: two cards that look the same, or two records whose fetches would store over
-// each other's file.
+// each other's file. The words come with Finish, in the records' order, so that a
+// reading given up midway says nothing of records that another reading reads again.
 class RecordReader {
 public:
     explicit RecordReader(Engine::LoadContext& context) : _context(context), _prefix(context.CurrentPath()) {}
@@ -175,82 +182,79 @@ public:
             Engine::LoadContext::PathScope entry(_context, std::to_string(index));
             record = AddonPageDataReader::Read(value, _context);
         }
-        Add(index, std::move(record));
+        Add(std::move(record));
     }
 
-    // A record read already: only the words about it.
-    void Add(std::size_t index, AddonPageDataPtr read) {
-        // The record's path is written out only for a warning.
+    // A record read already, the next of the list: its keys are noted while it is in
+    // the cache.
+    void Add(AddonPageDataPtr read) {
         records.push_back(std::move(read));
-        const std::size_t at = records.size() - 1;
+        const auto at = static_cast<std::uint32_t>(records.size() - 1);
         const AddonPageData& record = *records.back();
-        // The keys' slots are fetched at once; with many records they are far apart.
-        constexpr std::size_t kMostPrefetched = 8;
-        std::array<std::size_t, kMostPrefetched> nameHashes{};
-        const std::size_t prefetched = std::min(record.AddonName.size(), kMostPrefetched);
-        for (std::size_t i = 0; i < prefetched; ++i) {
-            nameHashes[i] = NameHash(record.AddonName[i]);
-            _names.Prefetch(nameHashes[i]);
-        }
-        const std::string_view stored = StoredName(record);
-        const std::size_t storedHash = std::hash<std::string_view>()(stored);
-        _storedFiles.Prefetch(storedHash);
         bool hasEnglishName = false;
-        for (const auto& name : record.AddonName)
-            hasEnglishName |= name.Language == Localization::LanguageCode::English;
-        // Not refused: the record works, but every language without a name of its own
-        // shows an empty title, since English is the fallback.
-        if (!hasEnglishName) Warn(fmt::format("catalogue record {} has no English name", PathOf(index)));
-        // The names are looked up in the records themselves, which the list keeps.
         for (std::size_t i = 0; i < record.AddonName.size(); ++i) {
             const auto& name = record.AddonName[i];
-            const std::size_t hash = i < prefetched ? nameHashes[i] : NameHash(name);
-            const std::size_t first = _names.Note(hash, at, [&](std::size_t other) {
-                for (const auto& given : records[other]->AddonName)
-                    if (given.Language == name.Language && given.Item == name.Item) return true;
-                return false;
-            });
-            if (first != at)
-                Warn(fmt::format("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
-                                 PathOf(first)));
+            hasEnglishName |= name.Language == Localization::LanguageCode::English;
+            _names.push_back({FoldedHash(NameHash(name)), at, static_cast<std::uint32_t>(i)});
         }
-        const std::size_t first =
-            _storedFiles.Note(storedHash, at, [&](std::size_t other) { return StoredName(*records[other]) == stored; });
-        if (first != at)
-            Warn(fmt::format("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
-                             stored));
+        // Not refused: the record works, but every language without a name of its own
+        // shows an empty title, since English is the fallback.
+        if (!hasEnglishName)
+            _warnings.push_back({at, 0, fmt::format("catalogue record {} has no English name", PathOf(at))});
+        _storedFiles.push_back({FoldedHash(std::hash<std::string_view>()(StoredName(record))), at, 0});
     }
 
-    // From here on the warnings wait for Release, so that a reading given up midway
-    // says nothing of records that another reading reads again.
-    void HoldWarnings() { _holding = true; }
-    // Writes the warnings held, in order.
-    void Release() {
-        for (const std::string& warning : _held) Engine::Log::Warning("{}", warning);
-        _held.clear();
-        _holding = false;
+    // Finds the look-alikes and the shared files, and says what was found.
+    void Finish() {
+        EachRepeatedKey(
+            _names,
+            [&](const RecordKey& a, const RecordKey& b) {
+                return records[a.record]->AddonName[a.item] == records[b.record]->AddonName[b.item];
+            },
+            [&](const RecordKey& key, std::uint32_t first) {
+                _warnings.push_back(
+                    {key.record, 1 + key.item,
+                     fmt::format("catalogue record {} has the name {:?} of record {}", PathOf(key.record),
+                                 records[key.record]->AddonName[key.item].Item, PathOf(first))});
+            });
+        EachRepeatedKey(
+            _storedFiles,
+            [&](const RecordKey& a, const RecordKey& b) {
+                return StoredName(*records[a.record]) == StoredName(*records[b.record]);
+            },
+            [&](const RecordKey& key, std::uint32_t first) {
+                _warnings.push_back({key.record, kStoredOrder,
+                                     fmt::format("catalogue records {} and {} are both stored as {:?}", PathOf(first),
+                                                 PathOf(key.record), StoredName(*records[key.record]))});
+            });
+        std::stable_sort(_warnings.begin(), _warnings.end(), [](const Warning& a, const Warning& b) {
+            return a.record != b.record ? a.record < b.record : a.order < b.order;
+        });
+        for (const Warning& warning : _warnings) Engine::Log::Warning("{}", warning.text);
+        _warnings.clear();
+        _names.clear();
+        _storedFiles.clear();
     }
 
     std::vector<AddonPageDataPtr> records;
 
 private:
-    void Warn(std::string text) {
-        if (_holding) {
-            _held.push_back(std::move(text));
-        } else {
-            Engine::Log::Warning("{}", text);
-        }
-    }
+    // A word about a record; a record's words come in their order: its English name,
+    // its names as listed, its stored file.
+    struct Warning {
+        std::uint32_t record = 0;
+        std::uint32_t order = 0;
+        std::string text;
+    };
+    static constexpr std::uint32_t kStoredOrder = ~std::uint32_t{0};
 
     std::string PathOf(std::size_t record) const { return _prefix + "/addons/" + std::to_string(record); }
 
     Engine::LoadContext& _context;
     const std::string _prefix;
-    // Which record a name (its language and text) or a stored file belongs to first.
-    FirstRecords _names;
-    FirstRecords _storedFiles;
-    bool _holding = false;
-    std::vector<std::string> _held;
+    std::vector<RecordKey> _names;
+    std::vector<RecordKey> _storedFiles;
+    std::vector<Warning> _warnings;
 };
 
 }  // namespace
@@ -260,7 +264,13 @@ std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, 
     const nlohmann::json& addons = catalogue["addons"];
     RecordReader reader(context);
     reader.records.reserve(addons.size());
-    for (std::size_t i = 0; i < addons.size(); ++i) reader.Read(i, addons[i]);
+    try {
+        for (std::size_t i = 0; i < addons.size(); ++i) reader.Read(i, addons[i]);
+    } catch (...) {
+        reader.Finish();  // the words about the records before the refused one
+        throw;
+    }
+    reader.Finish();
     return std::move(reader.records);
 }
 
@@ -272,9 +282,8 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
     // Each record is looked at as it is read, while it is in the cache.
     {
         RecordReader reader(context);
-        reader.HoldWarnings();
-        const auto contents = ReadCatalogueFile(
-            file, context, [&](AddonPageDataPtr record) { reader.Add(reader.records.size(), std::move(record)); });
+        const auto contents =
+            ReadCatalogueFile(file, context, [&](AddonPageDataPtr record) { reader.Add(std::move(record)); });
         bool topHolds = contents.has_value();
         try {
             if (topHolds) CheckTop(contents->top, context);
@@ -282,7 +291,7 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
             topHolds = false;
         }
         if (topHolds) {
-            reader.Release();
+            reader.Finish();
             return std::move(reader.records);
         }
     }
@@ -301,8 +310,13 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
             text, displayName, "addons",
             [&](std::size_t index, nlohmann::json& record) { reader.Read(index, record); });
     } catch (const Engine::SceneLoadException& e) {
+        reader.Finish();
         throw CatalogueException(e.what());
+    } catch (...) {
+        reader.Finish();  // the words about the records before the refused one
+        throw;
     }
+    reader.Finish();
     CheckTop(top, context);
     return std::move(reader.records);
 }

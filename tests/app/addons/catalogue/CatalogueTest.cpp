@@ -363,8 +363,8 @@ TEST(CatalogueTest, RecordsThatLookAlikeOrShareAFileAreWarnedAbout) {
     }
 }
 
-// Far apart in a long list, where the look-up tables have grown many times: each
-// warning names the first record, and records that differ draw none.
+// Far apart in a long list: each warning names the first record, and records that
+// differ draw none.
 TEST(CatalogueTest, LookAlikesFarApartInALongListAreWarnedAboutOnce) {
     Testing::LogCapture log;
     json addons = json::array();
