@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     a.Images.size() != b.Images.size() || a.SupportedVersions != b.SupportedVersions ||
                     a.RewardAdType != b.RewardAdType || a.ModFileName != b.ModFileName || a.FileSize != b.FileSize ||
                     a.IsLoadFromServer != b.IsLoadFromServer || a.ServerPathToMod != b.ServerPathToMod ||
-                    a.Sha256 != b.Sha256)
+                    a.Sha256 != b.Sha256 || a.Added != b.Added)
                     __builtin_trap();
             }
         }

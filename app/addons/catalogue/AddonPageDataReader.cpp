@@ -1,13 +1,12 @@
 #include "app/addons/catalogue/AddonPageDataReader.h"
 
-#include <algorithm>
-#include <array>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/CatalogueLoadContext.h"
+#include "app/addons/catalogue/CatalogueRecordFields.h"
 #include "app/localization/LocalizedStringTraits.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/platform/Sha256.h"
@@ -20,22 +19,9 @@ namespace {
 using Engine::LoadContext;
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 12> kFields = {"AddonName",
-                                                      "ModMainImage",
-                                                      "LocalizedDescriptions",
-                                                      "Images",
-                                                      "SupportedVersions",
-                                                      "RewardAdType",
-                                                      "ModFileName",
-                                                      "FileSize",
-                                                      "IsLoadFromServer",
-                                                      "ServerPathToMod",
-                                                      "Sha256",
-                                                      "Added"};
-
 std::string FieldList() {
     std::string list;
-    for (std::string_view field : kFields) list += (list.empty() ? "" : ", ") + std::string(field);
+    for (std::string_view field : kRecordFieldNames) list += (list.empty() ? "" : ", ") + std::string(field);
     return list;
 }
 
@@ -155,7 +141,7 @@ bool AddonPageDataReader::IsIsoDate(std::string_view date) {
 AddonPageDataPtr AddonPageDataReader::Read(const json& record, LoadContext& context) {
     if (!record.is_object()) context.Fail("a record {\"AddonName\": [...], \"ModMainImage\": ..., ...}");
     for (const auto& [key, value] : record.items()) {
-        if (std::find(kFields.begin(), kFields.end(), key) == kFields.end()) {
+        if (RecordFieldOf(key) < 0) {
             LoadContext::PathScope scope(context, key);
             context.FailAt(context.CurrentPath(), "unknown key (a record has " + FieldList() + ")");
         }

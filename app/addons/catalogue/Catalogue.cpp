@@ -1,8 +1,10 @@
 #include "app/addons/catalogue/Catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -94,52 +96,66 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
     if (!addons->is_array()) context.Fail("a list of records");
 }
 
-// Which record first gave a key that the records themselves hold (a name, a stored
-// file): an open-addressing table of (hash, record) pairs, so that a list of 100,000
-// records costs one probe a key and no allocation a key.
-class FirstRecords {
-public:
-    // The record that gave the key before, or `record` after noting it as the first.
-    // `holdsKey(r)` says whether record r holds the key.
-    template <class HoldsKey>
-    std::size_t Note(std::size_t hash, std::size_t record, const HoldsKey& holdsKey) {
-        if ((_used + 1) * 2 > _slots.size()) Grow();
-        const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
-        const std::size_t mask = _slots.size() - 1;
-        for (std::size_t i = folded & mask;; i = (i + 1) & mask) {
-            Slot& slot = _slots[i];
-            if (slot.record == kEmpty) {
-                slot = Slot{folded, static_cast<std::uint32_t>(record)};
-                ++_used;
-                return record;
-            }
-            if (slot.hash == folded && holdsKey(slot.record)) return slot.record;
-        }
-    }
-
-private:
-    // Slots are small, so that the table of a long list stays in the cache.
-    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t record = kEmpty;
-    };
-
-    void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(1024, _slots.size() * 2));
-        old.swap(_slots);
-        const std::size_t mask = _slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.record == kEmpty) continue;
-            std::size_t i = slot.hash & mask;
-            while (_slots[i].record != kEmpty) i = (i + 1) & mask;
-            _slots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> _slots;
-    std::size_t _used = 0;
+// A key that a record holds (one of its names, its stored file), noted by its hash
+// as the records come.
+struct RecordKey {
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;
+    // Which of the record's names.
+    std::uint32_t item = 0;
 };
+
+std::uint32_t FoldedHash(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) ^ (static_cast<std::uint64_t>(hash) >> 32));
+}
+
+// Orders the keys by hash, keeping the records' order among equal hashes: a radix sort
+// in passes over memory in order, where a table of a long list's keys waits for
+// memory at each key.
+void SortByHash(std::vector<RecordKey>& keys) {
+    constexpr unsigned kDigitBits = 11;
+    constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    std::vector<RecordKey> sorted(keys.size());
+    for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+        std::array<std::size_t, kDigitMask + 1> starts{};
+        for (const RecordKey& key : keys) ++starts[(key.hash >> shift) & kDigitMask];
+        std::size_t start = 0;
+        for (std::size_t& count : starts) {
+            const std::size_t here = count;
+            count = start;
+            start += here;
+        }
+        for (const RecordKey& key : keys) sorted[starts[(key.hash >> shift) & kDigitMask]++] = key;
+        keys.swap(sorted);
+    }
+}
+
+// Calls repeat(key, firstRecord) for each key that an earlier record holds already,
+// with the first record that holds it. `same(a, b)` says whether two keys are one.
+template <class Same, class Repeat>
+void EachRepeatedKey(std::vector<RecordKey>& keys, const Same& same, const Repeat& repeat) {
+    SortByHash(keys);
+    std::vector<std::size_t> firsts;
+    for (std::size_t begin = 0; begin < keys.size();) {
+        std::size_t end = begin + 1;
+        while (end < keys.size() && keys[end].hash == keys[begin].hash) ++end;
+        if (end - begin > 1) {
+            // Among keys of one hash, in the records' order: the first of each key.
+            firsts.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                bool seen = false;
+                for (const std::size_t first : firsts) {
+                    if (!same(keys[first], keys[i])) continue;
+                    if (keys[first].record != keys[i].record) repeat(keys[i], keys[first].record);
+                    seen = true;
+                    break;
+                }
+                if (!seen) firsts.push_back(i);
+            }
+        }
+        begin = end;
+    }
+}
 
 // The name under which a record's file is stored.
 std::string_view StoredName(const AddonPageData& record) {
@@ -153,7 +169,8 @@ std::size_t NameHash(const Localization::LocalizedString& name) {
 
 // Reads the records one by one, and speaks of those that are accepted but worth a
 // word: two cards that look the same, or two records whose fetches would store over
-// each other's file.
+// each other's file. The words come with Finish, in the records' order, so that a
+// reading given up midway says nothing of records that another reading reads again.
 class RecordReader {
 public:
     explicit RecordReader(Engine::LoadContext& context) : _context(context), _prefix(context.CurrentPath()) {}
@@ -165,51 +182,79 @@ public:
             Engine::LoadContext::PathScope entry(_context, std::to_string(index));
             record = AddonPageDataReader::Read(value, _context);
         }
-        Add(index, std::move(record));
+        Add(std::move(record));
     }
 
-    // A record read already: only the words about it.
-    void Add(std::size_t index, AddonPageDataPtr read) {
-        // The record's path is written out only for a warning.
+    // A record read already, the next of the list: its keys are noted while it is in
+    // the cache.
+    void Add(AddonPageDataPtr read) {
         records.push_back(std::move(read));
-        const std::size_t at = records.size() - 1;
+        const auto at = static_cast<std::uint32_t>(records.size() - 1);
         const AddonPageData& record = *records.back();
         bool hasEnglishName = false;
-        for (const auto& name : record.AddonName)
+        for (std::size_t i = 0; i < record.AddonName.size(); ++i) {
+            const auto& name = record.AddonName[i];
             hasEnglishName |= name.Language == Localization::LanguageCode::English;
+            _names.push_back({FoldedHash(NameHash(name)), at, static_cast<std::uint32_t>(i)});
+        }
         // Not refused: the record works, but every language without a name of its own
         // shows an empty title, since English is the fallback.
-        if (!hasEnglishName) Engine::Log::Warning("catalogue record {} has no English name", PathOf(index));
-        // The names are looked up in the records themselves, which the list keeps.
-        for (const auto& name : record.AddonName) {
-            const std::size_t first = _names.Note(NameHash(name), at, [&](std::size_t other) {
-                for (const auto& given : records[other]->AddonName)
-                    if (given.Language == name.Language && given.Item == name.Item) return true;
-                return false;
+        if (!hasEnglishName)
+            _warnings.push_back({at, 0, fmt::format("catalogue record {} has no English name", PathOf(at))});
+        _storedFiles.push_back({FoldedHash(std::hash<std::string_view>()(StoredName(record))), at, 0});
+    }
+
+    // Finds the look-alikes and the shared files, and says what was found.
+    void Finish() {
+        EachRepeatedKey(
+            _names,
+            [&](const RecordKey& a, const RecordKey& b) {
+                return records[a.record]->AddonName[a.item] == records[b.record]->AddonName[b.item];
+            },
+            [&](const RecordKey& key, std::uint32_t first) {
+                _warnings.push_back(
+                    {key.record, 1 + key.item,
+                     fmt::format("catalogue record {} has the name {:?} of record {}", PathOf(key.record),
+                                 records[key.record]->AddonName[key.item].Item, PathOf(first))});
             });
-            if (first != at)
-                Engine::Log::Warning("catalogue record {} has the name {:?} of record {}", PathOf(index), name.Item,
-                                     PathOf(first));
-        }
-        const std::string_view stored = StoredName(record);
-        const std::size_t first = _storedFiles.Note(std::hash<std::string_view>()(stored), at, [&](std::size_t other) {
-            return StoredName(*records[other]) == stored;
+        EachRepeatedKey(
+            _storedFiles,
+            [&](const RecordKey& a, const RecordKey& b) {
+                return StoredName(*records[a.record]) == StoredName(*records[b.record]);
+            },
+            [&](const RecordKey& key, std::uint32_t first) {
+                _warnings.push_back({key.record, kStoredOrder,
+                                     fmt::format("catalogue records {} and {} are both stored as {:?}", PathOf(first),
+                                                 PathOf(key.record), StoredName(*records[key.record]))});
+            });
+        std::stable_sort(_warnings.begin(), _warnings.end(), [](const Warning& a, const Warning& b) {
+            return a.record != b.record ? a.record < b.record : a.order < b.order;
         });
-        if (first != at)
-            Engine::Log::Warning("catalogue records {} and {} are both stored as {:?}", PathOf(first), PathOf(index),
-                                 stored);
+        for (const Warning& warning : _warnings) Engine::Log::Warning("{}", warning.text);
+        _warnings.clear();
+        _names.clear();
+        _storedFiles.clear();
     }
 
     std::vector<AddonPageDataPtr> records;
 
 private:
+    // A word about a record; a record's words come in their order: its English name,
+    // its names as listed, its stored file.
+    struct Warning {
+        std::uint32_t record = 0;
+        std::uint32_t order = 0;
+        std::string text;
+    };
+    static constexpr std::uint32_t kStoredOrder = ~std::uint32_t{0};
+
     std::string PathOf(std::size_t record) const { return _prefix + "/addons/" + std::to_string(record); }
 
     Engine::LoadContext& _context;
     const std::string _prefix;
-    // Which record a name (its language and text) or a stored file belongs to first.
-    FirstRecords _names;
-    FirstRecords _storedFiles;
+    std::vector<RecordKey> _names;
+    std::vector<RecordKey> _storedFiles;
+    std::vector<Warning> _warnings;
 };
 
 }  // namespace
@@ -219,7 +264,13 @@ std::vector<AddonPageDataPtr> Catalogue::Parse(const nlohmann::json& catalogue, 
     const nlohmann::json& addons = catalogue["addons"];
     RecordReader reader(context);
     reader.records.reserve(addons.size());
-    for (std::size_t i = 0; i < addons.size(); ++i) reader.Read(i, addons[i]);
+    try {
+        for (std::size_t i = 0; i < addons.size(); ++i) reader.Read(i, addons[i]);
+    } catch (...) {
+        reader.Finish();  // the words about the records before the refused one
+        throw;
+    }
+    reader.Finish();
     return std::move(reader.records);
 }
 
@@ -228,17 +279,19 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
     CatalogueLoadContext context(displayName, assetsFolder);
     // The fast path reads any length of list in little memory; what it leaves, the
     // general reader below reads whole, and says what is wrong with it.
-    if (auto contents = ReadCatalogueFile(file, context)) {
-        bool topHolds = true;
+    // Each record is looked at as it is read, while it is in the cache.
+    {
+        RecordReader reader(context);
+        const auto contents =
+            ReadCatalogueFile(file, context, [&](AddonPageDataPtr record) { reader.Add(std::move(record)); });
+        bool topHolds = contents.has_value();
         try {
-            CheckTop(contents->top, context);
+            if (topHolds) CheckTop(contents->top, context);
         } catch (const CatalogueException&) {
             topHolds = false;
         }
         if (topHolds) {
-            RecordReader reader(context);
-            reader.records.reserve(contents->records.size());
-            for (std::size_t i = 0; i < contents->records.size(); ++i) reader.Add(i, std::move(contents->records[i]));
+            reader.Finish();
             return std::move(reader.records);
         }
     }
@@ -257,8 +310,13 @@ std::vector<AddonPageDataPtr> Catalogue::ReadFile(const std::filesystem::path& f
             text, displayName, "addons",
             [&](std::size_t index, nlohmann::json& record) { reader.Read(index, record); });
     } catch (const Engine::SceneLoadException& e) {
+        reader.Finish();
         throw CatalogueException(e.what());
+    } catch (...) {
+        reader.Finish();  // the words about the records before the refused one
+        throw;
     }
+    reader.Finish();
     CheckTop(top, context);
     return std::move(reader.records);
 }

@@ -17,11 +17,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <simdjson.h>
 
 #include "app/addons/AddonFileName.h"
 #include "app/addons/catalogue/AddonPageDataReader.h"
+#include "app/addons/catalogue/CatalogueRecordFields.h"
 #include "app/localization/LanguageCode.h"
 #include "engine/platform/FileDescriptor.h"
 #include "engine/platform/Sha256.h"
@@ -37,64 +41,6 @@ struct Decline {};
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // Around the list: the object, its Version and whatever else the file holds there.
 constexpr std::size_t kMostOutsideBytes = 64 * 1024;
-
-enum Field : unsigned {
-    kAddonName,
-    kModMainImage,
-    kLocalizedDescriptions,
-    kImages,
-    kSupportedVersions,
-    kRewardAdType,
-    kModFileName,
-    kFileSize,
-    kIsLoadFromServer,
-    kServerPathToMod,
-    kSha256,
-    kAdded,
-    kFieldCount
-};
-
-constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"AddonName",
-                                                                   "ModMainImage",
-                                                                   "LocalizedDescriptions",
-                                                                   "Images",
-                                                                   "SupportedVersions",
-                                                                   "RewardAdType",
-                                                                   "ModFileName",
-                                                                   "FileSize",
-                                                                   "IsLoadFromServer",
-                                                                   "ServerPathToMod",
-                                                                   "Sha256",
-                                                                   "Added"};
-
-// Names differ in length but for two pairs: one comparison a key.
-int FieldOf(std::string_view key) {
-    auto is = [&](Field field) { return key == kFieldNames[field] ? static_cast<int>(field) : -1; };
-    switch (key.size()) {
-        case 5:
-            return is(kAdded);
-        case 6:
-            return key[0] == 'I' ? is(kImages) : is(kSha256);
-        case 8:
-            return is(kFileSize);
-        case 9:
-            return is(kAddonName);
-        case 11:
-            return is(kModFileName);
-        case 12:
-            return key[0] == 'M' ? is(kModMainImage) : is(kRewardAdType);
-        case 15:
-            return is(kServerPathToMod);
-        case 16:
-            return is(kIsLoadFromServer);
-        case 17:
-            return is(kSupportedVersions);
-        case 21:
-            return is(kLocalizedDescriptions);
-        default:
-            return -1;
-    }
-}
 
 std::string_view String(simdjson::dom::element value) {
     std::string_view text;
@@ -153,16 +99,16 @@ public:
     AddonPageDataPtr Build(simdjson::dom::element record) {
         simdjson::dom::object object;
         if (record.get_object().get(object) != simdjson::SUCCESS) throw Decline{};
-        std::array<simdjson::dom::element, kFieldCount> fields;
+        std::array<simdjson::dom::element, kRecordFieldCount> fields;
         unsigned present = 0;
         for (const auto field : object) {
-            const int at = FieldOf(field.key);
+            const int at = RecordFieldOf(field.key);
             if (at < 0 || (present & (1u << at)) != 0) throw Decline{};
             present |= 1u << at;
             fields[static_cast<unsigned>(at)] = field.value;
         }
-        auto has = [&](Field field) { return (present & (1u << field)) != 0; };
-        for (const Field required :
+        auto has = [&](RecordField field) { return (present & (1u << field)) != 0; };
+        for (const RecordField required :
              {kAddonName, kModMainImage, kLocalizedDescriptions, kImages, kRewardAdType, kFileSize, kIsLoadFromServer})
             if (!has(required)) throw Decline{};
 
@@ -245,17 +191,22 @@ ByteClasses Classify(const char* bytes) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
-    for (unsigned part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    // Written out for each 16 bytes, so that every shift is a constant.
+    auto part = [&](unsigned shift) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + shift));
         const __m128i folded = _mm_or_si128(v, caseBit);
         auto bits = [&](__m128i equal) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << (16 * part);
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
         };
         classes.quote |= bits(_mm_cmpeq_epi8(v, quote));
         classes.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
         classes.open |= bits(_mm_cmpeq_epi8(folded, open));
         classes.close |= bits(_mm_cmpeq_epi8(folded, close));
-    }
+    };
+    part(0);
+    part(16);
+    part(32);
+    part(48);
 #else
     for (unsigned i = 0; i < 64; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << i;
@@ -284,8 +235,126 @@ std::uint64_t Escaped(std::uint64_t backslash, bool firstEscaped) {
 // Each bit set where an odd number of bits are set up to it: inside a string, once
 // the quotes are the unescaped ones.
 std::uint64_t PrefixXor(std::uint64_t bits) {
-    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    bits ^= bits << 32;
     return bits;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define AC_CATALOGUE_WIDE_WALK 1
+// The same with AVX2, 32 bytes at a time, and the carry-less product for the prefix:
+// for processors that have them (nearly every one now), chosen when the program runs.
+__attribute__((target("avx2"))) std::uint64_t WideMask(__m256i lowEqual, __m256i highEqual) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(lowEqual))) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(highEqual))) << 32;
+}
+
+__attribute__((target("avx2,pclmul,popcnt"))) ByteClasses ClassifyWide(const char* bytes) {
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    const __m256i open = _mm256_set1_epi8('{');
+    const __m256i close = _mm256_set1_epi8('}');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    const __m256i lowFolded = _mm256_or_si256(low, caseBit);
+    const __m256i highFolded = _mm256_or_si256(high, caseBit);
+    ByteClasses classes;
+    classes.quote = WideMask(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
+    classes.backslash = WideMask(_mm256_cmpeq_epi8(low, backslash), _mm256_cmpeq_epi8(high, backslash));
+    classes.open = WideMask(_mm256_cmpeq_epi8(lowFolded, open), _mm256_cmpeq_epi8(highFolded, open));
+    classes.close = WideMask(_mm256_cmpeq_epi8(lowFolded, close), _mm256_cmpeq_epi8(highFolded, close));
+    return classes;
+}
+
+__attribute__((target("avx2,pclmul,popcnt"))) std::uint64_t PrefixXorWide(std::uint64_t bits) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+#endif
+
+// Where a walk through a record stands at the end of a block.
+struct RecordWalkState {
+    // Brackets open around here; the record is inside the list at 2.
+    int depth = 0;
+    // The next byte is escaped by a backslash, or inside a string.
+    bool escape = false;
+    bool inString = false;
+};
+
+constexpr std::size_t kNoIndex = ~std::size_t{0};  // no such index
+
+// Inside a record, 64 bytes at a time: strings by their unescaped quotes, and the
+// brackets outside them. The index past the record's closing bracket, or kNoIndex
+// when the record goes on past `size` (the state carries over to the next block).
+// The buffer's padding makes 64 bytes readable past any byte of it.
+// With `kCounts` (a processor that counts bits in one step), a block of 64 bytes whose
+// closing brackets are too few to end the record only counts its brackets.
+template <ByteClasses (*ClassifyBytes)(const char*), std::uint64_t (*Prefix)(std::uint64_t), bool kCounts>
+__attribute__((always_inline)) inline std::size_t WalkWith(const char* data, std::size_t at, std::size_t size,
+                                                           RecordWalkState& state) {
+    // Kept in registers: the bytes read could otherwise be the state itself.
+    int depth = state.depth;
+    std::uint64_t escapeCarry = state.escape ? 1 : 0;
+    std::uint64_t stringCarry = state.inString ? ~std::uint64_t{0} : 0;
+    while (at < size) {
+        const std::size_t count = size - at < 64 ? size - at : 64;
+        const std::uint64_t valid = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        const ByteClasses classes = ClassifyBytes(data + at);
+        const std::uint64_t backslash = classes.backslash & valid;
+        const std::uint64_t escaped = Escaped(backslash, escapeCarry != 0);
+        const std::uint64_t inString = Prefix(classes.quote & valid & ~escaped) ^ stringCarry;
+        const std::uint64_t opens = classes.open & valid & ~inString;
+        const std::uint64_t closes = classes.close & valid & ~inString;
+        std::uint64_t brackets = opens | closes;
+        if constexpr (kCounts) {
+            const int closing = __builtin_popcountll(closes);
+            if (depth - closing > 2) {
+                depth += __builtin_popcountll(opens) - closing;
+                brackets = 0;
+            }
+        }
+        while (brackets != 0) {
+            const unsigned i = static_cast<unsigned>(__builtin_ctzll(brackets));
+            // Without a branch on which bracket it is, which no processor could foresee.
+            depth += static_cast<int>((opens >> i) & 1) * 2 - 1;
+            if (depth == 2) {
+                state = RecordWalkState{2, false, false};
+                return at + i + 1;
+            }
+            brackets &= brackets - 1;
+        }
+        escapeCarry = ((backslash & ~escaped) >> (count - 1)) & 1;
+        stringCarry = static_cast<std::uint64_t>(0) - ((inString >> (count - 1)) & 1);
+        at += count;
+    }
+    state = RecordWalkState{depth, escapeCarry != 0, stringCarry != 0};
+    return kNoIndex;
+}
+
+std::size_t WalkNarrow(const char* data, std::size_t at, std::size_t size, RecordWalkState& state) {
+    return WalkWith<Classify, PrefixXor, false>(data, at, size, state);
+}
+
+#if defined(AC_CATALOGUE_WIDE_WALK)
+__attribute__((target("avx2,pclmul,popcnt"))) std::size_t WalkWide(const char* data, std::size_t at, std::size_t size,
+                                                                   RecordWalkState& state) {
+    return WalkWith<ClassifyWide, PrefixXorWide, true>(data, at, size, state);
+}
+#endif
+
+using RecordWalk = std::size_t (*)(const char*, std::size_t, std::size_t, RecordWalkState&);
+
+RecordWalk ChosenWalk() {
+#if defined(AC_CATALOGUE_WIDE_WALK)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt"))
+        return WalkWide;
+#endif
+    return WalkNarrow;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -296,7 +365,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 // list, with the list left empty, for the general JSON reader.
 class FileScanner {
 public:
-    explicit FileScanner(Engine::LoadContext& context) : _builder(context) {}
+    FileScanner(Engine::LoadContext& context, const CatalogueRecordSink& sink) : _builder(context), _sink(sink) {}
 
     CatalogueFileContents Read(int fd) {
         // Room for simdjson's padding and for 64 bytes read at once past any byte.
@@ -308,11 +377,11 @@ public:
         std::size_t scan = 0;
         for (;;) {
             // What was scanned goes, but for the start of an unfinished record.
-            const std::size_t drop = _elementStart != kNone ? _elementStart : scan;
+            const std::size_t drop = _elementStart != kNoIndex ? _elementStart : scan;
             std::memmove(data, data + drop, size - drop);
             size -= drop;
             scan -= drop;
-            if (_elementStart != kNone) _elementStart -= drop;
+            if (_elementStart != kNoIndex) _elementStart -= drop;
             if (size > kMostRecordBytes) throw Decline{};
             ssize_t got = 0;
             do {
@@ -323,7 +392,7 @@ public:
             size += static_cast<std::size_t>(got);
             scan = Scan(data, scan, size);
         }
-        if (_depth != 0 || !_sawTop || _inString || _inList || _elementStart != kNone) throw Decline{};
+        if (_depth != 0 || !_sawTop || _inString || _inList || _elementStart != kNoIndex) throw Decline{};
         CatalogueFileContents contents;
         contents.top = Engine::SceneLoader::ParseJsonText(_outside, "catalogue");
         contents.records = std::move(_records);
@@ -331,17 +400,16 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNone = ~std::size_t{0};
     enum class Expect { ElementOrEnd, CommaOrEnd, Element };
 
     // Scans data[at, size) and returns where the next scan starts.
     std::size_t Scan(const char* data, std::size_t at, std::size_t size) {
         while (at < size) {
-            if (_inList && _depth > 2) {
-                const std::size_t end = WalkRecord(data, at, size);
-                if (end == kNone) return size;
+            if (_inList && _walkState.depth > 2) {
+                const std::size_t end = _walk(data, at, size, _walkState);
+                if (end == kNoIndex) return size;
                 Record(data + _elementStart, end - _elementStart);
-                _elementStart = kNone;
+                _elementStart = kNoIndex;
                 at = end;
                 continue;
             }
@@ -371,45 +439,12 @@ private:
         return at;
     }
 
-    // Inside a record, 64 bytes at a time: strings by their unescaped quotes, and the
-    // brackets outside them. The index past the record's closing bracket, or kNone
-    // when the record goes on past `size` (the state carries over to the next block).
-    std::size_t WalkRecord(const char* data, std::size_t at, std::size_t size) {
-        while (at < size) {
-            const std::size_t count = std::min<std::size_t>(64, size - at);
-            const std::uint64_t valid = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-            // The buffer's padding makes 64 bytes readable past any byte of it.
-            ByteClasses classes = Classify(data + at);
-            const std::uint64_t backslash = classes.backslash & valid;
-            const std::uint64_t escaped = Escaped(backslash, _recordEscape);
-            const std::uint64_t inString =
-                PrefixXor(classes.quote & valid & ~escaped) ^ (_recordInString ? ~std::uint64_t{0} : 0);
-            const std::uint64_t opens = classes.open & valid & ~inString;
-            std::uint64_t brackets = (classes.open | classes.close) & valid & ~inString;
-            while (brackets != 0) {
-                const unsigned i = static_cast<unsigned>(__builtin_ctzll(brackets));
-                if ((opens >> i) & 1) {
-                    ++_depth;
-                } else if (--_depth == 2) {
-                    _recordEscape = false;
-                    _recordInString = false;
-                    return at + i + 1;
-                }
-                brackets &= brackets - 1;
-            }
-            _recordEscape = ((backslash & ~escaped) >> (count - 1)) & 1;
-            _recordInString = ((inString >> (count - 1)) & 1) != 0;
-            at += count;
-        }
-        return kNone;
-    }
-
     // Between the records of the list.
     void InList(std::size_t at, char c) {
         if (IsSpace(c)) return;
         if (c == '{' && _expect != Expect::CommaOrEnd) {
             _elementStart = at;
-            _depth = 3;
+            _walkState.depth = 3;
             _expect = Expect::CommaOrEnd;
         } else if (c == ',' && _expect == Expect::CommaOrEnd) {
             _expect = Expect::Element;
@@ -460,10 +495,16 @@ private:
         simdjson::dom::element record;
         // The buffer holds the padding simdjson reads past the record's end.
         if (_parser.parse(text, length, false).get(record) != simdjson::SUCCESS) throw Decline{};
-        _records.push_back(_builder.Build(record));
+        AddonPageDataPtr built = _builder.Build(record);
+        if (_sink) {
+            _sink(std::move(built));
+        } else {
+            _records.push_back(std::move(built));
+        }
     }
 
     RecordBuilder _builder;
+    const CatalogueRecordSink& _sink;
     simdjson::dom::parser _parser;
     std::vector<AddonPageDataPtr> _records;
     std::string _outside;
@@ -471,26 +512,26 @@ private:
     int _depth = 0;
     bool _sawTop = false;
     bool _inString = false;
-    // Inside a record at the end of a block: the next byte is escaped, or in a string.
-    bool _recordEscape = false;
-    bool _recordInString = false;
+    // Inside a record; its depth counts from the list's.
+    RecordWalkState _walkState;
+    const RecordWalk _walk = ChosenWalk();
     bool _inList = false;
     bool _afterListKey = false;
     Expect _expect = Expect::ElementOrEnd;
-    std::size_t _elementStart = kNone;
+    std::size_t _elementStart = kNoIndex;
 };
 
 }  // namespace
 
-std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file,
-                                                       Engine::LoadContext& context) {
+std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file, Engine::LoadContext& context,
+                                                       const CatalogueRecordSink& sink) {
     // Not held up by a FIFO given in place of a file: the general reader refuses it.
     Engine::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     try {
-        FileScanner scanner(context);
+        FileScanner scanner(context, sink);
         return scanner.Read(fd.get());
     } catch (const Decline&) {
         return std::nullopt;

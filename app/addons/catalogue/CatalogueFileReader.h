@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,13 +31,21 @@ namespace Addons {
 inline constexpr std::size_t kMostRecordBytes = 1024 * 1024;
 
 struct CatalogueFileContents {
+    // In order (none when a sink took them).
     std::vector<AddonPageDataPtr> records;
     // The top object with its "addons" list empty, for the caller's checks.
     nlohmann::json top;
 };
 
+// Takes each record as soon as it is read, while it is still in the cache (the caller
+// may look at it there rather than again after the whole file); the records it takes
+// are not in CatalogueFileContents::records. When the reading gives nullopt, what it
+// took is not the file's.
+using CatalogueRecordSink = std::function<void(AddonPageDataPtr record)>;
+
 // The file's records, or nullopt when the general reader must read it. Pictures load
 // through the context.
-std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file, Engine::LoadContext& context);
+std::optional<CatalogueFileContents> ReadCatalogueFile(const std::filesystem::path& file, Engine::LoadContext& context,
+                                                       const CatalogueRecordSink& sink = {});
 
 }  // namespace Addons

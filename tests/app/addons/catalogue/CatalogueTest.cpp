@@ -346,15 +346,25 @@ TEST(CatalogueTest, RecordsThatLookAlikeOrShareAFileAreWarnedAbout) {
     second["ModFileName"] = "other.mcaddon";
     json third = GoodRecord();
     third["AddonName"] = json::parse(R"([{"Language": 10, "Item": "Other"}])");
-    EXPECT_EQ(RefusalOf(json{{"addons", {GoodRecord(), second, third}}}), "<accepted>");
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
-                              "catalogue record /addons/1 has the name \"Castle\" of record /addons/0"));
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
-                              "catalogue records /addons/0 and /addons/2 are both stored as \"castle.mcaddon\""));
+    // A last record that the file's fast path leaves to the general reader, which
+    // reads the whole file again: the words come once all the same.
+    json sprite = GoodRecord();
+    sprite["AddonName"] = json::parse(R"([{"Language": 10, "Item": "Sprite"}])");
+    sprite["ModFileName"] = "sprite.mcaddon";
+    sprite["Images"][1] = {{"texture", "addons/castle/2.png"}};
+    for (const json& addons : {json{GoodRecord(), second, third}, json{GoodRecord(), second, third, sprite}}) {
+        log->Clear();
+        EXPECT_EQ(RefusalOf(json{{"addons", addons}}), "<accepted>");
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                                  "catalogue record /addons/1 has the name \"Castle\" of record /addons/0"));
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                                  "catalogue records /addons/0 and /addons/2 are both stored as \"castle.mcaddon\""));
+        EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 3u) << addons.size() << " records";  // and "Замок"
+    }
 }
 
-// Far apart in a long list, where the look-up tables have grown many times: each
-// warning names the first record, and records that differ draw none.
+// Far apart in a long list: each warning names the first record, and records that
+// differ draw none.
 TEST(CatalogueTest, LookAlikesFarApartInALongListAreWarnedAboutOnce) {
     Testing::LogCapture log;
     json addons = json::array();
