@@ -12,6 +12,7 @@
 
 #include "FileCache.h"
 #include "support/TestHost.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -62,13 +63,16 @@ TEST_F(FileCacheTest, KeepsASettledFileAndOnlyWhileFstatShowsTheSameFile) {
     // change time still moves, and the kept bytes are dropped.
     struct stat before {};
     ::stat(path.c_str(), &before);
+    // The file system stamps changes with a coarse clock: past its next tick, the
+    // rewrite's change time differs.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return WallClockNs() > IdentityOf(before).changedNs + 50'000'000; }));
     Write("castle.txt", "CASTLE");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     const OpenFile changed(path);
     ASSERT_EQ(changed.identity.size, 6U);
     ASSERT_EQ(changed.identity.modifiedNs, IdentityOf(before).modifiedNs);
-    if (changed.identity.changedNs == IdentityOf(before).changedNs) GTEST_SKIP() << "the change time did not move";
+    ASSERT_NE(changed.identity.changedNs, IdentityOf(before).changedNs);
     EXPECT_EQ(cache.Find("castle.txt", changed.identity), nullptr);
     EXPECT_EQ(cache.KeptFiles(), 0U);
     EXPECT_EQ(TextOf(cache.Read("castle.txt", changed.fd, changed.identity, Later)), "CASTLE");
