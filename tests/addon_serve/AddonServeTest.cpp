@@ -608,6 +608,7 @@ TEST_F(AddonServeTest, AKeptFileIsServedAsItIsNowHoweverItChanged) {
     const std::string whole = std::string(first, static_cast<std::size_t>(got)) + rest;
     const std::string body = whole.substr(whole.find("\r\n\r\n") + 4);
     EXPECT_TRUE(body == large) << body.size() << " bytes, " << std::count(body.begin(), body.end(), 'b') << " new";
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST_F(AddonServeTest, RefusesBadArgumentsAndABusyPortWithExitStatus2) {
