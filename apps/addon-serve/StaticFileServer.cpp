@@ -477,7 +477,6 @@ void StaticFileServer::ReleaseLocked(const Admission& admission) {
 void StaticFileServer::Watch() {
     std::unique_lock wait(_watchLock);
     while (!_watchWake.wait_for(wait, WatchPeriod, [this] { return _stopWatch; })) {
-        _log.Flush();
         const std::int64_t now = MonotonicMs();
         const std::lock_guard lock(_connectionsLock);
         for (Connection* state = _connections; state; state = state->next) {

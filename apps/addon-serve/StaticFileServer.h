@@ -37,9 +37,10 @@
 // Per request, the answer costs openat2, fstat and close on the file, then one send
 // with the headers for a small file whose bytes are kept (a pread first when they are
 // not), or fcntl, the headers' send and sendfile for others; the log line is gathered
-// in memory and written with others (RequestLog.h) on the watch's tick. The watch adds
-// no system call to a request, only one fstat per file being sent per watch period, on
-// its own thread.
+// in memory and written with others by the log's own thread (RequestLog.h), which never
+// holds a request up, even when standard error is not read. The watch adds no system
+// call to a request, only one fstat per file being sent per watch period, on its own
+// thread.
 //
 //   StaticFileServer server("/srv/addons");
 //   int port = server.Bind("127.0.0.1", 0);    // 0: any free port
