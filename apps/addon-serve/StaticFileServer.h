@@ -30,9 +30,10 @@
 // buffer of `connectionMemory` bytes for its request line, its headers and the reply's
 // headers (a request whose headers do not fit is answered 431), plus about 1 KiB of
 // bookkeeping. With the defaults that is 2048 x (32 + 1) KiB, about 66 MiB, on top of
-// the program's own few MiB and the threads' stacks. Files of up to 1 MiB are sent
-// from memory, their bytes kept between requests, at most 32 MiB of them alive at once
-// (kept or being sent); other bodies add nothing, as they are sent from the page cache.
+// the program's own few MiB, the log's 2 MiB and the threads' stacks. Files of up to
+// 1 MiB are sent from memory, their bytes kept between requests, at most 32 MiB of
+// them alive at once (kept or being sent); other bodies add nothing, as they are sent
+// from the page cache.
 //
 // Per request, the answer costs openat2, fstat and close on the file, then one send
 // with the headers for a small file whose bytes are kept (a pread first when they are
