@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# addon-serve under load, three figures:
+# addon-serve under load, four figures:
 #  1. the time of a new request while 1,000 idle and 1,000 trickling connections (one
-#     header line every 2 s) are held;
+#     header line every 2 s) are held: a 300 KB file, 50 times; and, in runs of a
+#     server started afresh each (SERVE_HELD_RUNS, default 5; which loop takes which
+#     connection is decided as they come), the worst of 20 new requests in a row for a
+#     small file while the trickling ones send a line before each (bound 100 ms);
 #  2. 50 keep-alive clients fetching a 300 KB file (wrk), addon-serve beside Debian's
 #     nginx in the same run: requests per second, CPU time per request (user and
 #     system, all of the server's threads or processes) and system calls per request
@@ -16,6 +19,8 @@
 # rather than with the cap turned off for the benchmark.
 # Not part of the test run; needs wrk, nginx and strace (scripts/setup installs them).
 # SERVE_PAIRS (default 5) sets the paired runs, SERVE_SECONDS (default 5) their length.
+# Each figure that has a bound is printed again as a "goal" line (figure, peer, ratio,
+# bound, holds or not), which bench/run gathers.
 #
 #   bench/serve_load.sh
 set -euo pipefail
@@ -50,7 +55,63 @@ trap cleanup EXIT
 # nginx's workers run as another user when started as root.
 chmod 755 "$work"
 head -c 300000 /dev/urandom > "$work/300k.bin"
+head -c 1000 /dev/urandom > "$work/small.bin"
 head -c $((1024 * 1024 * 1024)) /dev/zero > "$work/1g.bin"
+
+python3 - "$serve" "$work" "$serve_cores" "${SERVE_HELD_RUNS:-5}" <<'PY'
+import socket, subprocess, sys, time
+serve, work, cores, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+worsts = []
+for run in range(runs):
+    server = subprocess.Popen(["taskset", "-c", cores, serve, work, "--port", "0", "--head-timeout", "60",
+                               "--idle-timeout", "60"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    port = int(server.stdout.readline().rsplit(":", 1)[1].strip("/\n"))
+    held = []
+    trickling = []
+    for i in range(2000):
+        s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.%d" % (2 + i // 60), 0))
+        if i % 2:
+            s.sendall(b"GET /small.bin HTTP/1.1\r\nHost: x\r\n")
+            trickling.append(s)
+        else:
+            held.append(s)
+    # The server takes queued connections in order: once the last idle one opened is
+    # answered, it has taken the held ones, and what follows is timed as a new request
+    # among them, not as one queued behind them.
+    last = held[-1]
+    last.sendall(b"GET /small.bin HTTP/1.1\r\nHost: x\r\n\r\n")
+    last.settimeout(30)
+    if not last.recv(1 << 16).startswith(b"HTTP/1.1 200"):
+        sys.exit("serve_load: a held connection got no answer")
+    worst = 0.0
+    for i in range(20):
+        for t in trickling[i * 50:(i + 1) * 50]:
+            t.sendall(b"X-Slow-%d: 1\r\n" % i)
+        started = time.perf_counter()
+        s = socket.create_connection(("127.0.0.1", port))
+        s.settimeout(30)
+        s.sendall(b"GET /small.bin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        answer = b""
+        while True:
+            chunk = s.recv(1 << 16)
+            if not chunk: break
+            answer += chunk
+        s.close()
+        took = (time.perf_counter() - started) * 1000
+        if not answer.startswith(b"HTTP/1.1 200"):
+            sys.exit("serve_load: a new request with 2000 connections held got: %r" % answer[:80])
+        worst = max(worst, took)
+    worsts.append(worst)
+    for s in held + trickling: s.close()
+    server.terminate()
+    server.wait()
+print("serve_load: with 1000 idle and 1000 trickling connections held, the worst of 20 new requests in a row, "
+      "in each of %d runs: %s ms" % (runs, ", ".join("%.1f" % w for w in worsts)))
+worst = max(worsts)
+print("goal 5, with 2,000 connections held (half idle, half trickling), the worst of 20 new requests in a row "
+      "over %d runs: figure %.1f ms, peer none, ratio -, bound 100 ms: %s"
+      % (runs, worst, "holds" if worst <= 100 else "does not hold"))
+PY
 
 taskset -c "$serve_cores" "$serve" "$work" --port 0 > "$work/serve.out" 2> "$work/serve.log" &
 server=$!
@@ -184,7 +245,8 @@ syscalls() {
   requests="$(taskset -c "$client_cores" wrk -t2 -c50 -d2s "$address" | awk '/requests in/ {print $1}')"
   kill -INT "$tracer"
   wait "$tracer" 2>/dev/null || true
-  awk -v n="$requests" '$NF == "total" {printf "%.1f", $(NF - 2) / n}' "$work/strace.txt"
+  # The calls are the fourth column of the total line, whether or not it counts errors.
+  awk -v n="$requests" '$NF == "total" {printf "%.1f", $4 / n}' "$work/strace.txt"
 }
 ours="${url}300k.bin"
 theirs="http://127.0.0.1:$nginx_port/300k.bin"
@@ -217,6 +279,8 @@ cpu_ratio = median(cpu_us(ra, ta) / cpu_us(rb, tb) for ra, ta, rb, tb in rows)
 calls_ratio = float(ours_calls) / float(theirs_calls)
 def line(figure, ours, theirs, ratio, bound, holds):
     print("serve_load: %s: addon-serve %s, nginx %s, ratio %.2f, bound %s, %s"
+          % (figure, ours, theirs, ratio, bound, "holds" if holds else "does not hold"))
+    print("goal 5, %s: figure %s, peer %s (nginx), ratio %.2f, bound %s: %s"
           % (figure, ours, theirs, ratio, bound, "holds" if holds else "does not hold"))
 line("50 keep-alive clients on a 300 KB file, requests per second", "%.0f" % median(rps(r[0]) for r in rows),
      "%.0f" % median(rps(r[2]) for r in rows), rate_ratio, ">= 1.00", rate_ratio >= 1.0)

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string_view>
 
 #include "ByteRange.h"
@@ -63,11 +62,11 @@ struct StaticFileServer::Loop {
 namespace {
 
 constexpr std::string_view NotFound = "not found\n";
-// A whole file up to this size is read and sent from memory with its headers, while all
-// such bodies being sent stay within the budget; larger files, parts and anything past
-// the budget go with sendfile. On loopback and fast links, one send of the headers and
-// the body costs about a quarter less CPU than the headers alone and the body with
-// sendfile, which the library sends apart.
+// A file up to this size is sent from memory (FileCache.h) with its headers, while all
+// such bodies alive stay within the budget; larger files, HEAD and anything past the
+// budget go with sendfile. On loopback and fast links, one send of the headers and the
+// body costs less CPU than the headers alone and the body with sendfile, which the
+// library sends apart, and a kept body costs no read of the file.
 constexpr std::size_t ReadWholeAtMost = 1024 * 1024;
 constexpr std::size_t ReadBudget = 32 * 1024 * 1024;
 constexpr auto WatchPeriod = std::chrono::milliseconds(250);
@@ -103,62 +102,23 @@ MHD_Result QueueText(MHD_Connection* connection, unsigned status, std::string_vi
     return Queue(connection, status, response);
 }
 
-// A body read into memory, counted against the budget until its answer is done.
-struct HeldBody {
-    std::atomic<std::size_t>* held = nullptr;
-    std::size_t size = 0;
-    std::unique_ptr<char[]> bytes;
-
-    static void Release(void* body) {
-        auto* self = static_cast<HeldBody*>(body);
-        self->held->fetch_sub(self->size, std::memory_order_relaxed);
-        delete self;
-    }
-};
-
-// The whole file as an answer from memory, or null when it is too large for the budget
-// left or reads back shorter than it was judged (it is being rewritten, and the
-// descriptor's answer, watched, ends when it shrinks). The descriptor stays the caller's.
-MHD_Response* ReadWhole(int fd, std::uint64_t size, std::atomic<std::size_t>& held) {
-    if (size == 0 || size > ReadWholeAtMost) return nullptr;
-    const auto bytes = static_cast<std::size_t>(size);
-    if (held.fetch_add(bytes, std::memory_order_relaxed) + bytes > ReadBudget) {
-        held.fetch_sub(bytes, std::memory_order_relaxed);
-        return nullptr;
-    }
-    auto body = std::make_unique<HeldBody>();
-    body->held = &held;
-    body->size = bytes;
-    body->bytes.reset(new (std::nothrow) char[bytes]);
-    std::size_t done = 0;
-    while (body->bytes && done < bytes) {
-        const ssize_t got = ::pread(fd, body->bytes.get() + done, bytes - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done != bytes) {
-        held.fetch_sub(bytes, std::memory_order_relaxed);
-        return nullptr;
-    }
-    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(bytes, body->bytes.get(),
-                                                                                    &HeldBody::Release, body.get());
-    if (!response) {
-        held.fetch_sub(bytes, std::memory_order_relaxed);
-        return nullptr;
-    }
-    // The response owns the body now and gives it back through Release.
-    static_cast<void>(body.release());
+// An answer from a body in memory, which it holds until it is sent.
+MHD_Response* ResponseOf(const std::shared_ptr<const FileBody>& body, std::uint64_t first, std::uint64_t length) {
+    auto holder = std::make_unique<std::shared_ptr<const FileBody>>(body);
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        static_cast<size_t>(length), const_cast<char*>(body->Data() + first),
+        [](void* held) { delete static_cast<std::shared_ptr<const FileBody>*>(held); }, holder.get());
+    // The response owns the holder now and gives it back through the callback.
+    if (response) static_cast<void>(holder.release());
     return response;
 }
 
 // Judges the descriptor OpenBeneath gave: only a regular file is served.
-bool IsRegularFile(int fd, struct stat& info) {
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    // Reads of a regular file never block; sendfile wants the ordinary mode back.
-    ::fcntl(fd, F_SETFL, 0);
-    return true;
-}
+bool IsRegularFile(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
+
+// Reads of a regular file never block; sendfile wants the ordinary mode back, without
+// which it gives up on pages that are not in memory yet.
+void ForSendfile(int fd) { ::fcntl(fd, F_SETFL, 0); }
 
 // One loop per core the process may run on (taskset, cgroups' cpusets), not per core
 // of the machine: loops past those only take turns on the same cores.
@@ -315,7 +275,8 @@ struct StaticFileServer::Callbacks {
     }
 };
 
-StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLimits limits) : _limits(limits) {
+StaticFileServer::StaticFileServer(const std::filesystem::path& folder, ServerLimits limits)
+    : _limits(limits), _cache(ReadBudget, ReadWholeAtMost) {
     std::error_code error;
     _root = std::filesystem::canonical(folder, error);
     if (error || !std::filesystem::is_directory(_root)) {
@@ -516,7 +477,6 @@ void StaticFileServer::ReleaseLocked(const Admission& admission) {
 void StaticFileServer::Watch() {
     std::unique_lock wait(_watchLock);
     while (!_watchWake.wait_for(wait, WatchPeriod, [this] { return _stopWatch; })) {
-        _log.Flush();
         const std::int64_t now = MonotonicMs();
         const std::lock_guard lock(_connectionsLock);
         for (Connection* state = _connections; state; state = state->next) {
@@ -567,6 +527,9 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
     if (!path) return answerText(MHD_HTTP_BAD_REQUEST, "malformed request target\n");
 
     const auto relative = RelativePathOfTarget(*path);
+    // Before the fstat: a kept body must be of a file whose last change the clock had
+    // already left behind.
+    const std::int64_t nowNs = WallClockNs();
     const int fd = relative ? OpenBeneath(_rootFd, *relative) : -1;
     struct stat info {};
     if (fd < 0) return answerText(MHD_HTTP_NOT_FOUND, NotFound);
@@ -624,13 +587,19 @@ int StaticFileServer::Answer(Connection& state, MHD_Connection* connection, cons
     const bool part = range.kind == ByteRange::Kind::Part;
     MHD_Response* response = nullptr;
     bool fromMemory = false;
-    if (!part && verb == MHD_HTTP_METHOD_GET) {
-        response = ReadWhole(fd, size, _bodyBytes);
-        fromMemory = response != nullptr;
-        if (fromMemory) ::close(fd);
+    if (verb == MHD_HTTP_METHOD_GET) {
+        const FileIdentity identity = IdentityOf(info);
+        std::shared_ptr<const FileBody> body = _cache.Find(relative->native(), identity);
+        if (!body) body = _cache.Read(relative->native(), fd, identity, nowNs);
+        if (body) {
+            response = part ? ResponseOf(body, range.first, range.length) : ResponseOf(body, 0, size);
+            fromMemory = response != nullptr;
+            if (fromMemory) ::close(fd);
+        }
     }
     // Otherwise the response owns the descriptor from here and closes it when it is done.
     if (!fromMemory) {
+        ForSendfile(fd);
         response = part ? MHD_create_response_from_fd_at_offset64(range.length, fd, range.first)
                         : MHD_create_response_from_fd64(size, fd);
     }

@@ -8,7 +8,7 @@
 // one; If-Match, If-Unmodified-Since (412), If-None-Match and If-Modified-Since (304)
 // are judged as RFC 9110 (13.2.2) orders them; every answer about a file carries its
 // ETag, Last-Modified and a Content-Type from its extension; bodies go from the file to
-// the socket with sendfile, or from memory when small (see below).
+// the socket with sendfile, or from memory when small (FileCache.h).
 //
 // Requests whose framing peers could read differently (RequestHead.h) are refused and
 // their connection closed; targets are escaped before they are logged.
@@ -30,15 +30,18 @@
 // buffer of `connectionMemory` bytes for its request line, its headers and the reply's
 // headers (a request whose headers do not fit is answered 431), plus about 1 KiB of
 // bookkeeping. With the defaults that is 2048 x (32 + 1) KiB, about 66 MiB, on top of
-// the program's own few MiB and the threads' stacks. Whole files of up to 1 MiB are
-// read and sent from memory, at most 32 MiB of them at once; other bodies add nothing,
-// as they are sent from the page cache.
+// the program's own few MiB, the log's 2 MiB and the threads' stacks. Files of up to
+// 1 MiB are sent from memory, their bytes kept between requests, at most 32 MiB of
+// them alive at once (kept or being sent); other bodies add nothing, as they are sent
+// from the page cache.
 //
-// Per request, the answer costs openat2, fstat and fcntl on the file, then pread and
-// one send with the headers for a small file, or the headers' send and sendfile for
-// others; the log line is gathered in memory and written with others (RequestLog.h) on
-// the watch's tick. The watch adds no system call to a request, only one fstat per file
-// being sent per watch period, on its own thread.
+// Per request, the answer costs openat2, fstat and close on the file, then one send
+// with the headers for a small file whose bytes are kept (a pread first when they are
+// not), or fcntl, the headers' send and sendfile for others; the log line is gathered
+// in memory and written with others by the log's own thread (RequestLog.h), which never
+// holds a request up, even when standard error is not read. The watch adds no system
+// call to a request, only one fstat per file being sent per watch period, on its own
+// thread.
 //
 //   StaticFileServer server("/srv/addons");
 //   int port = server.Bind("127.0.0.1", 0);    // 0: any free port
@@ -60,6 +63,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileCache.h"
 #include "RequestLog.h"
 
 struct MHD_Connection;
@@ -137,6 +141,6 @@ private:
     bool _stopWatch = false;
     std::thread _watch;
     mutable RequestLog _log{2};  // standard error
-    // Bytes of file bodies read into memory and not yet sent.
-    mutable std::atomic<std::size_t> _bodyBytes{0};
+    // Small files' bytes, kept between requests and shared by the answers being sent.
+    mutable FileCache _cache;
 };

@@ -543,6 +543,74 @@ TEST_F(AddonServeTest, AFileTruncatedWhileItIsSentEndsItsAnswerAtOnce) {
     EXPECT_EQ(StatusOfRawRequest(server.port, "/sub/inner.txt"), "HTTP/1.1 200 OK");
 }
 
+TEST_F(AddonServeTest, AKeptFileIsServedAsItIsNowHoweverItChanged) {
+    // Small files whose last change lies behind the clock are kept in memory: each way
+    // of changing one must show in the next answer, and an answer being sent when its
+    // file changes goes out whole as it was.
+    const std::string before(1000, 'a');
+    const std::string after(1000, 'b');
+    const std::string large(1024 * 1024, 'a');
+    const char* names[] = {"inplace.bin", "renamed.bin", "shorter.bin", "longer.bin", "large.bin"};
+    for (const char* name : names) std::ofstream(served / name, std::ios::binary) << (name[1] == 'a' ? large : before);
+    auto settled = [&] {
+        struct stat info {};
+        for (const char* name : names) {
+            ::stat((served / name).c_str(), &info);
+            const auto changed =
+                std::chrono::seconds(info.st_ctim.tv_sec) + std::chrono::nanoseconds(info.st_ctim.tv_nsec);
+            if (std::chrono::system_clock::now().time_since_epoch() - changed < std::chrono::milliseconds(2500))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Testing::WaitUntil(settled, {std::chrono::seconds(20), std::chrono::milliseconds(50)}));
+    AddonServe server(served);
+    auto bodyOf = [&](const char* name) {
+        const std::string answer = RawRequest(server.port, std::string("/") + name);
+        return answer.substr(answer.find("\r\n\r\n") + 4);
+    };
+    for (const char* name : names) {
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(bodyOf(name) == (name[1] == 'a' ? large : before)) << name;
+    }
+    // A client that reads slowly takes the large file while it changes.
+    const int slow = ConnectFrom(2, server.port, 4096);
+    const std::string request = "GET /large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ::send(slow, request.data(), request.size(), MSG_NOSIGNAL);
+    char first[1024];
+    const ssize_t got = ::recv(slow, first, sizeof first, 0);
+    ASSERT_GT(got, 0);
+
+    struct stat old {};
+    ::stat((served / "inplace.bin").c_str(), &old);
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    // The same size and the same modification time, written in place or renamed over.
+    std::ofstream(served / "inplace.bin", std::ios::binary) << after;
+    ::utimensat(AT_FDCWD, (served / "inplace.bin").c_str(), times, 0);
+    std::ofstream(served / "renamed.tmp", std::ios::binary) << after;
+    ::utimensat(AT_FDCWD, (served / "renamed.tmp").c_str(), times, 0);
+    fs::rename(served / "renamed.tmp", served / "renamed.bin");
+    fs::resize_file(served / "shorter.bin", 10);
+    std::ofstream(served / "longer.bin", std::ios::binary | std::ios::app) << "more";
+    std::ofstream(served / "large.bin", std::ios::binary) << std::string(large.size(), 'b');
+
+    auto expectNow = [&](const char* name, const std::string& now) {
+        const std::string body = bodyOf(name);
+        EXPECT_TRUE(body == now) << name << ": " << body.size() << " bytes, "
+                                 << std::count(body.begin(), body.end(), 'a') << " of them as before";
+    };
+    expectNow("inplace.bin", after);
+    expectNow("renamed.bin", after);
+    expectNow("shorter.bin", before.substr(0, 10));
+    expectNow("longer.bin", before + "more");
+    expectNow("large.bin", std::string(large.size(), 'b'));
+    const std::string rest = ReadToEnd(slow);
+    ::close(slow);
+    const std::string whole = std::string(first, static_cast<std::size_t>(got)) + rest;
+    const std::string body = whole.substr(whole.find("\r\n\r\n") + 4);
+    EXPECT_TRUE(body == large) << body.size() << " bytes, " << std::count(body.begin(), body.end(), 'b') << " new";
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST_F(AddonServeTest, RefusesBadArgumentsAndABusyPortWithExitStatus2) {
     AddonServe running(served);
     const std::string program = std::string(AC_BINARY_DIR) + "/bin/addon-serve";
