@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/LoopWake.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/CurlSessionSlot.h"
 #include "engine/platform/Url.h"
@@ -90,7 +91,8 @@ void HttpClient::SendHead(std::string url) {
     Join();
     auto shared = std::make_shared<Shared>();
     _shared = shared;
-    _worker = std::thread([shared, url = std::move(url), options = _options] {
+    // The waiting task polls for the end, which also wakes a sleeping loop.
+    _worker = std::thread([polling = LoopWake::Polling(), shared, url = std::move(url), options = _options] {
         HttpResponse response;
         std::string error;
         try {

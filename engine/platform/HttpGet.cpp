@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/core/LoopWake.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/CurlSessionSlot.h"
 
@@ -90,8 +91,9 @@ void HttpGet::Abort() {
 
 void HttpGet::Start() {
     if (_worker.joinable() || IsDone()) return;
-    _worker = std::thread([url = _url, headers = _headers, maxBytes = _maxBytes, timeout = _timeout, shared = _shared,
-                           sessionSlot = _session] {
+    // The waiting task polls for the end, which also wakes a sleeping loop.
+    _worker = std::thread([polling = LoopWake::Polling(), url = _url, headers = _headers, maxBytes = _maxBytes,
+                           timeout = _timeout, shared = _shared, sessionSlot = _session] {
         Response response;
         try {
             CurlSession session;
