@@ -7,4 +7,11 @@ if(Python3_Interpreter_FOUND)
             "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/real_input")
   set_tests_properties(window.real_input PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
+  # Without a script the window sleeps while nothing moves; timers, clicks and a stop
+  # signal must still wake it.
+  add_test(NAME window.still
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/window_test.py" still
+            "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/still")
+  set_tests_properties(window.still PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
 endif()

@@ -10,6 +10,9 @@ lines. The time limits only end a run whose click or key was lost, so a machine
 under load makes the test slower, not red.
 
     window_test.py run PROGRAM WORKDIR       the test (CTest runs it)
+    window_test.py still PROGRAM WORKDIR     a window without a script, which sleeps
+                                             while nothing moves: it comes to the main
+                                             menu, a click wakes it, SIGTERM ends it
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
     window_test.py idle-cpu-bare PROGRAM WORKDIR
                                              the same for bench's bare SDL program
@@ -24,6 +27,7 @@ import pathlib
 import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -279,6 +283,7 @@ def headless_references(program, workdir):
                 raise Failure(f"the headless run in {folder.name} did not end within 180 s")
             if process.returncode != 0:
                 raise Failure(f"the headless run in {folder.name} failed:\n" + output)
+            (folder / "output.txt").write_text(output)
         return [folder for folder, _ in runs]
 
     return wait
@@ -378,7 +383,54 @@ def measure_still(process):
     start_cpu, start = cpu_seconds(process.pid), time.monotonic()
     time.sleep(10)
     used, elapsed = cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
-    print(f"idle CPU over {elapsed:.1f} s: {used:.4f} s of CPU, {100 * used / elapsed:.3f} % of one core")
+    print(f"idle CPU over {elapsed:.1f} s: {used:.6f} s of CPU, {100 * used / elapsed:.4f} % of one core")
+
+
+def wait_still(process, timeout=60):
+    """Waits until the process has used under a tenth of a core for two seconds in a row."""
+    deadline, quiet = time.monotonic() + timeout, 0
+    while quiet < 2:
+        if process.poll() is not None:
+            raise Failure(f"the program ended (status {process.returncode}) before it stood still")
+        before, start = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(1)
+        busy = (cpu_seconds(process.pid) - before) / (time.monotonic() - start) >= 0.1
+        quiet = 0 if busy else quiet + 1
+        if time.monotonic() > deadline:
+            raise Failure(f"the window did not come to rest within {timeout} s")
+
+
+def still(program, workdir):
+    """The window as a user leaves it, with no script (so its loop sleeps while nothing
+    moves): the start page's timed steps and the slide still bring the main menu, a
+    real click wakes it into the list, and SIGTERM ends it, asleep, with 143."""
+    skip_without_tools(TOOLS)
+    folders = {folder.name: folder for folder in headless_references(program, workdir)()}
+    pattern = re.compile(r"^\s+#toAddonsButton: window (-?\d+) (-?\d+);", re.M)
+    found = pattern.search((folders["headless"] / "output.txt").read_text())
+    if not found:
+        raise Failure("the headless run did not say where #toAddonsButton is")
+    addons = int(found.group(1)), int(found.group(2))
+    with Xvfb():
+        app = Program(program, workdir, None)
+        try:
+            window = find_window()
+            wait_still(app.process)
+            menu = picture(window, workdir / "still-main-menu.png")
+            click(window, addons)
+            wait_still(app.process)
+            listed = picture(window, workdir / "still-addons.png")
+            app.process.send_signal(signal.SIGTERM)
+            status = app.finish(timeout=30)
+            if status != 128 + signal.SIGTERM:
+                raise Failure(f"SIGTERM ended the still window with status {status}, not 143:\n" +
+                              "\n".join(app.output[-20:]))
+        finally:
+            app.stop()
+    expect_same(menu, folders["headless"] / "main-menu.png")
+    expect_same(listed, folders["headless"] / "addons.png")
+    print("still window test passed")
+    return 0
 
 
 def idle_cpu(program, workdir):
@@ -419,7 +471,7 @@ def idle_cpu_bare(program, workdir):
 
 
 def main():
-    modes = {"run": run, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare}
+    modes = {"run": run, "still": still, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare}
     if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__.strip(), file=sys.stderr)
         return 2
