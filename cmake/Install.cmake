@@ -125,9 +125,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.com/addon-catalogue")
 # Library dependencies come from dpkg-shlibdeps; the font is read by path, the
 # opener is run by name, and the libraries loaded when first used (libcurl,
-# SDL2_mixer, libcrypto, libzip) are not linked, so they are named here.
+# SDL2_mixer, SDL2_image, libcrypto, libzip) are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4, libsdl2-mixer-2.0-0, libssl3, libzip4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, libcurl4, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libssl3, libzip4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
