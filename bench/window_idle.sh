@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a still window costs: the program in a real X11 window under Xvfb, on the
 # main menu with nothing moving, its CPU time over 10 s, beside a bare SDL2 window
-# (bench/peers/bare_sdl.c, waking as often as the still program) measured the same
-# way in the same run. Targets: at most 1 % of one core, and at most 1.2 times the
+# (bench/peers/bare_sdl.c, asleep until an event comes) measured the same way in the
+# same run. Targets: at most 1 % of one core, and at most 1.2 times the
 # bare window's CPU. Prints a "goal" line (figure, peer, ratio, bound, holds or not)
 # and fails when a target is missed. Needs what scripts/setup installs.
 set -euo pipefail
@@ -22,8 +22,9 @@ app_s="$(seconds "$app")"
 bare_s="$(seconds "$bare")"
 [ -n "$percent" ] && [ -n "$app_s" ] && [ -n "$bare_s" ] || exit 1
 awk -v a="$app_s" -v b="$bare_s" 'BEGIN {
-  r = a / (b > 0 ? b : 1e-9)
-  printf "goal 3, a still window: figure %.4f s CPU in 10 s, peer %.4f s (bare SDL window), ratio %.2f, bound 1.2: %s\n",
+  # Two windows that both slept the whole time cost the same: nothing.
+  r = (a == b) ? 1 : a / (b > 0 ? b : 1e-9)
+  printf "goal 3, a still window: figure %.6f s CPU in 10 s, peer %.6f s (bare SDL window), ratio %.2f, bound 1.2: %s\n",
          a, b, r, (r <= 1.2 ? "holds" : "does not hold")
 }'
 ok=1

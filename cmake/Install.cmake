@@ -123,10 +123,12 @@ string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.com/addon-catalogue")
-# Library dependencies come from dpkg-shlibdeps; the font is read by path and the
-# opener is run by name, so they are named here.
+# Library dependencies come from dpkg-shlibdeps; the font is read by path, the
+# opener is run by name, and the libraries loaded when first used (libcurl,
+# SDL2_mixer, SDL2_image, libcrypto, libzip) are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, libcurl4, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libssl3, libzip4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

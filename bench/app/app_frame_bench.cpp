@@ -38,7 +38,8 @@ namespace {
 
 Engine::ProgramOptions Options(const std::filesystem::path& data) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The keys of app.json that are the application's, as the catalogue program allows them.
+    // The keys of the bundled app.json that the application reads itself, as the
+    // program's main declares them.
     Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
     Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
     for (const auto& [blank, key] : Localization::TextBlanks::KeysOfBlanks())

@@ -46,8 +46,10 @@ static int Window(double seconds) {
             draw = 0;
         }
         SDL_Event event;
-        /* The same pace as a still window of the program: a wake a tenth of a second. */
-        if (!SDL_WaitEventTimeout(&event, 100)) continue;
+        /* Asleep until an event or the end: a still window wakes for nothing. */
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) break;
+        if (!SDL_WaitEventTimeout(&event, (int)SDL_min(end - now, 60 * 60 * 1000))) continue;
         if (event.type == SDL_QUIT) break;
         if (event.type == SDL_WINDOWEVENT) draw = 1;
     }

@@ -18,6 +18,10 @@ public:
     static int Received();
     // Forgets a received signal (tests run several programs in one process).
     static void Reset();
+    // From now on a signal also wakes a main loop asleep in a still window
+    // (LoopWake), through a thread that waits for the handler's note; false when
+    // that thread cannot start (the loop must then not sleep for long).
+    static bool WakeLoopOnSignal();
 };
 
 // Thrown out of a frame once a stop signal has arrived; not a std::exception, so the

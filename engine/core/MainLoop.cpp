@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/LoopWake.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
@@ -10,6 +11,11 @@
 #include "engine/core/Time.h"
 
 namespace Engine {
+namespace {
+// One host, so one loop, runs at a time; a frame asked for is the running loop's.
+bool nextFrameRequested = false;
+}  // namespace
+
 MainLoop::MainLoop(const Clock& clock, MainThreadQueue& queue, Scene& scene, TaskScheduler& tasks)
     : _clock(clock),
       _queue(queue),
@@ -54,6 +60,7 @@ void MainLoop::RunFrame() {
     _lastFrame = now;
     Time::BeginFrame(delta);
     _tasks.BeginFrame(Time::frameCount());
+    nextFrameRequested = false;
 
     _queue.Drain();
     // A system added during the frame runs from the next frame on; one removed
@@ -77,6 +84,19 @@ void MainLoop::RunFrame() {
     EachSystem("layout", count, [](FrameSystem& s) { s.OnLayout(); });
     EachSystem("render", count, [](FrameSystem& s) { s.OnRender(); });
     _scene.FlushDestroyed();
+}
+
+void MainLoop::RequestNextFrame() {
+    ENGINE_ASSERT_MAIN_THREAD("MainLoop::RequestNextFrame");
+    nextFrameRequested = true;
+}
+
+TimePoint MainLoop::NextFrameDue(Duration poll) const {
+    const TimePoint now = _clock.Now();
+    if (nextFrameRequested || _queue.PendingCount() > 0 || _scene.HasComponentsToStart()) return now;
+    TimePoint due = _tasks.NextDue(poll);
+    if (LoopWake::IsPolling()) due = std::min(due, now + poll);
+    return due;
 }
 
 }  // namespace Engine

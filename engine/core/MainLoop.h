@@ -10,6 +10,11 @@
 //   8. dirty layouts (OnLayout), then drawing (OnRender)
 //   9. objects marked for destruction
 // The layers above the core plug their work in as FrameSystems.
+//
+// A loop that may sleep between frames (a still window) asks NextFrameDue() when
+// the next frame must run if nothing arrives before: work that moves on with time
+// without changing the picture (a tween's delay, an emitting particle system)
+// calls RequestNextFrame() during a frame to have the next one at the full pace.
 
 #include <cstddef>
 #include <memory>
@@ -47,6 +52,15 @@ public:
 
     // Runs one frame; its length is the clock's time since the previous frame.
     void RunFrame();
+
+    // Asks for the next frame at the full pace (main thread, during a frame).
+    static void RequestNextFrame();
+    // The latest time the next frame must start if no input or wake-up (LoopWake)
+    // comes first: the clock's now when a frame is due at once (actions posted, a
+    // frame asked for, components to start, a task waiting for the next frame),
+    // the earliest delay of a task, `poll` from now while a task waits on a condition
+    // or polled work runs (LoopWake::Polling); TimePoint::max() when nothing is due.
+    TimePoint NextFrameDue(Duration poll) const;
 
 private:
     template <class F>

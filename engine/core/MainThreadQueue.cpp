@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/LoopWake.h"
 #include "engine/core/MainThread.h"
 
 namespace Engine {
@@ -54,6 +55,8 @@ void MainThreadQueue::Post(Action action) {
         const std::uint64_t sequence = _nextSequence.fetch_add(1, std::memory_order_relaxed);
         shard.pending.push_back(Item{sequence, std::move(action)});
     }
+    // A loop asleep for want of work runs the action now, not at its next due time.
+    LoopWake::Request();
 }
 
 std::size_t MainThreadQueue::Drain() {

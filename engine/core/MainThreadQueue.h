@@ -1,7 +1,7 @@
 #pragma once
-// Actions that other threads hand to the main thread. Post is thread-safe; the
-// main loop runs everything posted before the drain at the start of the next
-// frame. Actions run in one order of arrival across all threads: an action
+// Actions that other threads hand to the main thread. Post is thread-safe and
+// wakes a sleeping loop (LoopWake); the main loop runs everything posted before the
+// drain at the start of the next frame. Actions run in one order of arrival across all threads: an action
 // posted after another one was posted (by whichever thread) runs after it.
 //
 //   queue.Post([weak = Ref<AdUnit>(this)] { if (weak) weak->OnLoaded(); });

@@ -159,6 +159,11 @@ void Scene::RunUpdate() {
     }
 }
 
+bool Scene::HasComponentsToStart() const {
+    return std::any_of(_components.begin(), _components.end(),
+                       [](const Component* c) { return c && !c->_started && c->isActiveAndEnabled(); });
+}
+
 void Scene::RunLateUpdate() {
     ENGINE_ASSERT_MAIN_THREAD("Scene::RunLateUpdate");
     const std::size_t count = _components.size();

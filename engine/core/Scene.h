@@ -73,6 +73,9 @@ public:
     void FlushDestroyed();
 
     std::size_t liveComponentCount() const { return _liveComponents; }
+    // True when the next RunUpdate starts a component (one active and enabled that
+    // has not started).
+    bool HasComponentsToStart() const;
 
 private:
     friend class GameObject;

@@ -141,6 +141,24 @@ bool TaskScheduler::IsDue(const Waiter& waiter, long long frame) const {
     return false;
 }
 
+TimePoint TaskScheduler::NextDue(Duration poll) const {
+    const TimePoint now = _clock.Now();
+    TimePoint due = TimePoint::max();
+    for (const Waiter& w : _waiters) {
+        switch (w.kind) {
+            case WaitKind::NextFrame:
+                return now;
+            case WaitKind::Time:
+                due = std::min(due, w.due);
+                break;
+            case WaitKind::Condition:
+                due = std::min(due, now + poll);
+                break;
+        }
+    }
+    return due;
+}
+
 void TaskScheduler::ResumeDue() {
     ENGINE_ASSERT_MAIN_THREAD("TaskScheduler::ResumeDue");
     const long long frame = _frame;

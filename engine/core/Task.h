@@ -158,6 +158,11 @@ public:
     // destroyed as soon as it next waits.
     static void DropTasksOfDeadOwners();
     std::size_t RunningCount() const { return _roots.size(); }
+    // When a waiting task may next resume, for a loop that sleeps in between: now for
+    // a task waiting for the next frame, the earliest due time of a delay, `poll`
+    // from now for a condition (it is checked, not told); TimePoint::max() when no
+    // task waits.
+    TimePoint NextDue(Duration poll) const;
 
     // For the awaiters below.
     static TaskScheduler& Current();

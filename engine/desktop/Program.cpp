@@ -1,6 +1,7 @@
 #include "engine/desktop/Program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/automation/ScriptDriver.h"
 #include "engine/automation/StopSignals.h"
 #include "engine/automation/TimedConsoleLogSink.h"
+#include "engine/core/LoopWake.h"
 #include "engine/core/Product.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/host/Host.h"
@@ -47,6 +49,16 @@ namespace {
 // under one plain name directly in the data folder, so no address, whatever its last
 // segment, can replace one of them.
 constexpr const char* OwnFolder = ".app";
+
+// The event that ends a still window's sleep when another thread has work for the
+// main thread (LoopWake); 0 until the window's loop runs.
+std::atomic<Uint32> wakeEvent{0};
+
+void PushWakeEvent() {
+    SDL_Event event{};
+    event.type = wakeEvent.load(std::memory_order_relaxed);
+    if (event.type != 0) SDL_PushEvent(&event);
+}
 
 }  // namespace
 
@@ -333,7 +345,9 @@ int Program::RunHeadless() {
 void Program::HandleWindowEvents(bool& quit) {
     _input->SyncTextInput();
     SDL_Event event;
+    const Uint32 wake = wakeEvent.load(std::memory_order_relaxed);
     while (SDL_PollEvent(&event)) {
+        if (wake != 0 && event.type == wake) continue;  // it only ended a sleep
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {
@@ -364,17 +378,49 @@ void Program::HandleWindowEvents(bool& quit) {
 int Program::RunWindow() {
     using clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / _fps));
-    const int idleMs = static_cast<int>(std::lround(std::clamp(_options.idleFrameSeconds, 0.0, 1.0) * 1000));
+    const auto poll = std::chrono::duration_cast<Duration>(
+        std::chrono::duration<double>(std::clamp(_options.idleFrameSeconds, 0.0, 1.0)));
     bool quit = false;
     bool first = true;
     bool idle = false;
     // A script counts its waits in frames, so it runs at the full pace.
-    const bool mayIdle = idleMs > 0 && !_script;
+    const bool mayIdle = poll > Duration::zero() && !_script;
+    bool signalsWake = false;
+    if (mayIdle) {
+        if (wakeEvent.load(std::memory_order_relaxed) == 0) {
+            const Uint32 type = SDL_RegisterEvents(1);
+            if (type != static_cast<Uint32>(-1)) wakeEvent.store(type, std::memory_order_relaxed);
+        }
+        LoopWake::SetHandler(&PushWakeEvent);
+        signalsWake = StopSignals::WakeLoopOnSignal();
+    }
+    struct RemoveHandler {
+        bool installed;
+        ~RemoveHandler() {
+            if (installed) LoopWake::SetHandler(nullptr);
+        }
+    } removeHandler{mayIdle};
+    // While nothing moves, sleep until input arrives, a wake-up comes (an action
+    // posted from another thread, a finished transfer, a stop signal) or the next
+    // frame is due (a task's delay, polled work at the polling pace): a still window
+    // then costs nothing between events.
+    auto sleepWhileIdle = [&] {
+        LoopWake::Arm();
+        if (StopSignals::Received()) return;
+        const TimePoint now = _host->clock().Now();
+        TimePoint due = _host->loop().NextFrameDue(poll);
+        // Unless a stop signal wakes it, the loop looks for one at the polling pace.
+        if (!signalsWake) due = std::min(due, now + poll);
+        if (due <= now) return;
+        if (due == TimePoint::max()) {
+            SDL_WaitEvent(nullptr);
+            return;
+        }
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, 1000LL * 60 * 60)));
+    };
     auto windowFrame = [&] {
-        // While nothing moves, sleep until input arrives or the idle pace is due:
-        // a still window then costs a frame a tenth of a second, not sixty. Any
-        // event (a click, a key, a resize, an uncovered window) wakes it at once.
-        if (idle) SDL_WaitEventTimeout(nullptr, idleMs);
+        if (idle) sleepWhileIdle();
         const auto started = clock::now();
         HandleWindowEvents(quit);
         if (quit) return;

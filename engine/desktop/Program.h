@@ -74,9 +74,11 @@ struct ProgramOptions {
     // A PNG for the window's icon; none when empty. A missing or bad file is
     // logged and the window keeps the system's icon.
     std::filesystem::path icon;
-    // How long the window's loop may sleep while nothing moves: when a frame drew
-    // nothing, the next one waits for input or this long, whichever comes first.
-    // Delays and polled work (transfers, SDK reports) run at this pace while idle.
+    // The pace of polled work while a window stands still (a task waiting on a
+    // condition, a transfer whose progress is shown). When a frame drew nothing, the
+    // next one waits for input, a wake-up (an action posted from another thread, a
+    // finished transfer, a stop signal) or the next due delay, animation or poll;
+    // with none of them the window sleeps until input. 0: every frame at the full pace.
     double idleFrameSeconds = 0.1;
     // What the platform says instead of the desktop's answers: the system language
     // (the locale's environment variables otherwise) and how a URL is opened

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MainLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/particles/IParticleSystemStoppedHandler.h"
@@ -128,7 +129,10 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
-    if (_playing) Simulate(Time::deltaTime());
+    if (!_playing) return;
+    Simulate(Time::deltaTime());
+    // Emitting or fading out, it moves on in the next frame even if nothing shows now.
+    if (_playing) MainLoop::RequestNextFrame();
 }
 
 void ParticleSystem::Simulate(float seconds) {

@@ -10,6 +10,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guarded.h"
+#include "engine/core/MainLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/host/Host.h"
@@ -234,7 +235,13 @@ void PhysicsWorld::Synchronize() {
 
 void PhysicsWorld::OnPhysics() {
     const float dt = Time::deltaTime();
-    for (Rigidbody* body : std::vector<Rigidbody*>(_rigidbodies)) body->Integrate(dt, gravity);
+    bool moving = false;
+    for (Rigidbody* body : std::vector<Rigidbody*>(_rigidbodies)) {
+        body->Integrate(dt, gravity);
+        moving = moving || body->velocity != Vector3{};
+    }
+    // A body in flight moves on in the next frame, seen or not.
+    if (moving) MainLoop::RequestNextFrame();
     Synchronize();
     // A step of no time finds new contacts and updates the old ones without moving
     // anything: the engine moves the objects, Box2D only tells which ones meet.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/LoopWake.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/CurlSessionSlot.h"
 #include "engine/platform/Url.h"
@@ -88,7 +89,9 @@ void HttpClient::SendHead(std::string url) {
     Join();
     auto shared = std::make_shared<Shared>();
     auto work = std::make_unique<WorkerTask>();
-    work->Start([shared, url = std::move(url), options = _options](const std::atomic<bool>& abort) {
+    // The waiting task polls for the end, which also wakes a sleeping loop.
+    work->Start([polling = LoopWake::Polling(), shared, url = std::move(url),
+                 options = _options](const std::atomic<bool>& abort) {
         HttpResponse response;
         std::string error;
         try {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/core/LoopWake.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/CurlSessionSlot.h"
 
@@ -87,8 +88,9 @@ void HttpGet::Abort() {
 
 void HttpGet::Start() {
     if (_work.IsStarted()) return;
-    _work.Start([url = _url, headers = _headers, maxBytes = _maxBytes, timeout = _timeout, shared = _shared,
-                 sessionSlot = _session](const std::atomic<bool>& abort) {
+    // The waiting task polls for the end, which also wakes a sleeping loop.
+    _work.Start([polling = LoopWake::Polling(), url = _url, headers = _headers, maxBytes = _maxBytes,
+                 timeout = _timeout, shared = _shared, sessionSlot = _session](const std::atomic<bool>& abort) {
         Response response;
         try {
             CurlSession session;

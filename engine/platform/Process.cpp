@@ -7,6 +7,8 @@
 #include <exception>
 #include <thread>
 
+#include "engine/core/LoopWake.h"
+
 extern char** environ;
 
 namespace Engine {
@@ -41,7 +43,11 @@ std::shared_ptr<const ProcessExit> StartProcess(const std::vector<std::string>& 
     auto exit = std::make_shared<ProcessExit>(pid);
     try {
         // The reaper holds the exit, so it may outlive every caller.
-        std::thread([pid, exit] { exit->SetEnded(Reap(pid)); }).detach();
+        // Its end may be what the main thread waits for (a late failure to show).
+        std::thread([pid, exit] {
+            exit->SetEnded(Reap(pid));
+            LoopWake::Request();
+        }).detach();
     } catch (const std::exception&) {
         // Without a reaper the child must still not become a zombie.
         exit->SetEnded(Reap(pid));

@@ -9,6 +9,7 @@
 
 #include "engine/core/EnumText.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/LoopWake.h"
 #include "engine/platform/CurlSession.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/Url.h"
@@ -73,7 +74,9 @@ WebRequest::~WebRequest() { Abort(); }
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
-    auto work = [this](const std::atomic<bool>&) {
+    // Whoever shows the transfer's progress polls it: a still window keeps waking
+    // while it runs, and at once when it ends.
+    auto work = [this, polling = LoopWake::Polling()](const std::atomic<bool>&) {
         // The run has removed its ".part" file by the time it returns, so whoever sees
         // the request done finds the folder in its final state.
         Completion completion;

@@ -48,6 +48,13 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         tween->Advance(tween->_unscaled ? unscaledDelta : scaledDelta);
     }
     std::erase_if(_tweens, [](const TweenPtr& t) { return t->_killed || t->_owner; });
+    // A playing tween moves on in the next frame, also while its delay keeps the
+    // picture still; one frozen by a time scale of 0 waits for the next input.
+    const bool moving =
+        std::any_of(_tweens.begin(), _tweens.end(),
+                    [](const TweenPtr& t) { return t->IsPlaying() && (t->_unscaled || Time::timeScale() > 0); }) ||
+        !_pending.empty();
+    if (moving) MainLoop::RequestNextFrame();
 }
 
 std::size_t TweenManager::ActiveCount() const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/LoopWake.h"
 
 namespace StandIns {
 namespace {
@@ -91,6 +92,8 @@ void ReportThread::Run(std::shared_ptr<State> state) {
         lock.unlock();
         Engine::Guarded("stand-in report", report);
         report = nullptr;
+        // A report may leave what the main thread reads (a consent callback's flag).
+        Engine::LoopWake::Request();
         lock.lock();
         state->running = false;
         state->changed.notify_all();

@@ -13,4 +13,11 @@ if(Python3_Interpreter_FOUND)
             "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/link_handover")
   set_tests_properties(window.link_handover PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
+  # Without a script the window sleeps while nothing moves; timers, clicks and a stop
+  # signal must still wake it.
+  add_test(NAME window.still
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/window_test.py" still
+            "$<TARGET_FILE:addon-catalogue>" "${CMAKE_BINARY_DIR}/window/still")
+  set_tests_properties(window.still PROPERTIES LABELS "window" TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "AC_SANITIZE=${AC_SANITIZE}")
 endif()

@@ -13,6 +13,9 @@ under load makes the test slower, not red.
     window_test.py link-handover PROGRAM WORKDIR
                                              a link opened while the window stands
                                              still goes to it from a second start
+    window_test.py still PROGRAM WORKDIR     a window without a script, which sleeps
+                                             while nothing moves: it comes to the main
+                                             menu, a click wakes it, SIGTERM ends it
     window_test.py idle-cpu PROGRAM WORKDIR  the CPU time a still window takes over 10 s
     window_test.py idle-cpu-bare PROGRAM WORKDIR
                                              the same for bench's bare SDL program
@@ -27,6 +30,7 @@ import pathlib
 import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -251,16 +255,16 @@ def picture(window, file):
     return file
 
 
-def different_fraction(a, b):
+def different_fraction(a, b, fuzz=FUZZ, scale=SCALE):
     """The fraction of pixels that differ by more than the fuzz, after checking sizes."""
     size_a = tool("identify", "-format", "%wx%h", str(a))
     size_b = tool("identify", "-format", "%wx%h", str(b))
     if size_a != size_b:
         raise Failure(f"{a.name} is {size_a} but {b.name} is {size_b}")
     small_a, small_b = a.with_suffix(".small.png"), b.with_suffix(".small.png")
-    tool("convert", str(a), "-scale", SCALE, str(small_a))
-    tool("convert", str(b), "-scale", SCALE, str(small_b))
-    done = subprocess.run(["compare", "-metric", "AE", "-fuzz", FUZZ, str(small_a), str(small_b),
+    tool("convert", str(a), "-scale", scale, str(small_a))
+    tool("convert", str(b), "-scale", scale, str(small_b))
+    done = subprocess.run(["compare", "-metric", "AE", "-fuzz", fuzz, str(small_a), str(small_b),
                            str(a.with_suffix(".diff.png"))],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
     if done.returncode not in (0, 1):
@@ -306,6 +310,7 @@ def headless_references(program, workdir):
                 raise Failure(f"the headless run in {folder.name} did not end within 180 s")
             if process.returncode != 0:
                 raise Failure(f"the headless run in {folder.name} failed:\n" + output)
+            (folder / "output.txt").write_text(output)
         return [folder for folder, _ in runs]
 
     return wait
@@ -391,36 +396,80 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def measure_still(process, measured=10):
-    """Waits until the process stands still (two seconds in a row under a tenth of a
-    core), then measures `measured` seconds and prints the line window_idle.sh reads."""
-    deadline, quiet = time.monotonic() + 60, 0
-    while quiet < 2:
-        before, start = cpu_seconds(process.pid), time.monotonic()
-        time.sleep(1)
-        busy = (cpu_seconds(process.pid) - before) / (time.monotonic() - start) >= 0.1
-        quiet = 0 if busy else quiet + 1
-        if time.monotonic() > deadline:
-            raise Failure("the window did not come to rest within 60 s")
-    if not measured:
-        return
+def measure_still(process, window, workdir):
+    """Waits until the window stands still (wait_still), then measures 10 s and prints
+    the line window_idle.sh reads."""
+    wait_still(process, window, workdir)
     start_cpu, start = cpu_seconds(process.pid), time.monotonic()
-    time.sleep(measured)
+    time.sleep(10)
     used, elapsed = cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
-    print(f"idle CPU over {elapsed:.1f} s: {used:.4f} s of CPU, {100 * used / elapsed:.3f} % of one core")
+    print(f"idle CPU over {elapsed:.1f} s: {used:.6f} s of CPU, {100 * used / elapsed:.4f} % of one core")
+
+
+def wait_still(process, window, workdir, timeout=90):
+    """Waits until the window stands still: its picture is the same 1.5 s apart while the
+    process used under a tenth of a core. A window that sleeps between steps (the start
+    page's bar moves once a second) uses next to nothing, so the CPU alone cannot tell."""
+    deadline = time.monotonic() + timeout
+    previous, count = None, 0
+    while True:
+        if process.poll() is not None:
+            raise Failure(f"the program ended (status {process.returncode}) before it stood still")
+        if time.monotonic() > deadline:
+            raise Failure(f"the window did not come to rest within {timeout} s")
+        before, start = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(1.5)
+        busy = (cpu_seconds(process.pid) - before) / (time.monotonic() - start) >= 0.1
+        count += 1
+        shot = picture(window, workdir / f"still-{count % 2}.png")
+        if not busy and previous is not None and different_fraction(previous, shot, fuzz="0%", scale="100%") == 0:
+            return
+        previous = None if busy else shot
+
+
+def still(program, workdir):
+    """The window as a user leaves it, with no script (so its loop sleeps while nothing
+    moves): the start page's timed steps and the slide still bring the main menu, a
+    real click wakes it into the list, and SIGTERM ends it, asleep, with 143."""
+    skip_without_tools(TOOLS)
+    folders = {folder.name: folder for folder in headless_references(program, workdir)()}
+    pattern = re.compile(r"^\s+#toAddonsButton: window (-?\d+) (-?\d+);", re.M)
+    found = pattern.search((folders["headless"] / "output.txt").read_text())
+    if not found:
+        raise Failure("the headless run did not say where #toAddonsButton is")
+    addons = int(found.group(1)), int(found.group(2))
+    with Xvfb():
+        app = Program(program, workdir, None)
+        try:
+            window = find_window()
+            wait_still(app.process, window, workdir)
+            menu = picture(window, workdir / "still-main-menu.png")
+            click(window, addons)
+            wait_still(app.process, window, workdir)
+            listed = picture(window, workdir / "still-addons.png")
+            app.process.send_signal(signal.SIGTERM)
+            status = app.finish(timeout=30)
+            if status != 128 + signal.SIGTERM:
+                raise Failure(f"SIGTERM ended the still window with status {status}, not 143:\n" +
+                              "\n".join(app.output[-20:]))
+        finally:
+            app.stop()
+    expect_same(menu, folders["headless"] / "main-menu.png")
+    expect_same(listed, folders["headless"] / "addons.png")
+    print("still window test passed")
+    return 0
 
 
 def idle_cpu(program, workdir):
     """Starts the window, waits until the start page has ended and the main menu stands
-    still (two seconds in a row in which the program used under a tenth of a core),
-    then measures 10 s."""
+    still (wait_still), then measures 10 s."""
     skip_without_tools(["Xvfb", "xdotool"])
     with Xvfb():
         app = Program(program, workdir, None)
         try:
-            find_window()
-            # The start page keeps the program busy until the main menu has slid in.
-            measure_still(app.process)
+            window = find_window()
+            # The start page moves until the main menu has slid in.
+            measure_still(app.process, window, workdir)
         finally:
             app.stop()
     return 0
@@ -436,11 +485,11 @@ def idle_cpu_bare(program, workdir):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             deadline = time.monotonic() + 60
-            while not tool("xdotool", "search", "--onlyvisible", "--name", "^bare_sdl$", check=False):
+            while not (found := tool("xdotool", "search", "--onlyvisible", "--name", "^bare_sdl$", check=False)):
                 if time.monotonic() > deadline:
                     raise Failure("the bare program showed no window within 60 s")
                 time.sleep(0.1)
-            measure_still(bare)
+            measure_still(bare, found.split()[0], workdir)
         finally:
             bare.terminate()
             bare.wait(5)
@@ -475,7 +524,7 @@ def link_handover(program, workdir):
         try:
             window = find_window()
             app.next_line("links opened while the program runs come in on")
-            measure_still(app.process, measured=0)
+            wait_still(app.process, window, workdir)
             second = subprocess.run([program, "--data", str(workdir / "data"), "--ads-profile", str(NO_ADS),
                                      "addon-catalogue://addon/Main/castle.mcaddon"], env=window_environment(),
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
@@ -500,7 +549,8 @@ def link_handover(program, workdir):
 
 
 def main():
-    modes = {"run": run, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare, "link-handover": link_handover}
+    modes = {"run": run, "still": still, "idle-cpu": idle_cpu, "idle-cpu-bare": idle_cpu_bare,
+             "link-handover": link_handover}
     if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__.strip(), file=sys.stderr)
         return 2

@@ -2,6 +2,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/LoopWake.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/TypeBuilder.h"
 #include "sdk/analytics/ErrorReporting.h"
@@ -39,6 +40,7 @@ void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<Shared>& s
                                                 const std::optional<Consent::FormError>& formError) {
     if (formError) {
         shared->needInvokeCallback.store(true, std::memory_order_release);
+        Engine::LoopWake::Request();
         Engine::Log::Error("{}", formError->message);
         Analytics::ErrorReporting::Reporter()->ReportError(ConsentInfoUpdateException(formError->message),
                                                            formError->message);
@@ -51,6 +53,7 @@ void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<Shared>& s
 void ConsentFormRequester::OnConsentFormDissmised(const std::shared_ptr<Shared>& shared,
                                                   const std::optional<Consent::FormError>& formError) {
     shared->needInvokeCallback.store(true, std::memory_order_release);
+    Engine::LoopWake::Request();
     if (formError) {
         Engine::Log::Error("{}", formError->message);
         Analytics::ErrorReporting::Reporter()->ReportError(

@@ -139,6 +139,8 @@ TEST_F(MyAddonsPageTest, FetchAgainRepairsAndUpdateAllQueuesTheUpdatesWhileTheCa
     EXPECT_EQ(Queue().RunningCount(), 1) << "the queue goes on while the user is elsewhere";
     scene->Tap("My add-ons");
     RunUntil([&] { return Card("update.mcaddon").stateText->text().find('%') != std::string::npos; });
+    // Held too, so that it is still running in the next frame however fast the machine.
+    server.Serve("/gone.mcaddon", {.body = kOld, .fault = Testing::ServerFault::HoldAtHalf});
     Card("gone.mcaddon").fetchButton->Press();
     Card("changed.mcaddon").fetchButton->Press();
     scene->host.RunFrames(1);
