@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -105,10 +107,41 @@ std::optional<fs::path> LinkChannel::SocketPath(const char* runtimeFolder, std::
     return socket;
 }
 
-LinkChannel::LinkChannel(fs::path socket, int listener, int lock, Limits limits)
-    : _socket(std::move(socket)), _listener(listener), _lock(lock), _limits(limits) {}
+LinkChannel::LinkChannel(fs::path socket, int listener, int lock, int stop, Limits limits)
+    : _socket(std::move(socket)), _listener(listener), _lock(lock), _stop(stop), _limits(limits) {
+    _watch = std::thread([this] { Watch(); });
+}
+
+void LinkChannel::Watch() {
+    for (;;) {
+        pollfd watched[2] = {{_listener, POLLIN, 0}, {_stop, POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            Log::Warning("the link socket cannot be watched: {}; links come in when the window next wakes", Why());
+            return;
+        }
+        if (watched[1].revents != 0) return;
+        std::unique_lock lock(_mutex);
+        if (_ending) return;
+        _woken = true;
+        LoopWake::Request();
+        // The peer stays in the backlog until the loop's Poll takes it: looking again
+        // before then would only find it again.
+        _polled.wait(lock, [this] { return !_woken || _ending; });
+        if (_ending) return;
+    }
+}
 
 LinkChannel::~LinkChannel() {
+    {
+        std::lock_guard lock(_mutex);
+        _ending = true;
+    }
+    _polled.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t wrote = ::write(_stop, &one, sizeof one);
+    if (_watch.joinable()) _watch.join();
+    ::close(_stop);
     _peers.clear();
     ::close(_listener);
     // Still ours: while the lock is held no other program binds this name. The lock
@@ -157,7 +190,14 @@ std::unique_ptr<LinkChannel> LinkChannel::Listen(const fs::path& socket, Limits 
         ::unlink(socket.c_str());
         throw IOException("cannot listen on " + socket.string() + ": " + why);
     }
-    return std::unique_ptr<LinkChannel>(new LinkChannel(socket, listener.release(), lock.release(), limits));
+    FileDescriptor stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (stop.get() < 0) {
+        const std::string why = Why();
+        ::unlink(socket.c_str());
+        throw IOException("cannot make the link socket's watch: " + why);
+    }
+    return std::unique_ptr<LinkChannel>(
+        new LinkChannel(socket, listener.release(), lock.release(), stop.release(), limits));
 }
 
 void LinkChannel::Accept() {
@@ -210,12 +250,22 @@ bool LinkChannel::Read(Peer& peer, std::vector<std::string>& links) {
 std::vector<std::string> LinkChannel::Poll() {
     std::vector<std::string> links;
     Accept();
+    {
+        std::lock_guard lock(_mutex);
+        _woken = false;
+    }
+    _polled.notify_all();
     for (std::size_t i = 0; i < _peers.size();) {
         if (Read(*_peers[i], links)) {
             _peers.erase(_peers.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
+    }
+    if (_peers.empty()) {
+        _reading.reset();
+    } else if (!_reading) {
+        _reading.emplace();
     }
     return links;
 }

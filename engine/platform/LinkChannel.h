@@ -18,16 +18,24 @@
 // be stale and replaced, and two programs starting at once never both listen. An
 // ended program removes both files.
 //
-// Poll and Send run on the caller's thread; Poll reads only what is there.
+// Poll and Send run on the caller's thread; Poll reads only what is there. A loop
+// that sleeps while nothing happens is woken (LoopWake) when a peer connects, by a
+// thread of the channel's own that waits on the socket; while a peer is being read
+// the loop polls at its polling pace.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "engine/core/LoopWake.h"
 
 namespace Engine {
 
@@ -70,16 +78,28 @@ public:
 
 private:
     struct Peer;
-    LinkChannel(std::filesystem::path socket, int listener, int lock, Limits limits);
+    LinkChannel(std::filesystem::path socket, int listener, int lock, int stop, Limits limits);
     void Accept();
+    // The watching thread: wakes the loop when a peer waits to be taken, then waits
+    // for the next Poll before it looks again.
+    void Watch();
     // Reads what is there; true when the peer is done with (its link taken, or ended).
     bool Read(Peer& peer, std::vector<std::string>& links);
 
     std::filesystem::path _socket;
     int _listener;
     int _lock;
+    int _stop;  // an eventfd that ends the watch
     Limits _limits;
     std::vector<std::unique_ptr<Peer>> _peers;
+    // Held while peers are being read, so that a sleeping loop keeps polling them.
+    std::optional<LoopWake::Polling> _reading;
+
+    std::mutex _mutex;
+    std::condition_variable _polled;
+    bool _woken = false;  // the loop was woken and has not polled since
+    bool _ending = false;
+    std::thread _watch;
 };
 
 }  // namespace Engine

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "engine/core/LoopWake.h"
 #include "engine/platform/FileDescriptor.h"
 #include "engine/platform/LinkChannel.h"
 #include "support/TestHost.h"
@@ -218,6 +220,28 @@ TEST(LinkChannelTest, AFolderThatIsNotPrivateIsClosedOrRefused) {
 }
 
 // A process of another user that reaches the socket (its folder opened by hand) is refused.
+std::atomic<int> wakeUps{0};
+void CountWakeUp() { wakeUps.fetch_add(1); }
+
+TEST(LinkChannelTest, APeerWakesASleepingLoopAndIsPolledUntilItsLinkIsRead) {
+    Testing::TemporaryFolder runtime;
+    const fs::path socket = runtime.path() / "addon-catalogue" / "links.sock";
+    auto channel = LinkChannel::Listen(socket);
+    ASSERT_NE(channel, nullptr);
+    wakeUps = 0;
+    LoopWake::SetHandler(&CountWakeUp);
+    LoopWake::Arm();
+    // The loop sleeps: nothing polls the channel until the wake-up comes.
+    auto sent =
+        std::async(std::launch::async, [&] { return LinkChannel::Send(socket, "addon-catalogue://addon/Main/a"); });
+    EXPECT_TRUE(Testing::WaitUntil([] { return wakeUps.load() > 0; })) << "a peer did not wake the loop";
+    LoopWake::Arm();
+    EXPECT_EQ(PollLinksUntil(*channel, 1), (std::vector<std::string>{"addon-catalogue://addon/Main/a"}));
+    EXPECT_EQ(sent.get(), LinkChannel::Sent::Taken);
+    EXPECT_FALSE(LoopWake::IsPolling()) << "nothing is left to read";
+    LoopWake::SetHandler(nullptr);
+}
+
 TEST(LinkChannelTest, APeerOfAnotherUserIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can start a process of another user here";
     ChannelPlace place;
