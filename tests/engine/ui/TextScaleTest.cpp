@@ -15,11 +15,35 @@ namespace {
 
 using Engine::TextScale;
 
-TEST(TextScaleTest, PercentsFrom100To200AreTheOnlyScales) {
+TEST(TextScaleTest, PercentsFrom100To200OrFactorsFrom1To2AreTheOnlyScales) {
     const std::pair<std::string, std::optional<float>> cases[] = {
-        {"100", 1.0f},      {"150", 1.5f},         {"200%", 2.0f},          {"99", std::nullopt}, {"201", std::nullopt},
-        {"", std::nullopt}, {"1.5", std::nullopt}, {"150 %", std::nullopt}, {"%", std::nullopt}};
-    for (const auto& [text, expected] : cases) EXPECT_EQ(TextScale::ParsePercent(text), expected) << text;
+        {"100", 1.0f},         {"150", 1.5f},         {"200%", 2.0f},
+        {"150 %", 1.5f},       {"1.5", 1.5f},         {"1", 1.0f},
+        {"2", 2.0f},           {"125.5", 1.255f},     {"99", std::nullopt},
+        {"201", std::nullopt}, {"0.9", std::nullopt}, {"2.5", std::nullopt},
+        {"", std::nullopt},    {"%", std::nullopt},   {"1.5%", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"150x", std::nullopt},
+        {"-150", std::nullopt}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(TextScale::Parse(text), expected) << text;
+}
+
+TEST(TextScaleTest, TheDesktopsFactorsAreClampedAndOneIsNothing) {
+    const std::pair<std::string, std::optional<float>> dpi[] = {
+        {"Xft.dpi:\t144\n", 1.5f},
+        {"Xcursor.size:\t24\nXft.dpi:\t192\nXft.antialias:\t1\n", 2.0f},
+        {"Xft.dpi: 96", std::nullopt},
+        {"Xft.dpi:\t288", 2.0f},
+        {"Xft.dpi:\t72", std::nullopt},
+        {"Xft.dpi:\tlarge", std::nullopt},
+        {"Xft.dpi:\t120\nXft.dpi:\t96\n", std::nullopt},
+        {"Xft.dpis:\t144", std::nullopt},
+        {"", std::nullopt}};
+    for (const auto& [text, expected] : dpi) EXPECT_EQ(TextScale::FromXftDpi(text), expected) << text;
+    EXPECT_EQ(TextScale::FromDesktopFactor(1.25), 1.25f);
+    EXPECT_EQ(TextScale::FromDesktopFactor(3.0), 2.0f);
+    EXPECT_EQ(TextScale::FromDesktopFactor(0.8), std::nullopt);
+    EXPECT_EQ(TextScale::FromDesktopFactor(1.0), std::nullopt);
+    EXPECT_EQ(TextScale::FromDesktopFactor(std::nan("")), std::nullopt);
 }
 
 TEST(TextScaleTest, TextsAreMeasuredAtTheScaleAndLaidOutAgain) {
