@@ -82,7 +82,9 @@ struct ProgramOptions {
     // (an Android entry point, over JNI) sets them.
     std::optional<SystemLanguage> systemLanguage;
     UrlOpener urlOpener;
-    // Every text this many times its size (1 to 2); the desktop's or 1 when unset.
+    // Every text this many times its size (1 to 2) for this run; unset: the user's
+    // stored choice (TextScale::kSettingsKey), else the desktop's text scale in a
+    // window, else 1.
     std::optional<float> textScale;
 };
 
@@ -136,6 +138,7 @@ private:
     int RunHeadless();
     void HandleWindowEvents(bool& quit);
     void SetWindowIcon();
+    float ChooseTextScale() const;
     // Canvas units to the window's coordinates (the picture's pixels headless).
     Vector2 CanvasToWindow(Vector2 canvas) const;
     // Canvas units to screen pixels (the window's place added), for assistive technology.
