@@ -66,13 +66,14 @@ TEST(AccessibilityTreeTest, TheMainMenuReadsAsAPageOfNamedControlsInSceneOrder) 
         if (n->IsActionable()) controls.push_back(std::string(AccessibilityTree::RoleName(n->role)) + " " + n->name);
     // The tree keeps scene order; the keyboard reads top to bottom.
     EXPECT_EQ(controls, (std::vector<std::string>{"button Add-ons", "button My add-ons", "button How to install",
-                                                  "button Privacy policy", "button English", "toggle Sound on"}));
+                                                  "button Privacy policy", "button English", "toggle Sound on",
+                                                  "button Text size"}));
     std::vector<std::string> order;
     AccessibilityTree& tree = AccessibilityTree::Current();
     for (Engine::GameObject* o : Engine::FocusNavigator::Current()->FocusOrder())
         order.push_back(tree.nodes()[static_cast<std::size_t>(tree.IndexOf(o))].name);
     EXPECT_EQ(order, (std::vector<std::string>{"English", "Add-ons", "My add-ons", "How to install", "Privacy policy",
-                                               "Sound on"}));
+                                               "Sound on", "Text size"}));
     const AccessibleNode* sound = FindNode(AccessibleRole::Toggle, "Sound on");
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->Has(State::kFocusable));
@@ -145,15 +146,15 @@ TEST(AccessibilityTreeTest, TabGoesInReadingOrderAndWrapsShiftTabGoesBack) {
     EXPECT_TRUE(AccessibilityTree::Current().nodes()[static_cast<std::size_t>(at)].Has(State::kFocused));
     PressKey(scene, Engine::KeyCode::Tab, true);
     PressKey(scene, Engine::KeyCode::Tab, true);
-    EXPECT_EQ(FocusedName(), "Sound on") << "Shift+Tab wraps to the last control";
+    EXPECT_EQ(FocusedName(), "Text size") << "Shift+Tab wraps to the last control";
     PressKey(scene, Engine::KeyCode::DownArrow);
-    EXPECT_EQ(FocusedName(), "Sound on") << "nothing below the last control";
+    EXPECT_EQ(FocusedName(), "Text size") << "nothing below the last control";
     PressKey(scene, Engine::KeyCode::UpArrow);
-    EXPECT_EQ(FocusedName(), "Privacy policy");
+    EXPECT_EQ(FocusedName(), "Sound on");
     // A touch hides the ring and keeps the focus.
     scene.host.Tap({5, 5});
     EXPECT_FALSE(Engine::FocusNavigator::Current()->ringVisible());
-    EXPECT_EQ(FocusedName(), "Privacy policy");
+    EXPECT_EQ(FocusedName(), "Sound on");
 }
 
 TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRestoresTheFocus) {
