@@ -10,6 +10,7 @@
 #include "app/localization/NowLanguage.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/ui/AccessibilityTree.h"
+#include "engine/ui/AccessibleLabel.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Input.h"
 
@@ -186,6 +187,35 @@ TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRest
 }  // namespace
 
 namespace {
+
+TEST(AccessibilityTreeTest, CarouselPicturesAreNamedAfterTheAddonInTheLanguage) {
+    AddonScene scene;
+    scene.Tap("Add-ons");
+    scene.Tap("Castle Pack");
+    ASSERT_EQ(scene.Stack().back(), "AddonPage");
+    AccessibilityTree& tree = AccessibilityTree::Current();
+    EXPECT_NE(FindNode(AccessibleRole::Image, "Castle Pack, picture 1 of 5"), nullptr) << tree.Describe();
+    // The pictures off the carousel's view are named too, for when they come in.
+    std::vector<std::string> labels;
+    for (Engine::AccessibleLabel* label : scene.host.scene().Root().GetComponentsInChildren<Engine::AccessibleLabel>())
+        if (label->label().find(", picture ") != std::string::npos) labels.push_back(label->label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Castle Pack, picture 1 of 5", "Castle Pack, picture 2 of 5",
+                                                "Castle Pack, picture 3 of 5", "Castle Pack, picture 4 of 5",
+                                                "Castle Pack, picture 5 of 5"}));
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Russian);
+    scene.host.RunFrames(2);
+    EXPECT_NE(FindNode(AccessibleRole::Image, "Набор «Замок», изображение 1 из 5"), nullptr) << tree.Describe();
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
+    // Another add-on's page names its own pictures, however many it has.
+    scene.BackKey();
+    scene.host.RunFrames(2);
+    scene.Tap("Friendly Dragons");
+    ASSERT_EQ(scene.Stack().back(), "AddonPage");
+    const AccessibleNode* first = nullptr;
+    for (const auto& n : tree.nodes())
+        if (n.role == AccessibleRole::Image && n.name.rfind("Friendly Dragons, picture 1 of ", 0) == 0) first = &n;
+    EXPECT_NE(first, nullptr) << tree.Describe();
+}
 
 TEST(AccessibilityTreeTest, AMessageBoxTakesTheFocusAndGivesItBackWhenItGoes) {
     AddonScene scene;
