@@ -206,6 +206,7 @@ float Program::ChooseTextScale() const {
         if (*stored >= 100 && *stored <= 200) return static_cast<float>(*stored) / 100.0f;
         Log::Warning("the stored text size {} % is not from 100 to 200 %; the default is used", *stored);
     }
+    if (_options.systemTextScale) return *_options.systemTextScale;
     if (_window) {
         if (const auto desktop = DesktopTextScale::Read()) {
             Log::Info("text at {} %, the desktop's text scale", static_cast<int>(std::lround(*desktop * 100)));

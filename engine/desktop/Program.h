@@ -83,9 +83,12 @@ struct ProgramOptions {
     std::optional<SystemLanguage> systemLanguage;
     UrlOpener urlOpener;
     // Every text this many times its size (1 to 2) for this run; unset: the user's
-    // stored choice (TextScale::kSettingsKey), else the desktop's text scale in a
-    // window, else 1.
+    // stored choice (TextScale::kSettingsKey), else the platform's (systemTextScale,
+    // or the desktop's text scale in a window), else 1.
     std::optional<float> textScale;
+    // What the platform says instead of the desktop's text scale (Android's font
+    // scale); clamped to 1..2.
+    std::optional<float> systemTextScale;
 };
 
 struct ProgramHooks {
