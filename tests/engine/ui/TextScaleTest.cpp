@@ -68,3 +68,40 @@ TEST(TextScaleTest, TextsAreMeasuredAtTheScaleAndLaidOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextScaleTest, SetChangesTheScaleOfRunningPagesAndABoxThatDoesNotGrowGetsTheLargestSizeItHolds) {
+    Testing::TestHost host;
+    Engine::GameObject& canvas = host.CreateCanvas("Canvas");
+    auto makeText = [&](const char* name, float width) -> Engine::Text& {
+        Engine::Text& text =
+            host.CreateUiObject(canvas, name, Engine::Rect{0, 0, width, 100}).AddComponent<Engine::Text>();
+        text.SetFontSize(10);
+        text.SetWrapping(false);
+        text.SetText("aaaa");
+        return text;
+    };
+    Engine::Text& probe = makeText("probe", 1000);
+    const float at100 = probe.layout().size.x;
+    ASSERT_GT(at100, 0);
+    Engine::Text& roomy = makeText("roomy", at100 * 3);
+    Engine::Text& tight = makeText("tight", at100 * 1.5f);
+    const auto base = std::make_shared<Engine::FixedTextMeasurer>();
+    Engine::TextMeasurer::SetCurrent(TextScale::Wrap(base, 1.0f));
+    EXPECT_EQ(&Engine::TextMeasurer::Current(), base.get()) << "at 100 % the measurer is the plain one";
+
+    TextScale::Set(2.0f, &host.scene().Root());
+    EXPECT_EQ(TextScale::percent(), 200);
+    EXPECT_FLOAT_EQ(roomy.layout().size.x, at100 * 2);
+    EXPECT_LE(tight.layout().size.x, at100 * 1.5f + 0.01f) << "never wider than its box";
+    EXPECT_GE(tight.layout().size.x, at100 * 1.45f) << "as large as the box holds";
+    EXPECT_GT(tight.layout().fontSize, 10.0f * 0.7f);
+
+    TextScale::Set(1.0f, &host.scene().Root());
+    EXPECT_EQ(&Engine::TextMeasurer::Current(), base.get());
+    EXPECT_FLOAT_EQ(tight.layout().size.x, at100);
+    EXPECT_FLOAT_EQ(tight.layout().fontSize, 10.0f);
+}
+
+}  // namespace
