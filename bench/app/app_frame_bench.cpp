@@ -24,18 +24,29 @@
 #include "app/AppEntry.h"
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/list/AddonsListPage.h"
+#include "app/localization/TextBlanks.h"
 #include "app/page_framework/UIPagesController.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/Program.h"
 #include "engine/host/Host.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/AppConfig.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestHost.h"
 
 namespace {
 
+// The application's own keys of app.json, as addon-catalogue's start allows them.
+void AllowApplicationKeys() {
+    Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
+    Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
+    for (const auto& [blank, key] : Localization::TextBlanks::KeysOfBlanks())
+        Engine::AppConfig::AllowApplicationKey(key);
+}
+
 Engine::ProgramOptions Options(const std::filesystem::path& data) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AllowApplicationKeys();
     Engine::ProgramOptions options;
     options.assets = std::filesystem::path(AC_SOURCE_DIR) / "assets";
     options.data = data;
