@@ -137,7 +137,9 @@ class Program:
             # it reports as races. SDL's software renderer draws into the window
             # without them, so what is reported is the program's own threads.
             env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
-        args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS)]
+        # The headless pictures it is compared with never follow the desktop's text scale.
+        args = [program, "--data", str(workdir / "data"), "--log-level", "warning", "--ads-profile", str(NO_ADS),
+                "--text-scale", "100"]
         if script:
             args += ["--script", str(script)]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,
