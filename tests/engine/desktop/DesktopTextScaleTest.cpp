@@ -17,6 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DesktopTextScaleTest, GnomesTextScalingFactorIsReadThroughGSettings) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "GLib's threads and type system are not built with the sanitizers; the default preset reads it";
+#endif
     if (!fs::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml"))
         GTEST_SKIP() << "GNOME's desktop schemas (gsettings-desktop-schemas) are not installed";
     if (!dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL)) GTEST_SKIP() << "GLib's GIO is not installed";

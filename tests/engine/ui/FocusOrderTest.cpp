@@ -27,7 +27,7 @@ TEST(FocusOrderTest, TabReadsRowsFromTheTopLeftToRightAndTabIndexesGoFirst) {
     Engine::GameObject& canvas = host.CreateCanvas("Canvas");
     // Made out of reading order: bottom row first, right before left.
     struct Place {
-        const char* name;
+        const char* name = nullptr;
         Engine::Rect rect;
     };
     const Place places[] = {{"bottomRight", {600, 100, 300, 100}},
