@@ -22,6 +22,11 @@ void LabelLocalization::Start() {
 
 void LabelLocalization::OnDestroy() { _subscription.Reset(); }
 
+void LabelLocalization::SetLocales(std::vector<Localization::LocalizedString> texts) {
+    OnAwakeLocalizedTexts = std::move(texts);
+    SetLabelToLanguage(NowLanguage::Instance().GetLanguage());
+}
+
 void LabelLocalization::SetLabelToLanguage(Localization::LanguageCode language) {
     const std::string* chosen = nullptr;
     const std::string* fallback = nullptr;

@@ -24,6 +24,9 @@ public:
 
     static void Describe(Engine::TypeBuilder<LabelLocalization>& type);
 
+    // Other names, shown at once in the current language.
+    void SetLocales(std::vector<Localization::LocalizedString> texts);
+
 protected:
     void Start() override;
     void OnDestroy() override;

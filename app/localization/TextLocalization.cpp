@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Language {
 
@@ -66,7 +67,11 @@ void TextLocalization::SetTextToLanguage(Localization::LanguageCode language) {
     } else if (auto en = _localizedTexts.find(fallback); en != _localizedTexts.end()) {
         show(en->second);
     }
-    Assets::Scripts::TextAutoSizeExtension::ReboundRectTransformHeightFitText(*text);
+    if (_configuredHeight < 0) {
+        const auto* rect = text->gameObject().GetTransform<Engine::RectTransform>();
+        _configuredHeight = rect ? rect->rect().height : 0;
+    }
+    Assets::Scripts::TextAutoSizeExtension::ReboundRectTransformHeightFitText(*text, _configuredHeight);
 }
 
 }  // namespace Language

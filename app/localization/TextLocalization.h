@@ -49,6 +49,8 @@ private:
     std::map<Localization::LanguageCode, std::string> _localizedTexts;
     Engine::Ref<Engine::Text> _text;
     Engine::Subscription _subscription;
+    // The text's height before its first fit to a text, as the page placed it.
+    float _configuredHeight = -1;
 };
 
 }  // namespace Language

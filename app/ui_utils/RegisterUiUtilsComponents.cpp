@@ -12,6 +12,7 @@
 #include "app/ui_utils/particles/Particle.h"
 #include "app/ui_utils/particles/ParticlePool.h"
 #include "app/ui_utils/particles/SetParticlesOnTap.h"
+#include "app/ui_utils/text_size/TextSizeButton.h"
 #include "engine/core/TypeBuilder.h"
 
 void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
@@ -27,4 +28,5 @@ void RegisterUiUtilsComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Particles::Particle>();
     registry.Register<Particles::ParticlePool>();
     registry.Register<Particles::SetParticlesOnTap>();
+    registry.Register<UiUtils::TextSizeButton>();
 }

@@ -3,7 +3,7 @@
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
 //                   [--ads-profile FILE] [--size WIDTHxHEIGHT] [--catalogue-url URL]
-//                   [--catalogue-public-key KEY] [LINK]
+//                   [--catalogue-public-key KEY] [--text-scale PERCENT|FACTOR] [LINK]
 // A LINK (addon-catalogue://...) goes to the program that runs on the same data
 // folder when there is one (which opens it; this start then ends with 0), and is
 // opened by this program otherwise.
@@ -27,6 +27,7 @@
 #include "engine/desktop/Program.h"
 #include "engine/platform/LinkChannel.h"
 #include "engine/platform/Paths.h"
+#include "engine/ui/TextScale.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     std::string size;
     cli.add_option("--size", size,
                    "the window's size in pixels, WIDTHxHEIGHT (headless: the picture's; default: from app.json)");
+    std::string textScale;
+    cli.add_option("--text-scale", textScale,
+                   "every text this much larger, 100 to 200 percent (150, 150%) or a factor 1 to 2 (1.5) "
+                   "(default: the app's setting, else the desktop's text scale)");
     cli.add_option("--log-level", level, "the least level logged to standard error")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
     std::string link;
@@ -120,6 +125,16 @@ int main(int argc, char** argv) {
         if (!options.size) {
             std::fprintf(stderr, "addon-catalogue: --size must be WIDTHxHEIGHT, each from 1 to 16384, not \"%s\"\n",
                          size.c_str());
+            return 2;
+        }
+    }
+    if (cli.count("--text-scale") > 0) {
+        options.textScale = Engine::TextScale::Parse(textScale);
+        if (!options.textScale) {
+            std::fprintf(stderr,
+                         "addon-catalogue: --text-scale must be a percent from 100 to 200 (150 or 150%%) or a factor "
+                         "from 1 to 2 (1.5), not \"%s\"\n",
+                         textScale.c_str());
             return 2;
         }
     }

@@ -36,14 +36,17 @@
 
 namespace {
 
-Engine::ProgramOptions Options(const std::filesystem::path& data) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The keys of the bundled app.json that the application reads itself, as the
-    // program's main declares them.
+// The application's own keys of app.json, as addon-catalogue's start allows them.
+void AllowApplicationKeys() {
     Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
     Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
     for (const auto& [blank, key] : Localization::TextBlanks::KeysOfBlanks())
         Engine::AppConfig::AllowApplicationKey(key);
+}
+
+Engine::ProgramOptions Options(const std::filesystem::path& data) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AllowApplicationKeys();
     Engine::ProgramOptions options;
     options.assets = std::filesystem::path(AC_SOURCE_DIR) / "assets";
     options.data = data;

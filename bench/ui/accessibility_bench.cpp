@@ -19,9 +19,11 @@
 #include "app/AppEntry.h"
 #include "app/addons/catalogue/Catalogue.h"
 #include "app/addons/page/AddonScene.h"
+#include "app/localization/TextBlanks.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/Program.h"
+#include "engine/scene/AppConfig.h"
 #include "engine/ui/AccessibilityTree.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +32,14 @@
 #include "support/TestHost.h"
 
 namespace {
+
+// The application's own keys of app.json, as addon-catalogue's start allows them.
+void AllowApplicationKeys() {
+    Engine::AppConfig::AllowApplicationKey("CatalogueUrl");
+    Engine::AppConfig::AllowApplicationKey("CataloguePublicKey");
+    for (const auto& [blank, key] : Localization::TextBlanks::KeysOfBlanks())
+        Engine::AppConfig::AllowApplicationKey(key);
+}
 
 namespace fs = std::filesystem;
 
@@ -117,12 +127,16 @@ void BM_TreeUpkeepOnTheListAt10000(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeUpkeepOnTheListAt10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same in the program as it runs (headless, drawn in pixels at 1080x1920):
+// The same in the program as it runs (headless, drawn in pixels at 1080x1920), at
+// text sizes 100 % and 200 %:
 //   program_frame_ms      a whole frame while the list scrolls, drawing included
 //   program_tree_ms       the tree's rebuild after it, as a connected client makes it
 //   program_tree_percent  the one against the other                  target: < 5 %
+// state.range(0): the text scale in percent (100, and 200 where every text is
+// measured and laid out twice as large).
 void BM_TreeUpkeepInTheProgramAt10000(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AllowApplicationKeys();
     Testing::TemporaryFolder data;
     Addons::Catalogue::SetCatalogueFile(WriteCatalogue(data.path(), 10000));
     Engine::ProgramOptions options;
@@ -131,6 +145,7 @@ void BM_TreeUpkeepInTheProgramAt10000(benchmark::State& state) {
     options.headless = true;
     options.logLevel = Engine::LogLevel::Error;
     options.size = std::make_pair(1080, 1920);
+    options.textScale = static_cast<float>(state.range(0)) / 100.0f;
     for (auto _ : state) {
         Engine::Program program(options, {App::RegisterAppComponents, App::OnSceneLoaded});
         program.Start();
@@ -167,6 +182,6 @@ void BM_TreeUpkeepInTheProgramAt10000(benchmark::State& state) {
     }
     Addons::Catalogue::SetCatalogueFile({});
 }
-BENCHMARK(BM_TreeUpkeepInTheProgramAt10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TreeUpkeepInTheProgramAt10000)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

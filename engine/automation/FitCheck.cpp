@@ -94,6 +94,18 @@ bool Covered(const std::vector<UiDrawItem>& items, std::size_t after, std::size_
     return false;
 }
 
+// Whether a graphic strictly above `control` (a panel behind it) and not above
+// `text`, drawn between `after` and `before`, holds `area`.
+bool CoveredByPanel(const std::vector<UiDrawItem>& items, std::size_t after, std::size_t before,
+                    const GameObject& control, const GameObject& text, const Rect& area) {
+    for (std::size_t k = after + 1; k < before; ++k) {
+        const GameObject& panel = items[k].graphic->gameObject();
+        if (&panel == &control || !IsAncestorOrSelf(panel, control) || IsAncestorOrSelf(panel, text)) continue;
+        if (items[k].color.a > 0.9f && Inside(area, Intersect(items[k].worldRect, items[k].clip))) return true;
+    }
+    return false;
+}
+
 struct Control {
     const UiDrawItem* item;
     const Selectable* selectable;
@@ -160,6 +172,11 @@ std::vector<std::string> FitCheck::Findings() {
             // the text's own (an open list's item over the page, an overlay's panel
             // over its background) is not run into.
             if (control.order < i && Covered(items, control.order, i, object, Intersect(ink, target))) continue;
+            // Nor is a text of the page under an open list or an overlay: the panel
+            // behind the control, drawn after the text and not one of the text's own
+            // backings, hides it there.
+            if (control.order > i && CoveredByPanel(items, i, control.order, owner, object, Intersect(ink, target)))
+                continue;
             findings.push_back(fmt::format("{}: text overlaps the control {}", path, owner.Path()));
         }
     }

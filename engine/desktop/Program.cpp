@@ -22,6 +22,7 @@
 #include "engine/core/LoopWake.h"
 #include "engine/core/Product.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/desktop/DesktopTextScale.h"
 #include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
@@ -185,8 +186,7 @@ void Program::Start() {
     _ui = std::make_unique<UiRuntime>(*_host);
     _physics = std::make_unique<PhysicsWorld>(*_host);
     Screen::SetSize(_config.referenceResolution.x, _config.referenceResolution.y);
-    TextMeasurer::SetCurrent(
-        TextScale::Wrap(std::make_shared<TtfTextMeasurer>(_fonts), _options.textScale.value_or(1.0f)));
+    TextMeasurer::SetCurrent(TextScale::Wrap(std::make_shared<TtfTextMeasurer>(_fonts), ChooseTextScale()));
     SdlTextureLoader::Install();
 
     RegisterEngineComponents(ComponentRegistry::Global());
@@ -239,6 +239,24 @@ void Program::OpenHandedOverLinks() {
         if (_window) SDL_RaiseWindow(_window);
         _hooks.onLink(link);
     }
+}
+
+float Program::ChooseTextScale() const {
+    // This run's option, else the user's choice in the app, else the desktop's
+    // (a window only: a headless run draws the same on every machine).
+    if (_options.textScale) return *_options.textScale;
+    if (const auto stored = _host->settings().Find(TextScale::kSettingsKey)) {
+        if (*stored >= 100 && *stored <= 200) return static_cast<float>(*stored) / 100.0f;
+        Log::Warning("the stored text size {} % is not from 100 to 200 %; the default is used", *stored);
+    }
+    if (_options.systemTextScale) return *_options.systemTextScale;
+    if (_window) {
+        if (const auto desktop = DesktopTextScale::Read()) {
+            Log::Info("text at {} %, the desktop's text scale", static_cast<int>(std::lround(*desktop * 100)));
+            return *desktop;
+        }
+    }
+    return 1.0f;
 }
 
 Rect Program::CanvasToScreen(Rect canvas) const {

@@ -86,7 +86,9 @@ struct ProgramOptions {
     // (an Android entry point, over JNI) sets them.
     std::optional<SystemLanguage> systemLanguage;
     UrlOpener urlOpener;
-    // Every text this many times its size (1 to 2); the desktop's or 1 when unset.
+    // Every text this many times its size (1 to 2) for this run; unset: the user's
+    // stored choice (TextScale::kSettingsKey), else the platform's (systemTextScale,
+    // or the desktop's text scale in a window), else 1.
     std::optional<float> textScale;
     // Links to open once the scene is loaded (the desktop passes one on the command line).
     std::vector<std::string> links;
@@ -95,6 +97,9 @@ struct ProgramOptions {
     std::filesystem::path linkSocket;
     // What a peer on it may send (the most bytes of a link, the time to send it).
     LinkChannel::Limits linkLimits;
+    // What the platform says instead of the desktop's text scale (Android's font
+    // scale); clamped to 1..2.
+    std::optional<float> systemTextScale;
 };
 
 struct ProgramHooks {
@@ -150,6 +155,7 @@ private:
     int RunHeadless();
     void HandleWindowEvents(bool& quit);
     void SetWindowIcon();
+    float ChooseTextScale() const;
     // Canvas units to the window's coordinates (the picture's pixels headless).
     Vector2 CanvasToWindow(Vector2 canvas) const;
     // Canvas units to screen pixels (the window's place added), for assistive technology.

@@ -11,6 +11,13 @@ void AccessibleLabel::Describe(TypeBuilder<AccessibleLabel>& type) {
     type.Field("label", &AccessibleLabel::_label);
     type.Field("role", &AccessibleLabel::_role);
     type.Field("hidden", &AccessibleLabel::_hidden);
+    type.Field("tabIndex", &AccessibleLabel::_tabIndex);
+}
+
+void AccessibleLabel::SetTabIndex(int value) {
+    if (value == _tabIndex) return;
+    _tabIndex = value;
+    UiChangeCounter::Bump();
 }
 
 void AccessibleLabel::SetLabel(std::string value) {

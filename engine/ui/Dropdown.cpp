@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -163,6 +165,8 @@ void Dropdown::Show() {
                     }
                 }
             }
+            // A row the keyboard can reach (Tab, the arrows) and press (Enter).
+            if (!row.GetComponent<Selectable>()) row.AddComponent<Button>();
             auto& item = row.AddComponent<DropdownItem>();
             item.owner = this;
             item.index = static_cast<int>(i);
@@ -226,7 +230,14 @@ void Dropdown::Hide() {
 
 void Dropdown::OnItemChosen(int index) {
     Ref<Dropdown> self(this);
+    // A row chosen by keyboard gives the focus back to the dropdown.
+    FocusNavigator* navigator = FocusNavigator::Current();
+    GameObject* focused = navigator ? navigator->focused() : nullptr;
+    const bool rowFocused = focused && std::any_of(_items.begin(), _items.end(), [focused](const Ref<GameObject>& row) {
+                                return row.Get() == focused;
+                            });
     Hide();
+    if (self && rowFocused) navigator->Focus(gameObject());
     if (self && index >= 0) SetValue(index);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/ui/AccessibilityTree.h"
+#include "engine/ui/AccessibleLabel.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/PointerEventData.h"
@@ -87,11 +88,18 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates(int* topPage) 
         if (!n.Has(AccessibleState::kFocusable) || !n.control) continue;
         GameObject* object = n.object.Get();
         if (!object || !TapReaches(*object, n.bounds)) continue;
-        all.push_back(Candidate{object, n.bounds, n.page});
+        const auto* label = object->GetComponent<AccessibleLabel>();
+        all.push_back(Candidate{object, n.bounds, n.page, label ? label->tabIndex() : 0});
         top = std::max(top, n.page);
     }
     std::erase_if(all, [top](const Candidate& c) { return c.page != top; });
     SortReading(all);
+    // Controls that configuration puts first, by their index, before the rest.
+    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+        const int ia = a.tabIndex > 0 ? a.tabIndex : std::numeric_limits<int>::max();
+        const int ib = b.tabIndex > 0 ? b.tabIndex : std::numeric_limits<int>::max();
+        return ia < ib;
+    });
     if (topPage) *topPage = top;
     return all;
 }

@@ -2,7 +2,8 @@
 // The keyboard's way through the interface (input step, after the event system):
 //
 //   Tab, Shift+Tab     the next or previous control of the top page, in reading
-//                      order (top to bottom, then left to right)
+//                      order (top to bottom, then left to right), after those an
+//                      AccessibleLabel gives a positive tabIndex (lower first)
 //   arrow keys         the nearest control that way; inside a scroll area (a
 //                      list, the carousel, a picker's list) the nearest one in it,
 //                      scrolling it on when the next one is out of sight
@@ -86,6 +87,7 @@ private:
         GameObject* object = nullptr;
         Rect bounds;
         int page = -1;
+        int tabIndex = 0;  // AccessibleLabel's: positive ones first
     };
     std::vector<Candidate> Candidates(int* topPage);
 

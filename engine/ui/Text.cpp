@@ -6,6 +6,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScale.h"
 
 namespace Engine {
 
@@ -138,7 +139,9 @@ const TextLayout& Text::layout() const {
     float size = _fontSize;
     if (_enableAutoSizing) {
         // The largest whole size that fits; the smallest allowed when none does.
-        int low = static_cast<int>(std::ceil(_fontSizeMin));
+        // At a larger text scale the sizes are measured larger; the least size a
+        // box holds is still the one it held at 100 %.
+        int low = static_cast<int>(std::ceil(_fontSizeMin / TextScale::factor()));
         int high = static_cast<int>(std::floor(_fontSizeMax));
         if (high < low) high = low;
         int best = low;
@@ -163,11 +166,37 @@ const TextLayout& Text::layout() const {
         size = static_cast<float>(best);
     }
     _layout.layout = BuildTextLayout(Parsed(), SettingsFor(size, area), measurer);
+    if (!_enableAutoSizing && TextScale::factor() > 1 && !Fits(_layout.layout, area))
+        _layout.layout = LargestThatFits(area, measurer);
     if (_ellipsis && !Fits(_layout.layout, area)) _layout.layout = Elided(SettingsFor(size, area), measurer);
     _layout.area = area;
     _layout.measurer = measurerVersion;
     _layout.valid = true;
     return _layout.layout;
+}
+
+TextLayout Text::LargestThatFits(Rect area, const TextMeasurer& measurer) const {
+    // A box that does not grow with its text: the text is drawn at the largest
+    // scale, in whole percent down to its 100 % size, at which it fits; at 100 %
+    // when even that does not fit (as it would be drawn without a text scale).
+    const int most = TextScale::percent();
+    auto at = [&](int percent) {
+        const float size = _fontSize * static_cast<float>(percent) / static_cast<float>(most);
+        return BuildTextLayout(Parsed(), SettingsFor(size, area), measurer);
+    };
+    int low = 100;
+    int high = most - 1;
+    int best = 100;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        if (Fits(at(mid), area)) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return at(best);
 }
 
 bool Text::Fits(const TextLayout& layout, Rect area) {

@@ -13,6 +13,9 @@
 // when none fits); fontSize is then ignored for drawing. Preferred sizes are
 // measured at fontSize (at fontSizeMax with automatic sizing).
 //
+// At a text scale above 1 (TextScale) a text that does not fit its rectangle at the
+// scaled size is drawn at the largest size that does, down to its 100 % size.
+//
 // With ellipsis, a text that still does not fit is cut between two characters and
 // ends in "…" (GetParsedText keeps the whole text).
 //
@@ -90,6 +93,7 @@ private:
     float MeasureFontSize() const;
     static bool Fits(const TextLayout& layout, Rect area);
     TextLayout Elided(const TextLayoutSettings& settings, const TextMeasurer& measurer) const;
+    TextLayout LargestThatFits(Rect area, const TextMeasurer& measurer) const;
     TextLayoutSettings SettingsFor(float fontSize, Rect area) const;
     void Changed();
 

@@ -20,6 +20,8 @@ std::uint64_t& Version() {
 
 const TextMeasurer& TextMeasurer::Current() { return *Slot(); }
 
+std::shared_ptr<const TextMeasurer> TextMeasurer::CurrentShared() { return Slot(); }
+
 void TextMeasurer::SetCurrent(std::shared_ptr<const TextMeasurer> measurer) {
     Slot() = measurer ? std::move(measurer) : std::make_shared<FixedTextMeasurer>();
     ++Version();

@@ -29,6 +29,7 @@ public:
     virtual float LineHeight(float fontSize, const Font* font) const = 0;
 
     static const TextMeasurer& Current();
+    static std::shared_ptr<const TextMeasurer> CurrentShared();
     static void SetCurrent(std::shared_ptr<const TextMeasurer> measurer);
     // Grows with every SetCurrent; text layouts compare it.
     static std::uint64_t version();

@@ -54,6 +54,12 @@ TEST_F(CatalogueCliTest, BadArgumentsAndInputsEndWithOneLineAndStatus2) {
         {{"--size", "900x600x2"}, "--size must be WIDTHxHEIGHT"},
         {{"--size", "900x99999"}, "--size must be WIDTHxHEIGHT"},
         {{"--size", "-9x600"}, "--size must be WIDTHxHEIGHT"},
+        {{"--text-scale", "250"},
+         "--text-scale must be a percent from 100 to 200 (150 or 150%) or a factor from 1 "
+         "to 2 (1.5), not \"250\""},
+        {{"--text-scale", "0.5"}, "--text-scale must be a percent from 100 to 200"},
+        {{"--text-scale", "big"}, "--text-scale must be a percent from 100 to 200"},
+        {{"--text-scale", ""}, "--text-scale must be a percent from 100 to 200"},
         {{"--script", emptyFolder.string()}, "a folder, not a regular file"},
         {{"--script", "/dev/zero"}, "a character device, not a regular file"},
         {{"--script", fifo.string()}, "a FIFO, not a regular file"},

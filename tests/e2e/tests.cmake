@@ -120,7 +120,8 @@ set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVI
 include("${ac_e2e_dir}/journeys/journeys.cmake")
 
 # The fit check: every page and overlay in each interface language, on the tall
-# reference screen and in a wide window (fit/fit.script.in). One program run per
+# reference screen and in a wide window, at text sizes 100 %, 150 % and 200 %
+# (fit/fit.script.in). One program run per
 # language and size; the findings name the screen, the language and the object.
 set(ac_fit_languages
   "en|10|English|No connection to the server.|All versions|Catalogue order|The add-on is ready."
@@ -166,8 +167,17 @@ foreach(entry ${ac_fit_languages})
   string(SUBSTRING "${SERVED}" 0 4 SERVED_SEARCH)
   set(script "${CMAKE_BINARY_DIR}/e2e/fit/fit_${LANG}.script")
   configure_file("${ac_e2e_dir}/fit/fit.script.in" "${script}" @ONLY)
-  foreach(size 1080x1920 900x600)
-    set(name "fit_${LANG}_${size}")
+  # At 100 % on both screens, and at the larger text sizes (150 % on the tall
+  # screen, 200 % on both).
+  foreach(variant 1080x1920|100 900x600|100 1080x1920|150 1080x1920|200 900x600|200)
+    string(REPLACE "|" ";" variant "${variant}")
+    list(GET variant 0 size)
+    list(GET variant 1 scale)
+    if(scale EQUAL 100)
+      set(name "fit_${LANG}_${size}")
+    else()
+      set(name "fit_${LANG}_${size}_${scale}")
+    endif()
     # A sanitizer build checks one language in the small window (the check's own
     # code); drawing every screen of every language at full size there takes
     # minutes and finds nothing the default build does not.
@@ -178,7 +188,7 @@ foreach(entry ${ac_fit_languages})
       continue()
     endif()
     ac_add_e2e_test(${name} CLEAN "${CMAKE_BINARY_DIR}/e2e/${name}/data"
-      ARGS --headless --size ${size} --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning
+      ARGS --headless --size ${size} --text-scale ${scale} --data "${CMAKE_BINARY_DIR}/e2e/${name}/data" --log-level warning
            --ads-profile "${ac_e2e_dir}/no_ads.json" --opener true --script "${script}")
   endforeach()
 endforeach()

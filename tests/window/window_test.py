@@ -150,7 +150,9 @@ class Program:
 
     def __init__(self, program, workdir, script, log_level="warning"):
         env = window_environment()
-        args = [program, "--data", str(workdir / "data"), "--log-level", log_level, "--ads-profile", str(NO_ADS)]
+        # The headless pictures it is compared with never follow the desktop's text scale.
+        args = [program, "--data", str(workdir / "data"), "--log-level", log_level, "--ads-profile", str(NO_ADS),
+                "--text-scale", "100"]
         if script:
             args += ["--script", str(script)]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env,

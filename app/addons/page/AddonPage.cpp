@@ -1,10 +1,17 @@
 #include "app/addons/page/AddonPage.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "app/localization/LabelLocalization.h"
+#include "app/localization/NowLanguage.h"
 
 #include "app/addons/open/OpenModPage.h"
 #include "app/ads/AdsController.h"
+#include "app/localization/LabelLocalization.h"
 #include "app/localization/LocalizedStringTraits.h"
+#include "app/localization/NowLanguage.h"
 #include "app/page_framework/BasePool.h"
 #include "app/screens/ScrollContentReset.h"
 #include "app/screens/dialogs/DialogueBox.h"
@@ -14,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/host/Host.h"
+#include "engine/ui/AccessibleLabel.h"
 
 namespace Addons {
 
@@ -52,6 +60,7 @@ void AddonPage::Describe(Engine::TypeBuilder<AddonPage>& type) {
     type.Field("titleText", &AddonPage::titleText);
     type.Field("watchRewardAdTextLocalizations", &AddonPage::watchRewardAdTextLocalizations);
     type.Field("supportVersionsTextLocalizations", &AddonPage::supportVersionsTextLocalizations);
+    type.Field("pictureLabelLocalizations", &AddonPage::pictureLabelLocalizations);
 }
 
 void AddonPage::WireButtons() {
@@ -98,6 +107,7 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
         }
         SetDescription(addonPageData.LocalizedDescriptions);
         SetImages(addonPageData.Images);
+        LabelPictures(addonPageData.AddonName);
         SetRewardButton(addonPageData.RewardAdType);
         SetSupportedVersions(addonPageData.SupportedVersions);
         if (badge) badge->Show(addonPageData);
@@ -159,6 +169,44 @@ void AddonPage::SetImages(const std::vector<Engine::SpritePtr>& images) {
     }
     imagesScrollRect->RecalculateImmediate();
     if (imagesScrollRect->PageCount() > 0) imagesScrollRect->SetPage(0);
+}
+
+void AddonPage::LabelPictures(const std::vector<Localization::LocalizedString>& addonName) {
+    if (pictureLabelLocalizations.empty()) return;
+    const auto english = Language::NowLanguage::Instance().PossibleLanguages().front();
+    auto nameIn = [&](Localization::LanguageCode language) -> std::string {
+        const std::string* fallback = addonName.empty() ? nullptr : &addonName.front().Item;
+        for (const auto& entry : addonName) {
+            if (entry.Language == language) return entry.Item;
+            if (entry.Language == english) fallback = &entry.Item;
+        }
+        return fallback ? *fallback : std::string();
+    };
+    auto fill = [](std::string pattern, std::string_view blank, const std::string& value) {
+        for (auto at = pattern.find(blank); at != std::string::npos; at = pattern.find(blank, at + value.size()))
+            pattern.replace(at, blank.size(), value);
+        return pattern;
+    };
+    std::size_t count = 0;
+    for (const auto& element : _images)
+        if (element && element->gameObject().activeSelf()) ++count;
+    std::size_t number = 0;
+    for (const auto& element : _images) {
+        if (!element || !element->gameObject().activeSelf()) continue;
+        ++number;
+        std::vector<Localization::LocalizedString> labels;
+        for (const auto& pattern : pictureLabelLocalizations) {
+            std::string text = fill(pattern.Item, "{name}", nameIn(pattern.Language));
+            text = fill(std::move(text), "{number}", std::to_string(number));
+            labels.push_back({pattern.Language, fill(std::move(text), "{count}", std::to_string(count))});
+        }
+        Engine::GameObject& object = element->gameObject();
+        auto* label = object.GetComponent<Language::LabelLocalization>();
+        if (!label) label = &object.AddComponent<Language::LabelLocalization>();
+        label->SetLocales(std::move(labels));
+        // A picture, though the carousel lists it as one of its pages.
+        if (auto* accessible = object.GetComponent<Engine::AccessibleLabel>()) accessible->SetRole("image");
+    }
 }
 
 void AddonPage::SetRewardButton(RewardAdType rewardAdType) {

@@ -49,6 +49,10 @@ public:
     // The question before a rewarded video, and the lead-in of the supported versions.
     std::vector<Localization::LocalizedString> watchRewardAdTextLocalizations;
     std::vector<Localization::LocalizedString> supportVersionsTextLocalizations;
+    // What assistive technology reads for each picture of the carousel, in each
+    // language: "{name}, picture {number} of {count}" (the add-on's name in that
+    // language, English when it has none there).
+    std::vector<Localization::LocalizedString> pictureLabelLocalizations;
 
     // The scene's loader, shared by every add-on page; set by the creator.
     Engine::Ref<::AddonLoader> AddonLoader;
@@ -63,6 +67,8 @@ public:
     void SetData(const AddonPageData& addonPageData);
     void SetDescription(const std::vector<Localization::LocalizedString>& descriptionTexts);
     void SetImages(const std::vector<Engine::SpritePtr>& images);
+    // Names the shown pictures for assistive technology after the add-on.
+    void LabelPictures(const std::vector<Localization::LocalizedString>& addonName);
     void SetRewardButton(RewardAdType rewardAdType);
     void SetSupportedVersions(const std::string& supportedVersions);
 

@@ -10,6 +10,7 @@
 #include "app/localization/NowLanguage.h"
 #include "engine/automation/SceneQuery.h"
 #include "engine/ui/AccessibilityTree.h"
+#include "engine/ui/AccessibleLabel.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Input.h"
 
@@ -66,13 +67,14 @@ TEST(AccessibilityTreeTest, TheMainMenuReadsAsAPageOfNamedControlsInSceneOrder) 
         if (n->IsActionable()) controls.push_back(std::string(AccessibilityTree::RoleName(n->role)) + " " + n->name);
     // The tree keeps scene order; the keyboard reads top to bottom.
     EXPECT_EQ(controls, (std::vector<std::string>{"button Add-ons", "button My add-ons", "button How to install",
-                                                  "button Privacy policy", "button English", "toggle Sound on"}));
+                                                  "button Privacy policy", "button English", "toggle Sound on",
+                                                  "button Text size"}));
     std::vector<std::string> order;
     AccessibilityTree& tree = AccessibilityTree::Current();
     for (Engine::GameObject* o : Engine::FocusNavigator::Current()->FocusOrder())
         order.push_back(tree.nodes()[static_cast<std::size_t>(tree.IndexOf(o))].name);
     EXPECT_EQ(order, (std::vector<std::string>{"English", "Add-ons", "My add-ons", "How to install", "Privacy policy",
-                                               "Sound on"}));
+                                               "Sound on", "Text size"}));
     const AccessibleNode* sound = FindNode(AccessibleRole::Toggle, "Sound on");
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->Has(State::kFocusable));
@@ -145,15 +147,15 @@ TEST(AccessibilityTreeTest, TabGoesInReadingOrderAndWrapsShiftTabGoesBack) {
     EXPECT_TRUE(AccessibilityTree::Current().nodes()[static_cast<std::size_t>(at)].Has(State::kFocused));
     PressKey(scene, Engine::KeyCode::Tab, true);
     PressKey(scene, Engine::KeyCode::Tab, true);
-    EXPECT_EQ(FocusedName(), "Sound on") << "Shift+Tab wraps to the last control";
+    EXPECT_EQ(FocusedName(), "Text size") << "Shift+Tab wraps to the last control";
     PressKey(scene, Engine::KeyCode::DownArrow);
-    EXPECT_EQ(FocusedName(), "Sound on") << "nothing below the last control";
+    EXPECT_EQ(FocusedName(), "Text size") << "nothing below the last control";
     PressKey(scene, Engine::KeyCode::UpArrow);
-    EXPECT_EQ(FocusedName(), "Privacy policy");
+    EXPECT_EQ(FocusedName(), "Sound on");
     // A touch hides the ring and keeps the focus.
     scene.host.Tap({5, 5});
     EXPECT_FALSE(Engine::FocusNavigator::Current()->ringVisible());
-    EXPECT_EQ(FocusedName(), "Privacy policy");
+    EXPECT_EQ(FocusedName(), "Sound on");
 }
 
 TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRestoresTheFocus) {
@@ -185,6 +187,35 @@ TEST(AccessibilityTreeTest, EnterOpensAPageThatFocusesItsFirstControlAndBackRest
 }  // namespace
 
 namespace {
+
+TEST(AccessibilityTreeTest, CarouselPicturesAreNamedAfterTheAddonInTheLanguage) {
+    AddonScene scene;
+    scene.Tap("Add-ons");
+    scene.Tap("Castle Pack");
+    ASSERT_EQ(scene.Stack().back(), "AddonPage");
+    AccessibilityTree& tree = AccessibilityTree::Current();
+    EXPECT_NE(FindNode(AccessibleRole::Image, "Castle Pack, picture 1 of 5"), nullptr) << tree.Describe();
+    // The pictures off the carousel's view are named too, for when they come in.
+    std::vector<std::string> labels;
+    for (Engine::AccessibleLabel* label : scene.host.scene().Root().GetComponentsInChildren<Engine::AccessibleLabel>())
+        if (label->label().find(", picture ") != std::string::npos) labels.push_back(label->label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Castle Pack, picture 1 of 5", "Castle Pack, picture 2 of 5",
+                                                "Castle Pack, picture 3 of 5", "Castle Pack, picture 4 of 5",
+                                                "Castle Pack, picture 5 of 5"}));
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::Russian);
+    scene.host.RunFrames(2);
+    EXPECT_NE(FindNode(AccessibleRole::Image, "Набор «Замок», изображение 1 из 5"), nullptr) << tree.Describe();
+    Language::NowLanguage::Instance().SetLanguage(Localization::LanguageCode::English);
+    // Another add-on's page names its own pictures, however many it has.
+    scene.BackKey();
+    scene.host.RunFrames(2);
+    scene.Tap("Friendly Dragons");
+    ASSERT_EQ(scene.Stack().back(), "AddonPage");
+    const AccessibleNode* first = nullptr;
+    for (const auto& n : tree.nodes())
+        if (n.role == AccessibleRole::Image && n.name.rfind("Friendly Dragons, picture 1 of ", 0) == 0) first = &n;
+    EXPECT_NE(first, nullptr) << tree.Describe();
+}
 
 TEST(AccessibilityTreeTest, AMessageBoxTakesTheFocusAndGivesItBackWhenItGoes) {
     AddonScene scene;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/platform/LinkChannel.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/ui/TextScale.h"
 #include "support/TestHost.h"
 #include "support/WaitUntil.h"
 
@@ -72,6 +74,30 @@ TEST_F(ProgramTest, RunsAScriptHeadlessAndReportsWhetherItPassed) {
     Write("fail.script", "expect text \"Goodbye\"\n");
     options.script = (assets / "fail.script").string();
     EXPECT_EQ(RunMain(options).status, 1);
+}
+
+TEST_F(ProgramTest, TheTextScaleIsThisRunsOptionElseTheStoredChoiceElseThePlatforms) {
+    struct Case {
+        std::optional<int> stored;
+        std::optional<float> option;
+        std::optional<float> platform;
+        float expected = 1;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, 1.0f},  // headless: no desktop is asked
+        {std::nullopt, std::nullopt, 1.75f, 1.75f},       {150, std::nullopt, 1.75f, 1.5f}, {150, 1.25f, 1.75f, 1.25f},
+        {300, std::nullopt, std::nullopt, 1.0f},  // a stored value out of range is not used
+    };
+    for (const Case& c : cases) {
+        const Testing::TemporaryFolder data;
+        options.data = data.path();
+        if (c.stored) FileSettingsStore(Program::SettingsFile(data.path())).SetInt("TextScale", *c.stored);
+        options.textScale = c.option;
+        options.systemTextScale = c.platform;
+        Program program(options, {});
+        program.Start();
+        EXPECT_FLOAT_EQ(TextScale::factor(), c.expected) << c.stored.value_or(0);
+    }
 }
 
 TEST_F(ProgramTest, APlatformOfItsOwnGivesTheSystemLanguageAndOpensUrls) {

@@ -41,7 +41,8 @@ const std::string kNew(48 * 1024, 'n');
 
 class MyAddonsPageTest : public ::testing::Test {
 protected:
-    // Four served add-ons: up to date, with an update, deleted outside, changed outside.
+    // Four served add-ons: up to date, with an update, deleted outside, changed outside. The
+    // update and the deleted one are held at half until released, so two transfers stay running.
     MyAddonsPageTest() {
         server.Serve("/fresh.mcaddon", {.body = kOld});
         server.Serve("/update.mcaddon", {.body = kNew, .fault = Testing::ServerFault::HoldAtHalf});
