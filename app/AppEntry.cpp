@@ -9,6 +9,8 @@
 #include "app/addons/StalePartFiles.h"
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/addons/list/AddonDataFiller.h"
+#include "app/addons/sources/CatalogueSourceSet.h"
+#include "app/addons/sources/SourceActions.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/localization/RegisterLocalizationComponents.h"
 #include "app/page_framework/RegisterPageFrameworkComponents.h"
@@ -51,7 +53,13 @@ void OnSceneLoaded(Engine::Host& host) {
             }
         }
     }
+    // So are the records of the sources the user added.
+    for (const auto& source : Addons::CatalogueSourceSet::ForFolder(host.paths().persistentDataPath)->Sources()) {
+        for (const auto& record : source.records) storedNames.insert(Addons::CatalogueSources::FileNameOf(*record));
+    }
     StalePartFiles::Remove(host.paths().persistentDataPath, storedNames);
+    // A source the command line asks to add is asked about once the first page shows.
+    Addons::StartRequestedSources();
 
     // Scripts see the page stack by the pages' type names, bottom first.
     Engine::Automation::SetPageStackProvider([] {

@@ -43,7 +43,7 @@ std::string DescribeTime(std::chrono::milliseconds time) {
     return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s" : std::to_string(time.count()) + " ms";
 }
 
-void Refuse(ServedCatalogue::State& state, const std::string& why);
+void Refuse(ServedCatalogue::State& state, ServedCatalogue::Refusal kind, const std::string& why);
 
 // A file of a catalogue folder, read whole under its cap; the reason names the file.
 std::string ReadKeptFile(const fs::path& folder, const char* name, std::uint64_t cap) {
@@ -200,14 +200,18 @@ struct ServedCatalogue::State {
     // The object is gone: a fetch still running stops at its next step.
     bool dropped = false;
     std::string lastRefusal;
-    bool lastTimedOut = false;
+    ServedCatalogue::Refusal lastRefusalKind = ServedCatalogue::Refusal::None;
+    // A catalogue is shown already (for the application's own, the bundled one): one
+    // of the same Version is not taken again.
+    bool hasCatalogue = false;
 };
 
 namespace {
 
 // Why the refusal: one warning a fetch, naming the reason.
-void Refuse(ServedCatalogue::State& state, const std::string& why) {
+void Refuse(ServedCatalogue::State& state, ServedCatalogue::Refusal kind, const std::string& why) {
     state.lastRefusal = why;
+    state.lastRefusalKind = kind;
     Engine::Log::Warning("served catalogue refused: {}", why);
 }
 
@@ -244,7 +248,7 @@ const std::string& ServedCatalogue::name() const { return _state->name; }
 std::uint64_t ServedCatalogue::keptVersion() const { return _state->keptVersion; }
 void ServedCatalogue::SetKeptVersion(std::uint64_t version) { _state->keptVersion = version; }
 const std::string& ServedCatalogue::lastRefusal() const { return _state->lastRefusal; }
-bool ServedCatalogue::lastFetchTimedOut() const { return _state->lastTimedOut; }
+ServedCatalogue::Refusal ServedCatalogue::lastRefusalKind() const { return _state->lastRefusalKind; }
 
 ServedCatalogue& ServedCatalogue::Main() {
     static ServedCatalogue main({}, {}, {});
@@ -258,6 +262,8 @@ void ServedCatalogue::Configure(std::string url, std::string publicKey) {
     state->publicKey = std::move(publicKey);
     state->folder = Main()._state->folder;
     state->keptVersion = Main()._state->keptVersion;
+    // The bundled catalogue is shown until a newer one comes.
+    state->hasCatalogue = true;
     Main()._state->dropped = true;
     Main()._state = std::move(state);
 }
@@ -326,6 +332,7 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept() {
             return std::nullopt;
         }
         state.keptVersion = version;
+        state.hasCatalogue = true;
         state.name = name;
         state.keptPlaceholders = placeholders;
         state.currentChecked = folder == state.folder / "current";
@@ -463,7 +470,7 @@ namespace {
 Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<ServedCatalogue::State> shared) {
     ServedCatalogue::State& state = *shared;
     state.lastRefusal.clear();
-    state.lastTimedOut = false;
+    state.lastRefusalKind = ServedCatalogue::Refusal::None;
     const ServedCatalogue::Limits limits = TheLimits();
     const fs::path folder = state.folder;
     const fs::path current = folder / "current";
@@ -488,13 +495,13 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     co_await Engine::WaitUntil(catalogueDone);
     if (state.dropped) co_return std::nullopt;
     if (!catalogueGet.IsDone()) {
-        state.lastTimedOut = true;
-        Refuse(state, "the catalogue did not come within " + DescribeTime(limits.transferTime));
+        Refuse(state, ServedCatalogue::Refusal::NoAnswer,
+               "the catalogue did not come within " + DescribeTime(limits.transferTime));
         co_return std::nullopt;  // the transfer is aborted with its HttpGet
     }
     const Engine::HttpGet::Response& answer = catalogueGet.response();
     if (!answer.completed) {
-        Refuse(state, "the catalogue did not come: " + answer.error);
+        Refuse(state, ServedCatalogue::Refusal::Unreachable, "the catalogue did not come: " + answer.error);
         co_return std::nullopt;
     }
     if (answer.status == 304) {
@@ -502,7 +509,8 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
         co_return co_await MendPictures(shared, current);
     }
     if (answer.status != 200) {
-        Refuse(state, "the catalogue did not come: HTTP status " + std::to_string(answer.status));
+        Refuse(state, ServedCatalogue::Refusal::Unreachable,
+               "the catalogue did not come: HTTP status " + std::to_string(answer.status));
         co_return std::nullopt;
     }
 
@@ -515,18 +523,19 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     co_await Engine::WaitUntil(signatureDone);
     if (state.dropped) co_return std::nullopt;
     if (!signatureGet.IsDone()) {
-        state.lastTimedOut = true;
-        Refuse(state, "the signature did not come within " + DescribeTime(limits.transferTime));
+        Refuse(state, ServedCatalogue::Refusal::NoAnswer,
+               "the signature did not come within " + DescribeTime(limits.transferTime));
         co_return std::nullopt;
     }
     const Engine::HttpGet::Response& signature = signatureGet.response();
     if (!signature.completed || signature.status != 200) {
-        Refuse(state, "no signature: " +
-                          (signature.completed ? "HTTP status " + std::to_string(signature.status) : signature.error));
+        Refuse(state, ServedCatalogue::Refusal::Unreachable,
+               "no signature: " +
+                   (signature.completed ? "HTTP status " + std::to_string(signature.status) : signature.error));
         co_return std::nullopt;
     }
     if (auto why = CatalogueSignature::Check(answer.body, signature.body, state.publicKey)) {
-        Refuse(state, *why);
+        Refuse(state, ServedCatalogue::Refusal::BadSignature, *why);
         co_return std::nullopt;
     }
 
@@ -534,18 +543,20 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     try {
         json = Engine::SceneLoader::ParseJsonText(answer.body, "served catalogue");
     } catch (const Engine::SceneLoadException& e) {
-        Refuse(state, e.what());
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, e.what());
         co_return std::nullopt;
     }
     const auto version = ServedCatalogue::VersionOf(json);
     if (!version) {
-        Refuse(state, "served catalogue: /Version: expected a whole number from 0");
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+               "served catalogue: /Version: expected a whole number from 0");
         co_return std::nullopt;
     }
-    if (*version <= state.keptVersion) {
+    if (*version < state.keptVersion || (*version == state.keptVersion && state.hasCatalogue)) {
         if (*version < state.keptVersion) {
-            Refuse(state, "its Version " + std::to_string(*version) + " is older than the kept Version " +
-                              std::to_string(state.keptVersion));
+            Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+                   "its Version " + std::to_string(*version) + " is older than the kept Version " +
+                       std::to_string(state.keptVersion));
             co_return std::nullopt;
         }
         Engine::Log::Info("the served catalogue is the kept one, Version {}", *version);
@@ -554,12 +565,13 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     std::string why;
     const auto pictures = PicturePaths(json, why);
     if (!pictures) {
-        Refuse(state, why);
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, why);
         co_return std::nullopt;
     }
     if (pictures->size() > limits.pictures) {
-        Refuse(state, "it names " + std::to_string(pictures->size()) + " pictures, more than " +
-                          std::to_string(limits.pictures));
+        Refuse(
+            state, ServedCatalogue::Refusal::BadCatalogue,
+            "it names " + std::to_string(pictures->size()) + " pictures, more than " + std::to_string(limits.pictures));
         co_return std::nullopt;
     }
 
@@ -568,8 +580,9 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     fs::remove_all(staging, ignored);
     // A read-only or full data folder refuses the catalogue like any other fault.
     if (fs::create_directories(staging, ignored); ignored || !fs::is_directory(staging, ignored)) {
-        Refuse(state, "it cannot be staged in " + staging.string() + ": " +
-                          (ignored ? ignored.message() : std::string("not a folder")));
+        Refuse(state, ServedCatalogue::Refusal::NotStored,
+               "it cannot be staged in " + staging.string() + ": " +
+                   (ignored ? ignored.message() : std::string("not a folder")));
         co_return std::nullopt;
     }
     const auto digests = PictureDigests(json);
@@ -586,14 +599,16 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
         if (!bytes) continue;
         allBytes += bytes->size();
         if (allBytes > limits.allPicturesBytes) {
-            Refuse(state, "its pictures are larger than " + std::to_string(limits.allPicturesBytes) + " bytes");
+            Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+                   "its pictures are larger than " + std::to_string(limits.allPicturesBytes) + " bytes");
             fs::remove_all(staging, ignored);
             co_return std::nullopt;
         }
         try {
             WriteStagedFile(Engine::ResolveInside(staging, picture), *bytes);
         } catch (const std::exception& e) {
-            Refuse(state, "picture \"" + picture + "\" could not be stored: " + e.what());
+            Refuse(state, ServedCatalogue::Refusal::NotStored,
+                   "picture \"" + picture + "\" could not be stored: " + e.what());
             fs::remove_all(staging, ignored);
             co_return std::nullopt;
         }
@@ -613,7 +628,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
         if (fs::exists(current)) fs::rename(current, previous);
         fs::rename(staging, current);
     } catch (const std::exception& e) {
-        Refuse(state, e.what());
+        Refuse(state, ServedCatalogue::Refusal::NotStored, e.what());
         fs::remove_all(staging, ignored);
         if (!fs::exists(current, ignored) && fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
         co_return std::nullopt;
@@ -624,7 +639,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
         std::uint64_t parsedVersion = 0;
         records = ReadFolder(current, state.publicKey, "served catalogue", parsedVersion, name, placeholders);
     } catch (const std::exception& e) {
-        Refuse(state, e.what());
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, e.what());
         fs::remove_all(current, ignored);
         if (fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
         co_return std::nullopt;
@@ -632,6 +647,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<
     CarryOverPictures(previous, current);
     fs::remove_all(previous, ignored);
     state.keptVersion = *version;
+    state.hasCatalogue = true;
     state.name = name;
     state.keptPlaceholders = std::move(placeholders);
     state.currentChecked = true;

@@ -82,8 +82,9 @@ public:
     // Why the last fetch took nothing, in the log's words; empty after one that took a
     // catalogue or found it unchanged.
     const std::string& lastRefusal() const;
-    // The last fetch ended with no answer within the time (the transfer time).
-    bool lastFetchTimedOut() const;
+    // What kind of refusal that was.
+    enum class Refusal { None, NoAnswer, Unreachable, BadSignature, BadCatalogue, NotStored };
+    Refusal lastRefusalKind() const;
 
     // The last good catalogue of the folder, checked again; see ReadKept below.
     std::optional<Records> ReadKept();

@@ -1,9 +1,13 @@
 #include "app/addons/list/AddonsListPage.h"
 
+#include "app/localization/NowLanguage.h"
+#include "app/localization/TextLocalization.h"
 #include "app/screens/ScrollContentReset.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/host/Host.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace Addons {
 
@@ -81,6 +85,43 @@ void AddonsListPage::AddCardsData(const std::vector<AddonPageDataPtr>& records) 
     MakeList();
     _cards->Append(records);
     if (!records.empty()) ShowEmptyCatalogue(false);
+}
+
+void AddonsListPage::SetSources(const std::vector<std::string>& names, std::vector<std::uint16_t> sourceOfRow) {
+    MakeList();
+    const std::size_t shown = names.size() >= 2 ? names.size() : 0;
+    Engine::GameObject* row = addonChip ? addonChip->gameObject().parent() : nullptr;
+    while (row && _sourceChips.size() < shown) {
+        Engine::Toggle& chip = Engine::Host::Current().scene().Instantiate(addonChip, row);
+        chip.gameObject().SetName("sourceChip" + std::to_string(_sourceChips.size()));
+        _sourceChips.emplace_back(&chip);
+    }
+    std::vector<Engine::Ref<Engine::Toggle>> chips;
+    for (std::size_t i = 0; i < _sourceChips.size(); ++i) {
+        Engine::Toggle* chip = _sourceChips[i].Get();
+        if (!chip) continue;
+        const bool used = i < shown;
+        chip->SetIsOnWithoutNotify(false);
+        if (chip->gameObject().activeSelf() != used) chip->gameObject().SetActive(used);
+        if (!used) continue;
+        // A source's name is the same in every language.
+        if (auto* localization = chip->GetComponentInChildren<Language::TextLocalization>(true)) {
+            std::vector<Localization::LocalizedString> same;
+            for (const auto language : Language::NowLanguage::Instance().PossibleLanguages())
+                same.push_back({language, names[i]});
+            localization->SetLocales(same);
+            localization->SetTextToActualLanguage();
+        } else if (auto* text = chip->GetComponentInChildren<Engine::Text>(true)) {
+            text->SetText(names[i]);
+        }
+        chips.emplace_back(chip);
+    }
+    _sourceChipsInUse = chips.size();
+    _search->SetSources(std::move(chips), std::move(sourceOfRow));
+}
+
+std::vector<Engine::Ref<Engine::Toggle>> AddonsListPage::SourceChips() const {
+    return {_sourceChips.begin(), _sourceChips.begin() + static_cast<std::ptrdiff_t>(_sourceChipsInUse)};
 }
 
 void AddonsListPage::ClearAddonDataCards() {
