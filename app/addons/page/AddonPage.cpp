@@ -1,5 +1,8 @@
 #include "app/addons/page/AddonPage.h"
 
+#include "app/addons/sources/RecordOrigins.h"
+#include "app/addons/sources/SourceTexts.h"
+
 #include "app/addons/open/OpenModPage.h"
 #include "app/ads/AdsController.h"
 #include "app/localization/LocalizedStringTraits.h"
@@ -48,6 +51,7 @@ void AddonPage::Describe(Engine::TypeBuilder<AddonPage>& type) {
     type.Field("descriptionScrollRect", &AddonPage::descriptionScrollRect);
     type.Field("badge", &AddonPage::badge);
     type.Field("titleText", &AddonPage::titleText);
+    type.Field("sourceText", &AddonPage::sourceText);
     type.Field("watchRewardAdTextLocalizations", &AddonPage::watchRewardAdTextLocalizations);
     type.Field("supportVersionsTextLocalizations", &AddonPage::supportVersionsTextLocalizations);
 }
@@ -95,6 +99,23 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
     SetRewardButton(addonPageData.RewardAdType);
     SetSupportedVersions(addonPageData.SupportedVersions);
     if (badge) badge->Show(addonPageData);
+    if (sourceText) {
+        const RecordOrigin* origin = RecordOrigins::Of(addonPageData);
+        if (origin) {
+            std::vector<Localization::LocalizedString> line =
+                SourceTexts::Filled(SourceText::From, {{"name", origin->source}});
+            if (!origin->alsoIn.empty()) {
+                std::string names;
+                for (const std::string& other : origin->alsoIn) names += (names.empty() ? "" : ", ") + other;
+                const auto also = SourceTexts::Filled(SourceText::AlsoIn, {{"names", names}});
+                for (std::size_t i = 0; i < line.size() && i < also.size(); ++i) line[i].Item += " · " + also[i].Item;
+            }
+            sourceText->SetLocales(line);
+            sourceText->SetTextToActualLanguage();
+        }
+        if (sourceText->gameObject().activeSelf() != (origin != nullptr))
+            sourceText->gameObject().SetActive(origin != nullptr);
+    }
     if (loader) {
         loader->IsLoadFromServer = addonPageData.IsLoadFromServer;
         loader->ServerPathToMod = addonPageData.ServerPathToMod;
