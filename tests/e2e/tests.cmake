@@ -116,6 +116,12 @@ add_test(NAME e2e.served_catalogue
           "${CMAKE_BINARY_DIR}/e2e/served_catalogue")
 set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
 
+# A source added with --add-source against addon-serve, refused with a wrong key, kept offline.
+add_test(NAME e2e.add_source
+  COMMAND bash "${ac_e2e_dir}/served/add_source.sh" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/bin"
+          "${CMAKE_BINARY_DIR}/e2e/add_source")
+set_tests_properties(e2e.add_source PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
+
 # The user journeys: the real program against real servers the tests start.
 include("${ac_e2e_dir}/journeys/journeys.cmake")
 

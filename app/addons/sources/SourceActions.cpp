@@ -31,11 +31,14 @@ Engine::Task<> AddConfirmed(std::shared_ptr<CatalogueSourceSet> sources, std::st
     ShowSourceMessage(AddResultText(result));
 }
 
-// Waits for the first page on screen, then asks about each source kept for the start.
+// Waits for the main menu (the start page before it gives way to it whole), then asks
+// about each source kept for the start.
 Engine::Task<> AskWhenShown(std::vector<std::pair<std::string, std::string>> requests) {
     co_await Engine::WaitUntil([] {
         UI::UIPagesController* controller = UI::UIPagesController::Current();
-        return controller && !controller->StackTypeNames().empty();
+        if (!controller) return false;
+        const std::vector<std::string> stack = controller->StackTypeNames();
+        return !stack.empty() && stack.back() == "MainMenuPage";
     });
     for (const auto& [url, key] : requests) RequestAddSource(url, key);
 }

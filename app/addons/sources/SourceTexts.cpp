@@ -92,6 +92,7 @@ const std::vector<Texts>& Table() {
         Five("Adding the source…", "Источник добавляется…", "Menambahkan sumber…", "Adicionando a fonte…",
              "Añadiendo la fuente…"),
         Five("{count} sources", "Источников: {count}", "{count} sumber", "{count} fontes", "{count} fuentes"),
+        Five("1 source", "Источников: 1", "1 sumber", "1 fonte", "1 fuente"),
     };
     return table;
 }

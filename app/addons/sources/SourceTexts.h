@@ -40,6 +40,7 @@ enum class SourceText {
     NoSuchAddon,
     Adding,
     Summary,
+    SummaryOne,
 };
 
 namespace SourceTexts {
