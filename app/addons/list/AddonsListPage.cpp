@@ -1,6 +1,6 @@
 #include "app/addons/list/AddonsListPage.h"
 
-#include "app/localization/NowLanguage.h"
+#include "app/addons/sources/RecordOrigins.h"
 #include "app/localization/TextLocalization.h"
 #include "app/screens/ScrollContentReset.h"
 #include "engine/core/Exceptions.h"
@@ -106,10 +106,7 @@ void AddonsListPage::SetSources(const std::vector<std::string>& names, std::vect
         if (!used) continue;
         // A source's name is the same in every language.
         if (auto* localization = chip->GetComponentInChildren<Language::TextLocalization>(true)) {
-            std::vector<Localization::LocalizedString> same;
-            for (const auto language : Language::NowLanguage::Instance().PossibleLanguages())
-                same.push_back({language, names[i]});
-            localization->SetLocales(same);
+            localization->SetLocales(RecordOrigins::Label(names[i]));
             localization->SetTextToActualLanguage();
         } else if (auto* text = chip->GetComponentInChildren<Engine::Text>(true)) {
             text->SetText(names[i]);

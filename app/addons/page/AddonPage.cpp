@@ -1,5 +1,6 @@
 #include "app/addons/page/AddonPage.h"
 
+#include "app/addons/myaddons/MyAddonsTexts.h"
 #include "app/addons/sources/RecordOrigins.h"
 #include "app/addons/sources/SourceTexts.h"
 
@@ -102,13 +103,24 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
     if (sourceText) {
         const RecordOrigin* origin = RecordOrigins::Of(addonPageData);
         if (origin) {
-            std::vector<Localization::LocalizedString> line =
-                SourceTexts::Filled(SourceText::From, {{"name", origin->source}});
-            if (!origin->alsoIn.empty()) {
+            // Each language's line names the sources in its own words.
+            auto wordsOf = [](const std::string& name, Localization::LanguageCode language) {
+                const auto label = RecordOrigins::Label(name);
+                for (const auto& item : label) {
+                    if (item.Language == language) return item.Item;
+                }
+                return label.empty() ? name : label.front().Item;
+            };
+            std::vector<Localization::LocalizedString> line = SourceTexts::All(SourceText::From);
+            const auto also = SourceTexts::All(SourceText::AlsoIn);
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const Localization::LanguageCode language = line[i].Language;
+                line[i].Item = MyAddonsTexts::Fill(line[i].Item, {{"name", wordsOf(origin->source, language)}});
+                if (origin->alsoIn.empty() || i >= also.size()) continue;
                 std::string names;
-                for (const std::string& other : origin->alsoIn) names += (names.empty() ? "" : ", ") + other;
-                const auto also = SourceTexts::Filled(SourceText::AlsoIn, {{"names", names}});
-                for (std::size_t i = 0; i < line.size() && i < also.size(); ++i) line[i].Item += " · " + also[i].Item;
+                for (const std::string& other : origin->alsoIn)
+                    names += (names.empty() ? "" : ", ") + wordsOf(other, language);
+                line[i].Item += " · " + MyAddonsTexts::Fill(also[i].Item, {{"names", names}});
             }
             sourceText->SetLocales(line);
             sourceText->SetTextToActualLanguage();

@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "app/addons/catalogue/ServedCatalogue.h"
+#include "app/addons/sources/SourceTexts.h"
+#include "app/localization/NowLanguage.h"
 
 namespace Addons {
 namespace {
@@ -37,6 +39,13 @@ void RecordOrigins::Clear() { Origins().clear(); }
 const RecordOrigin* RecordOrigins::Of(const AddonPageData& record) {
     auto it = Origins().find(&record);
     return it == Origins().end() ? nullptr : &it->second.origin;
+}
+
+std::vector<Localization::LocalizedString> RecordOrigins::Label(const std::string& name) {
+    if (name == "Main" && ServedCatalogue::Main().name().empty()) return SourceTexts::All(SourceText::MainSource);
+    std::vector<Localization::LocalizedString> same;
+    for (const auto language : Language::NowLanguage::Instance().PossibleLanguages()) same.push_back({language, name});
+    return same;
 }
 
 std::string RecordOrigins::MainSourceName() {

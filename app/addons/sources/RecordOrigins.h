@@ -28,8 +28,12 @@ public:
     static void Clear();
     // Nullptr for a record that is not in the merged list.
     static const RecordOrigin* Of(const AddonPageData& record);
-    // The name of the application's own source.
+    // The name of the application's own source: the Name of its catalogue, or "Main"
+    // (which links name it by).
     static std::string MainSourceName();
+    // How a source's name is shown in each language: the application's own source
+    // without a Name of its catalogue in the words of each, any other as it is.
+    static std::vector<Localization::LocalizedString> Label(const std::string& name);
 };
 
 }  // namespace Addons

@@ -93,6 +93,7 @@ const std::vector<Texts>& Table() {
              "Añadiendo la fuente…"),
         Five("{count} sources", "Источников: {count}", "{count} sumber", "{count} fontes", "{count} fuentes"),
         Five("1 source", "Источников: 1", "1 sumber", "1 fonte", "1 fuente"),
+        Five("Main", "Основной", "Utama", "Principal", "Principal"),
     };
     return table;
 }

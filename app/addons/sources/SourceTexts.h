@@ -41,6 +41,7 @@ enum class SourceText {
     Adding,
     Summary,
     SummaryOne,
+    MainSource,
 };
 
 namespace SourceTexts {
