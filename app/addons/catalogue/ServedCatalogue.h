@@ -53,7 +53,8 @@ public:
     using Records = std::vector<AddonPageDataPtr>;
 
     struct Limits {
-        std::uint64_t catalogueBytes = 4 * 1024 * 1024;
+        // Room for a catalogue of 10,000 records with their pictures named (about 5 MiB).
+        std::uint64_t catalogueBytes = 16 * 1024 * 1024;
         std::uint64_t signatureBytes = 1024;
         std::uint64_t pictureBytes = 8 * 1024 * 1024;
         std::uint64_t allPicturesBytes = 128 * 1024 * 1024;
