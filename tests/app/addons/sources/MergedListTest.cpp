@@ -14,6 +14,7 @@
 #include "app/addons/page/AddonPage.h"
 #include "app/addons/sources/CatalogueSourceSet.h"
 #include "app/addons/sources/SourceActions.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "support/FaultServer.h"
@@ -38,11 +39,15 @@ protected:
     MergedListTest() {
         CatalogueSourceSet::ForgetAll();
         // The second source: one add-on the first has too, and two of its own.
-        const json catalogue = {{"Name", "Second Shelf"},
-                                {"Version", 1},
-                                {"addons",
-                                 {MergedRecord("Castle twin", "castle.mcaddon"),
-                                  MergedRecord("Dragons", "dragons.mcaddon"), MergedRecord("Dunes", "dunes.mcworld")}}};
+        const json catalogue = {
+            {"Name", "Second Shelf"},
+            {"Version", 1},
+            {"addons",
+             {MergedRecord("Castle twin", "castle.mcaddon"), Served(MergedRecord("Dragons", "dragons.mcaddon")),
+              MergedRecord("Dunes", "dunes.mcworld")}}};
+        // Its served add-on comes half-way, then waits.
+        server.Serve("/files/dragons.mcaddon",
+                     {.body = std::string(256 * 1024, 'd'), .fault = Testing::ServerFault::HoldAtHalf});
         const std::string bytes = catalogue.dump();
         server.Serve("/second/catalogue.json", {.body = bytes});
         server.Serve("/second/catalogue.json.sig", {.body = CatalogueSignature::Sign(bytes, keys.privateKeyPem)});
@@ -55,6 +60,11 @@ protected:
     ~MergedListTest() override { CatalogueSourceSet::ForgetAll(); }
 
     std::string Url() const { return server.Url("/second/catalogue.json"); }
+    json Served(json record) const {
+        record["IsLoadFromServer"] = true;
+        record["ServerPathToMod"] = server.Url("/files/dragons.mcaddon");
+        return record;
+    }
     std::shared_ptr<CatalogueSourceSet> Sources() {
         return CatalogueSourceSet::ForFolder(scene.host.host().paths().persistentDataPath);
     }
@@ -140,6 +150,32 @@ TEST_F(MergedListTest, ASourceSwitchedOffOrRemovedLeavesTheListAtItsNextFilling)
     scene.host.RunFrames(30);
     Addons::RemoveSource(Url(), nullptr, nullptr);
     EXPECT_EQ(Names(OpenList()).size(), 3u);
+}
+
+TEST_F(MergedListTest, ASourceRemovedWhileItsAddonIsFetchedOnItsPageEndsTheFetchCleanly) {
+    OpenList();
+    ASSERT_TRUE(Addons::OpenAddonPage("Second Shelf", "dragons.mcaddon"));
+    scene.host.Advance(0.6);
+    scene.Tap("Get add-on");
+    ASSERT_EQ(scene.Stack().back(), "OpenModPage");
+    ASSERT_TRUE(
+        Testing::WaitUntil(scene.host, [&] { return server.RequestCount("GET", "/files/dragons.mcaddon") > 0; }));
+    ASSERT_TRUE(scene.loader().IsFetchRunning());
+    const auto data = scene.host.host().paths().persistentDataPath;
+    Addons::RemoveSource(Url(), nullptr, &scene.loader());
+    ASSERT_TRUE(Testing::WaitUntil(scene.host, [&] { return !scene.ends.empty(); }));
+    EXPECT_EQ(scene.ends.back(), LoadResult::Abort);
+    server.Release();
+    scene.host.RunFrames(10);
+    EXPECT_FALSE(scene.loader().IsFetchRunning());
+    EXPECT_FALSE(std::filesystem::exists(data / "dragons.mcaddon")) << "nothing half-written stays";
+    EXPECT_FALSE(std::filesystem::exists(Engine::WebRequest::TemporaryPathFor(data / "dragons.mcaddon")));
+    // The pages go back as usual.
+    scene.BackKey();
+    scene.host.RunFrames(30);
+    scene.BackKey();
+    scene.host.RunFrames(30);
+    EXPECT_TRUE(Sources()->Sources().empty());
 }
 
 }  // namespace
