@@ -458,7 +458,7 @@ Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(std::shared_p
 
 }  // namespace
 
-Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs::path dataFolder) {
+Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(const fs::path& dataFolder) {
     Main()._state->folder = Folder(dataFolder);
     return Main().Fetch();
 }

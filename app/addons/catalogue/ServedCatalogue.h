@@ -138,7 +138,7 @@ public:
     // One update: the records of a newer served catalogue, already kept in the data
     // folder (KeptVersion is its Version), or nullopt when there is nothing new (not
     // modified, not newer) or it was refused (with one warning).
-    static Engine::Task<std::optional<Records>> Fetch(std::filesystem::path dataFolder);
+    static Engine::Task<std::optional<Records>> Fetch(const std::filesystem::path& dataFolder);
 
     struct State;
 
