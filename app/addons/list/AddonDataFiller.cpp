@@ -38,13 +38,32 @@ Engine::Task<> AddonDataFiller::FetchServedCatalogue() {
     if (records) _pending = std::move(*records);
 }
 
+std::vector<AddonPageDataPtr> AddonDataFiller::MergedRecords() const {
+    if (!Engine::Host::HasCurrent()) return AddonsPageData;
+    std::vector<std::vector<AddonPageDataPtr>> bySource{AddonsPageData};
+    for (const auto& source :
+         CatalogueSourceSet::ForFolder(Engine::Host::Current().paths().persistentDataPath)->Sources()) {
+        if (source.source.enabled) bySource.push_back(source.records);
+    }
+    if (bySource.size() == 1) return AddonsPageData;
+    std::vector<AddonPageDataPtr> records;
+    for (const CatalogueSources::Merged& item : CatalogueSources::Merge(bySource)) records.push_back(item.record);
+    return records;
+}
+
 AddonsListPage& AddonDataFiller::GetFreeWithFillData() {
     if (_pending) {
         AddonsPageData = std::move(*_pending);
         _pending.reset();
         // The background fetches follow the records they were asked for.
+        // The sources' records are followed too (their fetches are not the catalogue's to cancel).
         if (const auto queue = DownloadQueue::Existing(Engine::Host::Current().paths().persistentDataPath)) {
-            FollowCatalogue(*queue, AddonsPageData);
+            std::vector<AddonPageDataPtr> known = AddonsPageData;
+            for (const auto& source :
+                 CatalogueSourceSet::ForFolder(Engine::Host::Current().paths().persistentDataPath)->Sources()) {
+                known.insert(known.end(), source.records.begin(), source.records.end());
+            }
+            FollowCatalogue(*queue, known);
         }
         Engine::Log::Info("the add-on list shows the served catalogue, Version {}", ServedCatalogue::KeptVersion());
     }

@@ -38,6 +38,9 @@ public:
     bool HasPendingCatalogue() const { return _pending.has_value(); }
     // The records the last filling showed, merged from every source that is on.
     const std::vector<AddonPageDataPtr>& ShownRecords() const { return _shown; }
+    // The catalogue's records and those of every source that is on, merged as the list
+    // merges them.
+    std::vector<AddonPageDataPtr> MergedRecords() const;
 
     static void Describe(Engine::TypeBuilder<AddonDataFiller>& type);
 
