@@ -49,6 +49,12 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    // Optional: the row of source chips under the kind chips (a horizontal scroll view
+    // and its content). Shown with two sources or more, it moves the pickers and the
+    // list down by its height; without it the source chips join the kind chips' row.
+    Engine::Ref<Engine::GameObject> sourceChipsRow;
+    Engine::Ref<Engine::GameObject> sourceChipsContent;
+    float sourceChipWidth = 260;
     // The game version filter and the order (AddonDiscoveryPickers; optional).
     Engine::Ref<Engine::Dropdown> versionPicker;
     Engine::Ref<Engine::Dropdown> sortPicker;
@@ -116,6 +122,14 @@ private:
     // Every source chip made, in use or hidden.
     std::vector<Engine::Ref<Engine::Toggle>> _sourceChips;
     std::size_t _sourceChipsInUse = 0;
+    // Where the controls under the source row stand while it is hidden.
+    struct Placed {
+        Engine::Ref<Engine::RectTransform> rect;
+        Engine::Vector2 position;
+        Engine::Vector2 size;
+    };
+    std::vector<Placed> _underSourceRow;
+    void ShowSourceRow(bool shown);
 };
 
 }  // namespace Addons
