@@ -16,6 +16,7 @@
 #include "app/addons/sources/SourceActions.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/FaultServer.h"
 #include "support/WaitUntil.h"
@@ -92,6 +93,8 @@ TEST_F(MergedListTest, EachAddonShowsOnceAndTheSourceChipsCombineWithTheSearchAn
     EXPECT_EQ(Names(page), (std::vector<std::string>{"Castle", "Sky", "Pastel", "Dragons", "Dunes"}));
     const auto chips = page.SourceChips();
     ASSERT_EQ(chips.size(), 2u);
+    ASSERT_TRUE(page.sourceChipsRow);
+    EXPECT_TRUE(page.sourceChipsRow->activeSelf()) << "the sources have a row of their own";
     EXPECT_TRUE(scene.Shows("Second Shelf"));
 
     scene.Tap("Second Shelf");
@@ -141,15 +144,20 @@ TEST_F(MergedListTest, ASourceSwitchedOffOrRemovedLeavesTheListAtItsNextFilling)
     AddonsListPage& page = OpenList();
     EXPECT_EQ(Names(page), (std::vector<std::string>{"Castle", "Sky", "Pastel"}));
     EXPECT_TRUE(page.SourceChips().empty()) << "one source: no chips";
+    EXPECT_FALSE(page.sourceChipsRow->activeSelf());
+    const auto* list = page.addonsScrollRect->gameObject().GetTransform<Engine::RectTransform>();
+    const float top = list->anchoredPosition().y + list->sizeDelta().y / 2;
     scene.BackKey();
     scene.host.RunFrames(30);
 
     ASSERT_TRUE(Sources()->SetEnabled(Url(), true));
     EXPECT_EQ(Names(OpenList()).size(), 5u);
+    EXPECT_LT(list->anchoredPosition().y + list->sizeDelta().y / 2, top) << "the list starts under the source row";
     scene.BackKey();
     scene.host.RunFrames(30);
     Addons::RemoveSource(Url(), nullptr, nullptr);
     EXPECT_EQ(Names(OpenList()).size(), 3u);
+    EXPECT_EQ(list->anchoredPosition().y + list->sizeDelta().y / 2, top) << "and back where it was";
 }
 
 TEST_F(MergedListTest, ASourceRemovedWhileItsAddonIsFetchedOnItsPageEndsTheFetchCleanly) {
