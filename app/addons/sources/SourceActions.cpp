@@ -17,6 +17,7 @@
 #include "app/screens/dialogs/MessageBox.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
+#include "engine/ui/Text.h"
 
 namespace Addons {
 namespace {
@@ -27,8 +28,18 @@ std::vector<std::pair<std::string, std::string>>& AtStart() {
 }
 
 Engine::Task<> AddConfirmed(std::shared_ptr<CatalogueSourceSet> sources, std::string url, std::string key) {
+    // The first fetch may take up to its time-out: the message box says it is under way.
+    const Engine::Ref<UI::UIStates::MessageBox> adding(ShowSourceMessage(SourceTexts::All(SourceText::Adding)));
     const CatalogueSourceSet::AddResult result = co_await sources->Add(url, key, OwnSourceAddresses());
-    ShowSourceMessage(AddResultText(result));
+    // The box that says so, while it still does, says how it ended; otherwise another box does.
+    Language::TextLocalization* text = adding && adding->gameObject().activeInHierarchy() ? adding->Text() : nullptr;
+    const Engine::Text* shown = text ? text->GetComponent<Engine::Text>() : nullptr;
+    if (text && shown && shown->text() == SourceTexts::Get(SourceText::Adding)) {
+        text->SetLocales(AddResultText(result));
+        text->SetTextToActualLanguage();
+    } else {
+        ShowSourceMessage(AddResultText(result));
+    }
 }
 
 // Waits for the main menu (the start page before it gives way to it whole), then asks
@@ -88,11 +99,11 @@ std::vector<Localization::LocalizedString> AddResultText(const CatalogueSourceSe
     return SourceTexts::All(SourceText::BadCatalogue);
 }
 
-void ShowSourceMessage(const std::vector<Localization::LocalizedString>& text) {
+UI::UIStates::MessageBox* ShowSourceMessage(const std::vector<Localization::LocalizedString>& text) {
     UI::BasePool<UI::UIStates::MessageBox>* pool = UI::BasePool<UI::UIStates::MessageBox>::Instance;
     if (!pool) {
         Engine::Log::Warning("sources: {}", text.empty() ? std::string() : text.front().Item);
-        return;
+        return nullptr;
     }
     UI::UIStates::MessageBox& box = pool->GetFree();
     if (Language::TextLocalization* shown = box.Text()) {
@@ -100,6 +111,7 @@ void ShowSourceMessage(const std::vector<Localization::LocalizedString>& text) {
         shown->SetTextToActualLanguage();
     }
     box.ShowWithPagesController();
+    return &box;
 }
 
 void RequestAddSource(const std::string& url, const std::string& key) {

@@ -8,7 +8,8 @@
 // Adding a source: a refused address or key is said at once in the message box; a
 // good one is shown with its key's fingerprint in the dialogue box, and only Yes
 // fetches its first catalogue, which must come and hold its signature before the
-// source is kept; the message box then says what came of it, in the current language.
+// source is kept; the message box says so meanwhile, then what came of it, in the
+// current language.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@
 #include "engine/core/Task.h"
 
 class AddonLoader;
+
+namespace UI::UIStates {
+class MessageBox;
+}
 
 namespace Addons {
 
@@ -49,7 +54,7 @@ void RemoveSource(const std::string& url, DownloadQueue* queue, ::AddonLoader* l
 // Ends those fetches of the records' files.
 void EndFetchesOf(const std::vector<AddonPageDataPtr>& records, DownloadQueue* queue, ::AddonLoader* loader);
 
-// Shows a message in the message box (logged when the scene has none).
-void ShowSourceMessage(const std::vector<Localization::LocalizedString>& text);
+// Shows a message in the message box (logged when the scene has none); the box shown.
+UI::UIStates::MessageBox* ShowSourceMessage(const std::vector<Localization::LocalizedString>& text);
 
 }  // namespace Addons

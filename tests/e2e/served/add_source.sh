@@ -58,8 +58,8 @@ expect text "$url"
 expect text "$fingerprint"
 shot confirm.png
 tap "Yes"
-waitfor page MessageBox 20
-expect text "“Second Shelf” is added: 2 add-ons."
+waitfor page MessageBox 3
+waitfor text "“Second Shelf” is added: 2 add-ons." 20
 tap "OK"
 waitfor page MainMenuPage 3
 wait 1
@@ -83,8 +83,8 @@ grep -q '"name": "Second Shelf"' "$work/data/sources/sources.json" || { echo "th
 cat > "$work/refused.script" <<SCRIPT
 waitfor page DialogueBox 15
 tap "Yes"
-waitfor page MessageBox 20
-expect text "The source is not added: its catalogue is not signed with this key."
+waitfor page MessageBox 3
+waitfor text "The source is not added: its catalogue is not signed with this key." 20
 SCRIPT
 start refused --add-source "${url%catalogue.json}again/catalogue.json" "$other_key"
 test "$(grep -c '"url"' "$work/data/sources/sources.json")" = 1 || { echo "a refused source was kept" >&2; exit 1; }
