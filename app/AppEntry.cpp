@@ -11,7 +11,9 @@
 #include "app/addons/carousel/RegisterCarouselComponents.h"
 #include "app/addons/list/AddonDataFiller.h"
 #include "app/addons/page/AddonPage.h"
+#include "app/addons/sources/CatalogueSourceSet.h"
 #include "app/addons/sources/CatalogueSources.h"
+#include "app/addons/sources/SourceActions.h"
 #include "app/ads/ControllerInterAdGate.h"
 #include "app/ads/RegisterAdsComponents.h"
 #include "app/links/LinkRouter.h"
@@ -38,36 +40,9 @@ namespace App {
 
 namespace {
 
-// What the bundled catalogue is called in links: addon-catalogue://addon/Main/FILE.
-constexpr const char* kBundledSourceName = "Main";
-
 Links::LinkRouter& Router() {
     static Links::LinkRouter router;
     return router;
-}
-
-// Opens the page of the list's record of that file name, as a tap on its card does.
-bool OpenListedAddon(const std::string& sourceName, const std::string& fileName) {
-    if (sourceName != kBundledSourceName) return false;
-    UI::BasePool<Addons::AddonPage>* pool = UI::BasePool<Addons::AddonPage>::Instance;
-    if (!pool) return false;
-    for (Engine::GameObject* root : Engine::Host::Current().scene().RootObjects()) {
-        for (const auto* filler : root->GetComponentsInChildren<Addons::AddonDataFiller>(true)) {
-            for (const auto& record : filler->AddonsPageData) {
-                if (Addons::CatalogueSources::FileNameOf(*record) != fileName) continue;
-                Addons::AddonPage& page = pool->GetFree();
-                try {
-                    page.SetData(*record);
-                } catch (...) {
-                    page.ReturnToPoolUnshown();
-                    throw;
-                }
-                page.ShowWithPagesController();
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // A linked page waits for the start page to make way for the menu (which replaces the
@@ -116,7 +91,13 @@ void OnSceneLoaded(Engine::Host& host) {
             }
         }
     }
+    // So are the records of the sources the user added.
+    for (const auto& source : Addons::CatalogueSourceSet::ForFolder(host.paths().persistentDataPath)->Sources()) {
+        for (const auto& record : source.records) storedNames.insert(Addons::CatalogueSources::FileNameOf(*record));
+    }
     StalePartFiles::Remove(host.paths().persistentDataPath, storedNames);
+    // A source the command line asks to add is asked about once the first page shows.
+    Addons::StartRequestedSources();
 
     // Scripts see the page stack by the pages' type names, bottom first.
     Engine::Automation::SetPageStackProvider([] {
@@ -129,9 +110,8 @@ void OnSceneLoaded(Engine::Host& host) {
 
     Links::LinkRouter& router = Router();
     router.Clear();
-    router.SetAddonHandler(OpenListedAddon);
-    router.SetSourceHandler(
-        [](const std::string&, const std::string&) { Links::LinkRouter::ShowMessage(Links::LinkText::NoSources); });
+    router.SetAddonHandler(Addons::OpenAddonPage);
+    router.SetSourceHandler(Addons::RequestAddSource);
     router.SetReadyCheck(MayOpenLinkedPage);
     host.tasks().Start(OpenWaitingLinks());
 }

@@ -18,6 +18,7 @@
 #include "app/addons/page/AddonPage.h"
 #include "app/addons/page/AddonPageCreator.h"
 #include "app/addons/page/AddonPagePool.h"
+#include "app/addons/sources/SourcesPage.h"
 #include "engine/core/TypeBuilder.h"
 
 namespace Addons {
@@ -44,6 +45,11 @@ void RegisterAddonPageComponents(Engine::ComponentRegistry& registry) {
     registry.Register<MyAddonsPageCreator>();
     registry.Register<MyAddonsFiller>();
     registry.Register<MyAddonCard>();
+    registry.Register<SourceCard>();
+    registry.Register<SourcesPage>();
+    registry.Register<SourcesPagePool>();
+    registry.Register<SourcesPageCreator>();
+    registry.Register<SourcesFiller>();
 }
 
 }  // namespace Addons

@@ -3,7 +3,8 @@
 //                   [--screenshot FILE] [--fps N] [--log-level LEVEL] [--scene FILE]
 //                   [--opener CMD] [--packaged DIR] [--catalogue FILE] [--store-host URL]
 //                   [--ads-profile FILE] [--size WIDTHxHEIGHT] [--catalogue-url URL]
-//                   [--catalogue-public-key KEY] [--text-scale PERCENT|FACTOR] [LINK]
+//                   [--catalogue-public-key KEY] [--text-scale PERCENT|FACTOR] [--add-source URL KEY]
+//                   [LINK]
 // A LINK (addon-catalogue://...) goes to the program that runs on the same data
 // folder when there is one (which opens it; this start then ends with 0), and is
 // opened by this program otherwise.
@@ -17,11 +18,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "InstallLayout.h"
 #include "ProcessServices.h"
 #include "app/AppEntry.h"
 #include "app/addons/sources/CatalogueLink.h"
+#include "app/addons/sources/SourceActions.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Product.h"
 #include "engine/desktop/Program.h"
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
                    "the address of a signed catalogue to fetch at start (default: CatalogueUrl of app.json, none)");
     cli.add_option("--catalogue-public-key", cataloguePublicKey,
                    "the public key its signature is checked with (default: CataloguePublicKey of app.json)");
+    std::vector<std::string> addSource;
+    cli.add_option("--add-source", addSource,
+                   "asks to add the signed catalogue at URL, checked with the public key KEY, as a source of the "
+                   "list (its key's fingerprint is shown for a confirmation)")
+        ->expected(2)
+        ->type_name("URL KEY");
     cli.add_option("--store-host", storeHost, "the app store's address for rate-us (default: https://play.google.com)");
     cli.add_option("--ads-profile", adsProfile,
                    "what the ad and consent SDK stand-ins do, a JSON file (default: ads/profile.json of the "
@@ -139,6 +148,7 @@ int main(int argc, char** argv) {
         }
     }
     if (fps > 0) options.fps = fps;
+    if (addSource.size() == 2) Addons::RequestAddSourceAtStart(addSource[0], addSource[1]);
     if (!scene.empty()) options.scene = scene;
     const bool bundledAssets = cli.count("--assets") == 0;
     if (!packaged.empty()) {

@@ -116,6 +116,39 @@ add_test(NAME e2e.served_catalogue
           "${CMAKE_BINARY_DIR}/e2e/served_catalogue")
 set_tests_properties(e2e.served_catalogue PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
 
+# A source added with --add-source against addon-serve, refused with a wrong key, kept
+# offline. Three starts of the program against a real server: the default preset only.
+if(AC_SANITIZE STREQUAL "")
+  add_test(NAME e2e.add_source
+    COMMAND bash "${ac_e2e_dir}/served/add_source.sh" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/bin"
+            "${CMAKE_BINARY_DIR}/e2e/add_source")
+  set_tests_properties(e2e.add_source PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
+else()
+  add_test(NAME e2e.add_source COMMAND sh -c
+    "echo 'skipped: three starts against a real server run in the default preset; the sources tests cover the paths'; exit 77")
+  set_tests_properties(e2e.add_source PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77)
+endif()
+
+# The fit check of adding a source and of the page of sources, in each language.
+foreach(entry "en|10|1080x1920" "ru|30|1080x1920" "id|20|1080x1920" "pt|28|1080x1920" "es|34|1080x1920"
+              "en|10|900x600" "ru|30|900x600")
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 lang)
+  list(GET fields 1 code)
+  list(GET fields 2 size)
+  set(name "e2e.fit_sources_${lang}_${size}")
+  if(NOT AC_SANITIZE STREQUAL "" AND NOT name STREQUAL "e2e.fit_sources_en_900x600")
+    add_test(NAME "${name}" COMMAND sh -c
+      "echo 'skipped: the fit check of every language runs in the default preset'; exit 77")
+    set_tests_properties("${name}" PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77)
+    continue()
+  endif()
+  add_test(NAME "${name}"
+    COMMAND bash "${ac_e2e_dir}/fit/fit_sources.sh" "${CMAKE_BINARY_DIR}/bin"
+            "${CMAKE_BINARY_DIR}/e2e/fit_sources_${lang}_${size}" "${ac_e2e_dir}/no_ads.json" ${lang} ${code} ${size})
+  set_tests_properties("${name}" PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT "${ac_e2e_env}")
+endforeach()
+
 # The user journeys: the real program against real servers the tests start.
 include("${ac_e2e_dir}/journeys/journeys.cmake")
 

@@ -83,10 +83,19 @@ void CheckTop(const nlohmann::json& catalogue, Engine::LoadContext& context) {
             }
         } else if (key == "Mirrors") {
             CheckMirrors(value, context);
+        } else if (key == "Name") {
+            // A served catalogue's name, which the list shows for its source.
+            Engine::LoadContext::PathScope scope(context, key);
+            if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>().size() > 64)
+                context.Fail("a name of 1 to 64 bytes");
+            for (const char c : value.get<std::string>()) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == '/')
+                    context.Fail("a name without / or control characters");
+            }
         } else if (key != "addons") {
             Engine::LoadContext::PathScope scope(context, key);
             context.FailAt(context.CurrentPath(),
-                           "unknown key (a catalogue has addons, Version, PictureSha256 and Mirrors)");
+                           "unknown key (a catalogue has addons, Version, Name, PictureSha256 and Mirrors)");
         }
     }
     auto addons = catalogue.find("addons");
@@ -339,7 +348,7 @@ std::vector<AddonPageDataPtr> Catalogue::ReadForScene(const std::string& assetPa
     if (!CatalogueFile().empty()) return ReadFile(CatalogueFile(), CatalogueFile().string(), assetsFolder);
     if (ServedCatalogue::IsEnabled() && Engine::Host::HasCurrent()) {
         // The bundled catalogue's Version is the floor that a kept or served one must pass.
-        ServedCatalogue::SetKeptVersion(BundledVersion(assetPath, assetsFolder));
+        ServedCatalogue::SetMainKeptVersion(BundledVersion(assetPath, assetsFolder));
         if (auto kept = ServedCatalogue::ReadKept(Engine::Host::Current().paths().persistentDataPath)) return *kept;
     }
     if (auto reason = Engine::CheckRelativePath(assetPath))

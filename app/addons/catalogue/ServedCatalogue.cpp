@@ -34,25 +34,12 @@ constexpr std::uint64_t kEtagBytes = 1024;
 // A picture that is not shown: its path and why.
 using Placeholders = std::vector<std::pair<std::string, std::string>>;
 
-struct State {
-    std::string url;
-    std::string publicKey;
-    ServedCatalogue::Limits limits;
-    std::uint64_t keptVersion = 0;
-    // The pictures of the kept catalogue that are placeholders, to fetch again.
-    Placeholders keptPlaceholders;
-    // Whether DATA/catalogue/current passed its check in this run (ReadKept, or the
-    // fetch that put it there): only then may its tag ask the server for news only.
-    bool currentChecked = false;
-};
-
-State& TheState() {
-    static State state;
-    return state;
+ServedCatalogue::Limits& TheLimits() {
+    static ServedCatalogue::Limits limits;
+    return limits;
 }
 
-// Why the refusal: one warning a fetch, naming the reason.
-void Refuse(const std::string& why) { Engine::Log::Warning("served catalogue refused: {}", why); }
+void Refuse(ServedCatalogue::State& state, ServedCatalogue::Refusal kind, const std::string& why);
 
 // A file of a catalogue folder, read whole under its cap; the reason names the file.
 std::string ReadKeptFile(const fs::path& folder, const char* name, std::uint64_t cap) {
@@ -152,12 +139,13 @@ std::optional<std::string> PictureProblem(const std::map<std::string, std::strin
 // Reads and checks a catalogue folder's files: signature, JSON, records, pictures. A
 // picture that is not in the folder, or whose bytes are not the ones the catalogue's
 // PictureSha256 names, gets a placeholder and is listed in `placeholders`.
-ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& displayName, std::uint64_t& version,
+ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& url, const std::string& publicKey,
+                                    const std::string& displayName, std::uint64_t& version, std::string& name,
                                     Placeholders& placeholders) {
-    const auto& limits = TheState().limits;
+    const auto& limits = TheLimits();
     const std::string bytes = ReadKeptFile(folder, kCatalogueFile, limits.catalogueBytes);
     const std::string signature = ReadKeptFile(folder, kSignatureFile, limits.signatureBytes);
-    if (auto why = CatalogueSignature::Check(bytes, signature, TheState().publicKey)) throw CatalogueException(*why);
+    if (auto why = CatalogueSignature::Check(bytes, signature, publicKey)) throw CatalogueException(*why);
     nlohmann::json json;
     try {
         json = Engine::SceneLoader::ParseJsonText(bytes, displayName);
@@ -188,29 +176,94 @@ ServedCatalogue::Records ReadFolder(const fs::path& folder, const std::string& d
     context.SetPlaceholders(std::move(missing));
     ServedCatalogue::Records records = Catalogue::Parse(json, context);
     version = *parsedVersion;
-    Mirrors::RegisterListed(TheState().url, json, folder.parent_path() / kMirrorFile);
+    name = ServedCatalogue::NameOf(json);
+    Mirrors::RegisterListed(url, json, folder.parent_path() / kMirrorFile);
     return records;
 }
 
 }  // namespace
 
+struct ServedCatalogue::State {
+    std::string url;
+    std::string publicKey;
+    fs::path folder;
+    std::string name;
+    std::uint64_t keptVersion = 0;
+    // The pictures of the kept catalogue that are placeholders, to fetch again.
+    Placeholders keptPlaceholders;
+    // Whether FOLDER/current passed its check in this run (ReadKept, or the fetch
+    // that put it there): only then may its tag ask the server for news only.
+    bool currentChecked = false;
+    // The object is gone: a fetch still running stops at its next step.
+    bool dropped = false;
+    std::string lastRefusal;
+    ServedCatalogue::Refusal lastRefusalKind = ServedCatalogue::Refusal::None;
+    // A catalogue is shown already (for the application's own, the bundled one): one
+    // of the same Version is not taken again.
+    bool hasCatalogue = false;
+};
+
+namespace {
+
+// Why the refusal: one warning a fetch, naming the reason.
+void Refuse(ServedCatalogue::State& state, ServedCatalogue::Refusal kind, const std::string& why) {
+    state.lastRefusal = why;
+    state.lastRefusalKind = kind;
+    Engine::Log::Warning("served catalogue refused: {}", why);
+}
+
+// Throws ArgumentException for an address or key that cannot be served.
+void CheckServed(const std::string& url, const std::string& publicKey) {
+    if (url.empty()) return;
+    if (!url.starts_with("http://") && !url.starts_with("https://"))
+        throw Engine::ArgumentException("the catalogue address \"" + url + "\" is not an http or https address");
+    if (url.find_first_of("?#") != std::string::npos)
+        throw Engine::ArgumentException("the catalogue address \"" + url + "\" has a query or a fragment");
+    if (url.back() == '/') throw Engine::ArgumentException("the catalogue address \"" + url + "\" names no file");
+    if (!CatalogueSignature::IsPublicKey(publicKey))
+        throw Engine::ArgumentException(
+            "a served catalogue needs its public key (CataloguePublicKey in app.json: 32 bytes in base64, as "
+            "addon-author keygen prints it)");
+}
+
+}  // namespace
+
+ServedCatalogue::ServedCatalogue(std::string url, std::string publicKey, fs::path folder)
+    : _state(std::make_shared<State>()) {
+    CheckServed(url, publicKey);
+    _state->url = std::move(url);
+    _state->publicKey = std::move(publicKey);
+    _state->folder = std::move(folder);
+}
+
+ServedCatalogue::~ServedCatalogue() { _state->dropped = true; }
+
+const std::string& ServedCatalogue::url() const { return _state->url; }
+const std::string& ServedCatalogue::publicKey() const { return _state->publicKey; }
+const fs::path& ServedCatalogue::folder() const { return _state->folder; }
+const std::string& ServedCatalogue::name() const { return _state->name; }
+std::uint64_t ServedCatalogue::keptVersion() const { return _state->keptVersion; }
+void ServedCatalogue::SetKeptVersion(std::uint64_t version) { _state->keptVersion = version; }
+const std::string& ServedCatalogue::lastRefusal() const { return _state->lastRefusal; }
+ServedCatalogue::Refusal ServedCatalogue::lastRefusalKind() const { return _state->lastRefusalKind; }
+
+ServedCatalogue& ServedCatalogue::Main() {
+    static ServedCatalogue main({}, {}, {});
+    return main;
+}
+
 void ServedCatalogue::Configure(std::string url, std::string publicKey) {
-    if (!url.empty()) {
-        if (!url.starts_with("http://") && !url.starts_with("https://"))
-            throw Engine::ArgumentException("the catalogue address \"" + url + "\" is not an http or https address");
-        if (url.find_first_of("?#") != std::string::npos)
-            throw Engine::ArgumentException("the catalogue address \"" + url + "\" has a query or a fragment");
-        if (url.back() == '/') throw Engine::ArgumentException("the catalogue address \"" + url + "\" names no file");
-        if (!CatalogueSignature::IsPublicKey(publicKey))
-            throw Engine::ArgumentException(
-                "a served catalogue needs its public key (CataloguePublicKey in app.json: 32 bytes in base64, as "
-                "addon-author keygen prints it)");
-    }
-    Mirrors::Unregister(TheState().url);
-    TheState().url = std::move(url);
-    TheState().publicKey = std::move(publicKey);
-    TheState().keptPlaceholders.clear();
-    TheState().currentChecked = false;
+    CheckServed(url, publicKey);
+    Mirrors::Unregister(Main().url());
+    auto state = std::make_shared<State>();
+    state->url = std::move(url);
+    state->publicKey = std::move(publicKey);
+    state->folder = Main()._state->folder;
+    state->keptVersion = Main()._state->keptVersion;
+    // The bundled catalogue is shown until a newer one comes.
+    state->hasCatalogue = true;
+    Main()._state->dropped = true;
+    Main()._state = std::move(state);
 }
 
 ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFolder) {
@@ -230,13 +283,19 @@ ServedCatalogue::Settings ServedCatalogue::ReadAppJson(const fs::path& assetsFol
     return settings;
 }
 
-bool ServedCatalogue::IsEnabled() { return !TheState().url.empty(); }
-const std::string& ServedCatalogue::Url() { return TheState().url; }
-const std::string& ServedCatalogue::PublicKey() { return TheState().publicKey; }
-void ServedCatalogue::SetLimits(Limits limits) { TheState().limits = limits; }
-const ServedCatalogue::Limits& ServedCatalogue::limits() { return TheState().limits; }
-std::uint64_t ServedCatalogue::KeptVersion() { return TheState().keptVersion; }
-void ServedCatalogue::SetKeptVersion(std::uint64_t version) { TheState().keptVersion = version; }
+bool ServedCatalogue::IsEnabled() { return !Main().url().empty(); }
+const std::string& ServedCatalogue::Url() { return Main().url(); }
+const std::string& ServedCatalogue::PublicKey() { return Main().publicKey(); }
+void ServedCatalogue::SetLimits(Limits limits) { TheLimits() = limits; }
+const ServedCatalogue::Limits& ServedCatalogue::limits() { return TheLimits(); }
+std::uint64_t ServedCatalogue::KeptVersion() { return Main().keptVersion(); }
+void ServedCatalogue::SetMainKeptVersion(std::uint64_t version) { Main().SetKeptVersion(version); }
+
+std::string ServedCatalogue::NameOf(const nlohmann::json& catalogue) {
+    if (!catalogue.is_object()) return {};
+    auto it = catalogue.find("Name");
+    return it != catalogue.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 std::optional<std::uint64_t> ServedCatalogue::VersionOf(const nlohmann::json& catalogue) {
     if (!catalogue.is_object()) return 0;
@@ -249,23 +308,32 @@ std::optional<std::uint64_t> ServedCatalogue::VersionOf(const nlohmann::json& ca
 fs::path ServedCatalogue::Folder(const fs::path& dataFolder) { return dataFolder / "catalogue"; }
 
 std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path& dataFolder) {
+    Main()._state->folder = Folder(dataFolder);
+    return Main().ReadKept();
+}
+
+std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept() {
+    State& state = *_state;
     std::error_code ignored;
-    fs::path folder = Folder(dataFolder) / "current";
+    fs::path folder = state.folder / "current";
     // An update stopped between its two renames left the earlier catalogue here.
-    if (!fs::exists(folder / kCatalogueFile, ignored)) folder = Folder(dataFolder) / "previous";
+    if (!fs::exists(folder / kCatalogueFile, ignored)) folder = state.folder / "previous";
     if (!fs::exists(folder / kCatalogueFile, ignored)) return std::nullopt;
     try {
         std::uint64_t version = 0;
+        std::string name;
         Placeholders placeholders;
-        Records records = ReadFolder(folder, "kept catalogue", version, placeholders);
-        if (version < KeptVersion()) {
+        Records records = ReadFolder(folder, state.url, state.publicKey, "kept catalogue", version, name, placeholders);
+        if (version < state.keptVersion) {
             Engine::Log::Info("the kept catalogue (Version {}) is older than the bundled one (Version {})", version,
-                              KeptVersion());
+                              state.keptVersion);
             return std::nullopt;
         }
-        SetKeptVersion(version);
-        TheState().keptPlaceholders = placeholders;
-        TheState().currentChecked = folder == Folder(dataFolder) / "current";
+        state.keptVersion = version;
+        state.hasCatalogue = true;
+        state.name = name;
+        state.keptPlaceholders = placeholders;
+        state.currentChecked = folder == state.folder / "current";
         Engine::Log::Info("showing the kept catalogue, Version {}", version);
         for (const auto& [picture, why] : placeholders) {
             Engine::Log::Warning("the kept catalogue's picture \"{}\" is a placeholder until it is fetched again: {}",
@@ -273,7 +341,7 @@ std::optional<ServedCatalogue::Records> ServedCatalogue::ReadKept(const fs::path
         }
         return records;
     } catch (const std::exception& e) {
-        TheState().currentChecked = false;
+        state.currentChecked = false;
         Engine::Log::Warning("the kept catalogue is not used: {}", e.what());
         return std::nullopt;
     }
@@ -306,7 +374,7 @@ Engine::Task<std::optional<std::string>> FetchPicture(std::string base, std::str
 std::vector<std::string> NamedPictures(const fs::path& folder) {
     try {
         const nlohmann::json json = nlohmann::json::parse(
-            Engine::ReadRegularFile(folder / kCatalogueFile, TheState().limits.catalogueBytes), nullptr, false);
+            Engine::ReadRegularFile(folder / kCatalogueFile, TheLimits().catalogueBytes), nullptr, false);
         std::string why;
         if (auto paths = PicturePaths(json, why)) return *paths;
     } catch (const std::exception&) {
@@ -331,18 +399,21 @@ void CarryOverPictures(const fs::path& previous, const fs::path& current) {
 
 // The kept catalogue's placeholders fetched again: its records when any came, read
 // from the kept folder again; nullopt when there was nothing to mend or nothing came.
-Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(fs::path current) {
-    const State state = TheState();
+Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(std::shared_ptr<ServedCatalogue::State> shared,
+                                                                   fs::path current) {
+    const ServedCatalogue::State& state = *shared;
+    const ServedCatalogue::Limits limits = TheLimits();
     Placeholders placeholders = state.keptPlaceholders;
     if (placeholders.empty()) co_return std::nullopt;
     std::uint64_t version = 0;
-    nlohmann::json json = nlohmann::json::parse(
-        Engine::ReadRegularFile(current / kCatalogueFile, state.limits.catalogueBytes), nullptr, false);
+    nlohmann::json json =
+        nlohmann::json::parse(Engine::ReadRegularFile(current / kCatalogueFile, limits.catalogueBytes), nullptr, false);
     const auto digests = PictureDigests(json);
     std::size_t mended = 0;
     for (const auto& [picture, why] : placeholders) {
-        auto bytes = co_await FetchPicture(BaseOf(state.url), picture, digests, state.limits.pictureBytes,
-                                           state.limits.transferTime);
+        auto bytes =
+            co_await FetchPicture(BaseOf(state.url), picture, digests, limits.pictureBytes, limits.transferTime);
+        if (state.dropped) co_return std::nullopt;
         if (!bytes) continue;
         try {
             WriteStagedFile(Engine::ResolveInside(current, picture), *bytes);
@@ -354,9 +425,11 @@ Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(fs::path curr
     if (mended == 0) co_return std::nullopt;
     try {
         placeholders.clear();
-        ServedCatalogue::Records records = ReadFolder(current, "kept catalogue", version, placeholders);
-        if (version != ServedCatalogue::KeptVersion()) co_return std::nullopt;  // not the catalogue shown
-        TheState().keptPlaceholders = placeholders;
+        std::string name;
+        ServedCatalogue::Records records =
+            ReadFolder(current, state.url, state.publicKey, "kept catalogue", version, name, placeholders);
+        if (version != state.keptVersion) co_return std::nullopt;  // not the catalogue shown
+        shared->keptPlaceholders = placeholders;
         Engine::Log::Info("fetched {} missing pictures of the served catalogue, Version {}", mended, version);
         co_return records;
     } catch (const std::exception& e) {
@@ -367,9 +440,21 @@ Engine::Task<std::optional<ServedCatalogue::Records>> MendPictures(fs::path curr
 
 }  // namespace
 
-Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs::path dataFolder) {
-    const State state = TheState();
-    const fs::path folder = Folder(dataFolder);
+Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(const fs::path& dataFolder) {
+    Main()._state->folder = Folder(dataFolder);
+    return Main().Fetch();
+}
+
+namespace {
+
+// The fetch of one served catalogue; `shared` is its state, which the object may drop
+// meanwhile (a source removed): the fetch then stops before its next write.
+Engine::Task<std::optional<ServedCatalogue::Records>> FetchInto(std::shared_ptr<ServedCatalogue::State> shared) {
+    ServedCatalogue::State& state = *shared;
+    state.lastRefusal.clear();
+    state.lastRefusalKind = ServedCatalogue::Refusal::None;
+    const ServedCatalogue::Limits limits = TheLimits();
+    const fs::path folder = state.folder;
     const fs::path current = folder / "current";
     const fs::path staging = folder / "staging";
 
@@ -386,24 +471,38 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     // The catalogue and its signature from one address, through the kept catalogue's
     // mirrors: one whose signature does not hold, or that serves an edition older
     // than the kept one, is passed over for the next.
-    auto check = [&state](const std::string& body, const std::string& signature) -> std::optional<std::string> {
-        if (auto why = CatalogueSignature::Check(body, signature, state.publicKey)) return why;
-        const auto served = VersionOf(nlohmann::json::parse(body, nullptr, false));
-        if (served && *served < KeptVersion())
+    ServedCatalogue::Refusal checked = ServedCatalogue::Refusal::None;
+    auto check = [&state, &checked](const std::string& body,
+                                    const std::string& signature) -> std::optional<std::string> {
+        if (auto why = CatalogueSignature::Check(body, signature, state.publicKey)) {
+            checked = ServedCatalogue::Refusal::BadSignature;
+            return why;
+        }
+        const auto served = ServedCatalogue::VersionOf(nlohmann::json::parse(body, nullptr, false));
+        if (served && *served < state.keptVersion) {
+            checked = ServedCatalogue::Refusal::BadCatalogue;
             return "its Version " + std::to_string(*served) + " is older than the kept Version " +
-                   std::to_string(KeptVersion());
+                   std::to_string(state.keptVersion);
+        }
         return std::nullopt;
     };
-    const SignedGet got = co_await GetSigned(state.url, headers, state.limits.catalogueBytes,
-                                             state.limits.signatureBytes, state.limits.transferTime, check);
+    const SignedGet got = co_await GetSigned(state.url, headers, limits.catalogueBytes, limits.signatureBytes,
+                                             limits.transferTime, check);
+    if (state.dropped) co_return std::nullopt;
     if (got.outcome.result != MirrorResult::Served) {
-        Refuse(got.outcome.why);
+        ServedCatalogue::Refusal kind = ServedCatalogue::Refusal::Unreachable;
+        if (got.outcome.result == MirrorResult::WrongBytes) {
+            kind = checked == ServedCatalogue::Refusal::None ? ServedCatalogue::Refusal::BadSignature : checked;
+        } else if (got.document.timedOut || got.signature.timedOut) {
+            kind = ServedCatalogue::Refusal::NoAnswer;
+        }
+        Refuse(state, kind, got.outcome.why);
         co_return std::nullopt;
     }
     const Engine::HttpGet::Response& answer = got.document.response;
     if (answer.status == 304) {
         Engine::Log::Info("the served catalogue has not changed");
-        co_return co_await MendPictures(current);
+        co_return co_await MendPictures(shared, current);
     }
     const Engine::HttpGet::Response& signature = got.signature.response;
 
@@ -411,32 +510,35 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     try {
         json = Engine::SceneLoader::ParseJsonText(answer.body, "served catalogue");
     } catch (const Engine::SceneLoadException& e) {
-        Refuse(e.what());
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, e.what());
         co_return std::nullopt;
     }
-    const auto version = VersionOf(json);
+    const auto version = ServedCatalogue::VersionOf(json);
     if (!version) {
-        Refuse("served catalogue: /Version: expected a whole number from 0");
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+               "served catalogue: /Version: expected a whole number from 0");
         co_return std::nullopt;
     }
-    if (*version <= KeptVersion()) {
-        if (*version < KeptVersion()) {
-            Refuse("its Version " + std::to_string(*version) + " is older than the kept Version " +
-                   std::to_string(KeptVersion()));
+    if (*version < state.keptVersion || (*version == state.keptVersion && state.hasCatalogue)) {
+        if (*version < state.keptVersion) {
+            Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+                   "its Version " + std::to_string(*version) + " is older than the kept Version " +
+                       std::to_string(state.keptVersion));
             co_return std::nullopt;
         }
         Engine::Log::Info("the served catalogue is the kept one, Version {}", *version);
-        co_return co_await MendPictures(current);
+        co_return co_await MendPictures(shared, current);
     }
     std::string why;
     const auto pictures = PicturePaths(json, why);
     if (!pictures) {
-        Refuse(why);
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, why);
         co_return std::nullopt;
     }
-    if (pictures->size() > state.limits.pictures) {
-        Refuse("it names " + std::to_string(pictures->size()) + " pictures, more than " +
-               std::to_string(state.limits.pictures));
+    if (pictures->size() > limits.pictures) {
+        Refuse(
+            state, ServedCatalogue::Refusal::BadCatalogue,
+            "it names " + std::to_string(pictures->size()) + " pictures, more than " + std::to_string(limits.pictures));
         co_return std::nullopt;
     }
 
@@ -445,8 +547,9 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     fs::remove_all(staging, ignored);
     // A read-only or full data folder refuses the catalogue like any other fault.
     if (fs::create_directories(staging, ignored); ignored || !fs::is_directory(staging, ignored)) {
-        Refuse("it cannot be staged in " + staging.string() + ": " +
-               (ignored ? ignored.message() : std::string("not a folder")));
+        Refuse(state, ServedCatalogue::Refusal::NotStored,
+               "it cannot be staged in " + staging.string() + ": " +
+                   (ignored ? ignored.message() : std::string("not a folder")));
         co_return std::nullopt;
     }
     const auto digests = PictureDigests(json);
@@ -454,25 +557,32 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
     const std::string base = BaseOf(state.url);
     for (const std::string& picture : *pictures) {
         const std::optional<std::string> bytes =
-            co_await FetchPicture(base, picture, digests, state.limits.pictureBytes, state.limits.transferTime);
+            co_await FetchPicture(base, picture, digests, limits.pictureBytes, limits.transferTime);
+        if (state.dropped) {
+            // The source went: its folder is no longer ours to write.
+            fs::remove_all(staging, ignored);
+            co_return std::nullopt;
+        }
         if (!bytes) continue;
         allBytes += bytes->size();
-        if (allBytes > state.limits.allPicturesBytes) {
-            Refuse("its pictures are larger than " + std::to_string(state.limits.allPicturesBytes) + " bytes");
+        if (allBytes > limits.allPicturesBytes) {
+            Refuse(state, ServedCatalogue::Refusal::BadCatalogue,
+                   "its pictures are larger than " + std::to_string(limits.allPicturesBytes) + " bytes");
             fs::remove_all(staging, ignored);
             co_return std::nullopt;
         }
         try {
             WriteStagedFile(Engine::ResolveInside(staging, picture), *bytes);
         } catch (const std::exception& e) {
-            Refuse("picture \"" + picture + "\" could not be stored: " + e.what());
+            Refuse(state, ServedCatalogue::Refusal::NotStored,
+                   "picture \"" + picture + "\" could not be stored: " + e.what());
             fs::remove_all(staging, ignored);
             co_return std::nullopt;
         }
     }
 
     const fs::path previous = folder / "previous";
-    Records records;
+    ServedCatalogue::Records records;
     try {
         WriteStagedFile(staging / kCatalogueFile, answer.body);
         WriteStagedFile(staging / kSignatureFile, signature.body);
@@ -485,28 +595,36 @@ Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch(fs:
         if (fs::exists(current)) fs::rename(current, previous);
         fs::rename(staging, current);
     } catch (const std::exception& e) {
-        Refuse(e.what());
+        Refuse(state, ServedCatalogue::Refusal::NotStored, e.what());
         fs::remove_all(staging, ignored);
         if (!fs::exists(current, ignored) && fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
         co_return std::nullopt;
     }
     Placeholders placeholders;  // told as they failed to come
+    std::string name;
     try {
         std::uint64_t parsedVersion = 0;
-        records = ReadFolder(current, "served catalogue", parsedVersion, placeholders);
+        records =
+            ReadFolder(current, state.url, state.publicKey, "served catalogue", parsedVersion, name, placeholders);
     } catch (const std::exception& e) {
-        Refuse(e.what());
+        Refuse(state, ServedCatalogue::Refusal::BadCatalogue, e.what());
         fs::remove_all(current, ignored);
         if (fs::exists(previous, ignored)) fs::rename(previous, current, ignored);
         co_return std::nullopt;
     }
     CarryOverPictures(previous, current);
     fs::remove_all(previous, ignored);
-    SetKeptVersion(*version);
-    TheState().keptPlaceholders = std::move(placeholders);
-    TheState().currentChecked = true;
+    state.keptVersion = *version;
+    state.hasCatalogue = true;
+    state.name = name;
+    state.keptPlaceholders = std::move(placeholders);
+    state.currentChecked = true;
     Engine::Log::Info("fetched the served catalogue, Version {} with {} add-ons", *version, records.size());
     co_return records;
 }
+
+}  // namespace
+
+Engine::Task<std::optional<ServedCatalogue::Records>> ServedCatalogue::Fetch() { return FetchInto(_state); }
 
 }  // namespace Addons

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,12 +50,11 @@ namespace Addons {
 
 class ServedCatalogue {
 public:
-    ServedCatalogue() = delete;
-
     using Records = std::vector<AddonPageDataPtr>;
 
     struct Limits {
-        std::uint64_t catalogueBytes = 4 * 1024 * 1024;
+        // Room for a catalogue of 10,000 records with their pictures named (about 5 MiB).
+        std::uint64_t catalogueBytes = 16 * 1024 * 1024;
         std::uint64_t signatureBytes = 1024;
         std::uint64_t pictureBytes = 8 * 1024 * 1024;
         std::uint64_t allPicturesBytes = 128 * 1024 * 1024;
@@ -63,6 +63,37 @@ public:
         // within this real time, however steadily it trickles.
         std::chrono::milliseconds transferTime = std::chrono::seconds(60);
     };
+
+    // One served catalogue, kept in `folder` (current/, staging/ as above). An empty
+    // address is a catalogue that is switched off. Throws ArgumentException as
+    // Configure does.
+    ServedCatalogue(std::string url, std::string publicKey, std::filesystem::path folder);
+    // A fetch still running ends at its next step without writing anything more.
+    ~ServedCatalogue();
+    ServedCatalogue(const ServedCatalogue&) = delete;
+    ServedCatalogue& operator=(const ServedCatalogue&) = delete;
+
+    const std::string& url() const;
+    const std::string& publicKey() const;
+    const std::filesystem::path& folder() const;
+    // The Name the signed catalogue gives itself (empty when it gives none, or none was read).
+    const std::string& name() const;
+    std::uint64_t keptVersion() const;
+    void SetKeptVersion(std::uint64_t version);
+    // Why the last fetch took nothing, in the log's words; empty after one that took a
+    // catalogue or found it unchanged.
+    const std::string& lastRefusal() const;
+    // What kind of refusal that was.
+    enum class Refusal { None, NoAnswer, Unreachable, BadSignature, BadCatalogue, NotStored };
+    Refusal lastRefusalKind() const;
+
+    // The last good catalogue of the folder, checked again; see ReadKept below.
+    std::optional<Records> ReadKept();
+    // One update, as Fetch below. The task may outlive the object: it then ends at its
+    // next step with nullopt, and leaves the folder as it found it.
+    Engine::Task<std::optional<Records>> Fetch();
+
+    // --- The catalogue of CatalogueUrl (the application's own), kept in DATA/catalogue.
 
     // An empty address switches serving off (the default). Throws ArgumentException
     // for an address that is not http or https, or that has a query or fragment, and
@@ -77,19 +108,25 @@ public:
     // are not strings.
     static Settings ReadAppJson(const std::filesystem::path& assetsFolder);
 
+    // The application's own served catalogue (its folder is bound by ReadKept and
+    // Fetch below, from the data folder).
+    static ServedCatalogue& Main();
     static bool IsEnabled();
     static const std::string& Url();
     static const std::string& PublicKey();
+    // The limits of every served catalogue.
     static void SetLimits(Limits limits);
     static const Limits& limits();
 
     // The Version of the newest good catalogue: the one the list shows, or the one
     // it shows the next time (0 when it has none).
     static std::uint64_t KeptVersion();
-    static void SetKeptVersion(std::uint64_t version);
+    static void SetMainKeptVersion(std::uint64_t version);
     // The Version of a parsed catalogue file: 0 when it has none, nullopt when it is
     // not a whole number.
     static std::optional<std::uint64_t> VersionOf(const nlohmann::json& catalogue);
+    // The Name of a parsed catalogue file: empty when it has none.
+    static std::string NameOf(const nlohmann::json& catalogue);
 
     static std::filesystem::path Folder(const std::filesystem::path& dataFolder);
 
@@ -101,7 +138,12 @@ public:
     // One update: the records of a newer served catalogue, already kept in the data
     // folder (KeptVersion is its Version), or nullopt when there is nothing new (not
     // modified, not newer) or it was refused (with one warning).
-    static Engine::Task<std::optional<Records>> Fetch(std::filesystem::path dataFolder);
+    static Engine::Task<std::optional<Records>> Fetch(const std::filesystem::path& dataFolder);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> _state;
 };
 
 }  // namespace Addons

@@ -36,8 +36,33 @@ AddonSearchIndex::KindSet AddonSearchModel::SelectedKinds() const {
     return kinds;
 }
 
+void AddonSearchModel::SetSources(std::vector<Engine::Ref<Engine::Toggle>> chips,
+                                  std::vector<std::uint16_t> sourceOfRow) {
+    _sourceSubscriptions.clear();
+    _sourceChips = std::move(chips);
+    _sourceOfRow = std::move(sourceOfRow);
+    // The subscriptions end with the model.
+    for (const auto& chip : _sourceChips) {
+        if (chip) _sourceSubscriptions.push_back(chip->onValueChanged.Listen([this](bool) { Apply(); }));
+    }
+    Apply();
+}
+
+bool AddonSearchModel::SourcesNarrow(std::vector<bool>& selected) const {
+    bool any = false;
+    selected.assign(_sourceChips.size(), false);
+    for (std::size_t source = 0; source < _sourceChips.size(); ++source) {
+        const bool on = _sourceChips[source] && _sourceChips[source]->isOn() &&
+                        _sourceChips[source]->gameObject().activeInHierarchy();
+        selected[source] = on;
+        any = any || on;
+    }
+    return any;
+}
+
 bool AddonSearchModel::IsInUse() const {
-    return SelectedKinds().any() || Query().find_first_not_of(" \t") != std::string::npos;
+    std::vector<bool> sources;
+    return SelectedKinds().any() || Query().find_first_not_of(" \t") != std::string::npos || SourcesNarrow(sources);
 }
 
 void AddonSearchModel::Apply() {
@@ -46,12 +71,28 @@ void AddonSearchModel::Apply() {
     // Without a search the list is what the filler made; nothing to redo.
     if (!searched && !narrowed && ShowsAll()) return;
     const Localization::LanguageCode language = Language::NowLanguage::Instance().GetLanguage();
+    std::vector<bool> sources;
+    const bool sourced = SourcesNarrow(sources);
+    std::vector<std::size_t> matches;
+    if (searched) {
+        const bool worded = Query().find_first_not_of(" \t") != std::string::npos;
+        if (worded || SelectedKinds().any()) {
+            matches = _index.Matches(Query(), SelectedKinds(), language);
+        } else {
+            matches.resize(_cards->Count());
+            for (std::size_t row = 0; row < matches.size(); ++row) matches[row] = row;
+        }
+        if (sourced) {
+            std::erase_if(matches, [&](std::size_t row) {
+                const std::size_t source = row < _sourceOfRow.size() ? _sourceOfRow[row] : 0;
+                return source >= sources.size() || !sources[source];
+            });
+        }
+    }
     if (narrowed) {
-        std::vector<std::size_t> matches;
-        if (searched) matches = _index.Matches(Query(), SelectedKinds(), language);
         SetOrderedRows(_discovery.Discovery().Narrow(_cards->Records(), searched ? &matches : nullptr, language));
     } else if (searched) {
-        SetRows(_index.Matches(Query(), SelectedKinds(), language));
+        SetRows(std::move(matches));
     } else {
         ShowAll();
     }
@@ -65,6 +106,9 @@ void AddonSearchModel::Forget() {
         field->SetTextWithoutNotify({});
     }
     for (const auto& chip : _controls.chips) {
+        if (chip) chip->SetIsOnWithoutNotify(false);
+    }
+    for (const auto& chip : _sourceChips) {
         if (chip) chip->SetIsOnWithoutNotify(false);
     }
     ShowAll();

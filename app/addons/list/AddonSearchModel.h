@@ -12,6 +12,7 @@
 //   search->FoldShare();   // once a frame while the list shows
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
 
     // Searches as the controls change (all optional), for as long as the model lives.
     void Watch(Controls controls);
+    // The source chips (one per source, in the sources' order) and the source of each
+    // record by its row (rows past the end are of the first source). With any chip
+    // on, only the records of the sources whose chips are on show.
+    void SetSources(std::vector<Engine::Ref<Engine::Toggle>> chips, std::vector<std::uint16_t> sourceOfRow);
     // Shows the records that the field and the chips leave.
     void Apply();
     bool IsInUse() const;
@@ -60,6 +65,8 @@ protected:
 private:
     std::string Query() const;
     AddonSearchIndex::KindSet SelectedKinds() const;
+    // Whether a source chip is on, and which are.
+    bool SourcesNarrow(std::vector<bool>& selected) const;
     void ShowNothingFound(bool shown);
 
     static constexpr std::size_t kRecordsFoldedPerFrame = 400;
@@ -68,6 +75,9 @@ private:
     AddonDiscoveryPickers _discovery;
     Controls _controls;
     std::vector<Engine::Subscription> _subscriptions;
+    std::vector<Engine::Ref<Engine::Toggle>> _sourceChips;
+    std::vector<std::uint16_t> _sourceOfRow;
+    std::vector<Engine::Subscription> _sourceSubscriptions;
 };
 
 }  // namespace Addons

@@ -13,7 +13,9 @@
 //   AddonsListPage& page = filler.GetFreeWithFillData();   // AddCardsData(records)
 //   page.ShowWithPagesController();
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/addons/catalogue/AddonPageData.h"
@@ -47,6 +49,12 @@ public:
     Engine::Ref<Engine::Toggle> worldChip;
     Engine::Ref<Engine::Toggle> skinChip;
     Engine::Ref<Engine::GameObject> noAddonsFoundText;
+    // Optional: the row of source chips under the kind chips (a horizontal scroll view
+    // and its content). Shown with two sources or more, it moves the pickers and the
+    // list down by its height; without it the source chips join the kind chips' row.
+    Engine::Ref<Engine::GameObject> sourceChipsRow;
+    Engine::Ref<Engine::GameObject> sourceChipsContent;
+    float sourceChipWidth = 260;
     // The game version filter and the order (AddonDiscoveryPickers; optional).
     Engine::Ref<Engine::Dropdown> versionPicker;
     Engine::Ref<Engine::Dropdown> sortPicker;
@@ -63,6 +71,12 @@ public:
     void AddCardData(AddonPageDataPtr addonPageData);
     // The same for each of the records, in order, at the cost of one.
     void AddCardsData(const std::vector<AddonPageDataPtr>& records);
+    // A chip per source beside the kind chips (made like addonChip, after it), named
+    // as given, and the source of each record by its row; no chips for fewer than two
+    // sources.
+    void SetSources(const std::vector<std::string>& names, std::vector<std::uint16_t> sourceOfRow);
+    // The source chips in use (tests, scripts).
+    std::vector<Engine::Ref<Engine::Toggle>> SourceChips() const;
     // Forgets the records and parks every card in use, keeping their order for the
     // next filling.
     void ClearAddonDataCards();
@@ -105,6 +119,17 @@ private:
     std::shared_ptr<AddonSearchModel> _search;
     std::shared_ptr<NativeSlotsModel> _slots;
     Engine::Ref<Engine::ListView> _list;
+    // Every source chip made, in use or hidden.
+    std::vector<Engine::Ref<Engine::Toggle>> _sourceChips;
+    std::size_t _sourceChipsInUse = 0;
+    // Where the controls under the source row stand while it is hidden.
+    struct Placed {
+        Engine::Ref<Engine::RectTransform> rect;
+        Engine::Vector2 position;
+        Engine::Vector2 size;
+    };
+    std::vector<Placed> _underSourceRow;
+    void ShowSourceRow(bool shown);
 };
 
 }  // namespace Addons

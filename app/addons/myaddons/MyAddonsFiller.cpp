@@ -24,7 +24,9 @@ void MyAddonsFiller::Start() {
 MyAddonsPage& MyAddonsFiller::GetFreeWithFillData() {
     if (!_queue) Start();
     MyAddonsPage& page = RequirePool().GetFree();
-    page.Fill(addonDataFiller ? addonDataFiller->AddonsPageData : std::vector<AddonPageDataPtr>{}, addonLoader, _queue);
+    // The records of every source that is on: their stored add-ons have updates too.
+    page.Fill(addonDataFiller ? addonDataFiller->MergedRecords() : std::vector<AddonPageDataPtr>{}, addonLoader,
+              _queue);
     return page;
 }
 

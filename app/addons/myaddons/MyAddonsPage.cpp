@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "app/addons/myaddons/MyAddonsTexts.h"
+#include "app/addons/sources/SourceTexts.h"
+#include "app/addons/sources/SourcesPage.h"
 #include "app/page_framework/BasePool.h"
 #include "app/screens/ScrollContentReset.h"
 #include "app/screens/dialogs/DialogueBox.h"
@@ -27,6 +29,8 @@ void MyAddonsPage::Describe(Engine::TypeBuilder<MyAddonsPage>& type) {
     type.Field("scrollRect", &MyAddonsPage::scrollRect);
     type.Field("cardTemplate", &MyAddonsPage::cardTemplate);
     type.Field("emptyText", &MyAddonsPage::emptyText);
+    type.Field("sourcesButton", &MyAddonsPage::sourcesButton);
+    type.Field("sourcesLabel", &MyAddonsPage::sourcesLabel);
 }
 
 void MyAddonsPage::MakeList() {
@@ -48,6 +52,11 @@ void MyAddonsPage::MakeList() {
 void MyAddonsPage::WireButtons() {
     WireCloseButton(backButton, OnBackButtonClick);
     if (updateAllButton) updateAllButton->onClick.AddListener([this] { UpdateAll(); });
+    if (sourcesButton) {
+        sourcesButton->onClick.AddListener([] {
+            if (SourcesFiller* filler = SourcesFiller::Current()) filler->ShowFilledPage();
+        });
+    }
 }
 
 void MyAddonsPage::ResetPage() {
@@ -76,6 +85,7 @@ void MyAddonsPage::Fill(std::vector<AddonPageDataPtr> records, Engine::Ref<Addon
     if (_queue) _onQueueChange = _queue->OnChange.Listen([this] { _stale = true; });
     if (titleText) titleText->SetText(MyAddonsTexts::Get(MyAddonsText::Title));
     if (emptyText) emptyText->SetText(MyAddonsTexts::Get(MyAddonsText::Empty));
+    if (sourcesLabel) sourcesLabel->SetText(SourceTexts::Get(SourceText::MenuButton));
     Reload();
     // Owned by the page: dropped, not resumed, once it is destroyed.
     Engine::Host::Current().tasks().Start(CheckDigests(++_generation), this);

@@ -5,7 +5,8 @@
 // Fetch again and "Update all" put the add-ons in the download queue, which goes on
 // while the user browses elsewhere; the cards in sight follow its items (progress,
 // speed, state) every frame. Open hands the stored copy to the game through the add-on
-// loader; Delete asks first in the dialogue box.
+// loader; Delete asks first in the dialogue box. Its Sources button opens the page of
+// sources (SourcesPage).
 //
 //   MyAddonsPage& page = filler.GetFreeWithFillData();   // Fill(records, loader, queue)
 //   page.ShowWithPagesController();
@@ -48,6 +49,9 @@ public:
     Engine::Ref<Engine::ScrollRect> scrollRect;
     Engine::Ref<MyAddonCard> cardTemplate;
     Engine::Ref<Engine::Text> emptyText;
+    // Optional: opens the page of sources (SourcesFiller).
+    Engine::Ref<Engine::Button> sourcesButton;
+    Engine::Ref<Engine::Text> sourcesLabel;
 
     Engine::Event<> OnBackButtonClick;
 

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "app/addons/myaddons/MyAddonsTexts.h"
+#include "app/addons/sources/RecordOrigins.h"
+#include "app/addons/sources/SourceTexts.h"
 #include "app/localization/LabelLocalization.h"
 #include "app/localization/NowLanguage.h"
 
@@ -58,6 +61,7 @@ void AddonPage::Describe(Engine::TypeBuilder<AddonPage>& type) {
     type.Field("descriptionScrollRect", &AddonPage::descriptionScrollRect);
     type.Field("badge", &AddonPage::badge);
     type.Field("titleText", &AddonPage::titleText);
+    type.Field("sourceText", &AddonPage::sourceText);
     type.Field("watchRewardAdTextLocalizations", &AddonPage::watchRewardAdTextLocalizations);
     type.Field("supportVersionsTextLocalizations", &AddonPage::supportVersionsTextLocalizations);
     type.Field("pictureLabelLocalizations", &AddonPage::pictureLabelLocalizations);
@@ -111,6 +115,7 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
         SetRewardButton(addonPageData.RewardAdType);
         SetSupportedVersions(addonPageData.SupportedVersions);
         if (badge) badge->Show(addonPageData);
+        ShowSource(addonPageData);
     } catch (...) {
         // A refused record has named its file already, and only that: the loader keeps
         // the rest of the add-on it had.
@@ -122,6 +127,38 @@ void AddonPage::SetData(const AddonPageData& addonPageData) {
         throw;
     }
     if (loader) loader->SetRequest(request);
+}
+
+// "From X", and "· Also in Y" when other sources have the same add-on.
+void AddonPage::ShowSource(const AddonPageData& addonPageData) {
+    if (sourceText) {
+        const RecordOrigin* origin = RecordOrigins::Of(addonPageData);
+        if (origin) {
+            // Each language's line names the sources in its own words.
+            auto wordsOf = [](const std::string& name, Localization::LanguageCode language) {
+                const auto label = RecordOrigins::Label(name);
+                for (const auto& item : label) {
+                    if (item.Language == language) return item.Item;
+                }
+                return label.empty() ? name : label.front().Item;
+            };
+            std::vector<Localization::LocalizedString> line = SourceTexts::All(SourceText::From);
+            const auto also = SourceTexts::All(SourceText::AlsoIn);
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const Localization::LanguageCode language = line[i].Language;
+                line[i].Item = MyAddonsTexts::Fill(line[i].Item, {{"name", wordsOf(origin->source, language)}});
+                if (origin->alsoIn.empty() || i >= also.size()) continue;
+                std::string names;
+                for (const std::string& other : origin->alsoIn)
+                    names += (names.empty() ? "" : ", ") + wordsOf(other, language);
+                line[i].Item += " · " + MyAddonsTexts::Fill(also[i].Item, {{"names", names}});
+            }
+            sourceText->SetLocales(line);
+            sourceText->SetTextToActualLanguage();
+        }
+        if (sourceText->gameObject().activeSelf() != (origin != nullptr))
+            sourceText->gameObject().SetActive(origin != nullptr);
+    }
 }
 
 void AddonPage::SetDescription(const std::vector<Localization::LocalizedString>& descriptionTexts) {

@@ -46,6 +46,9 @@ public:
     Engine::Ref<AddonBadge> badge;
     // The header: the add-on's name in the current language (configuration; may be absent).
     Engine::Ref<Language::TextLocalization> titleText;
+    // Optional: the source the record comes from, and the others that have it ("From
+    // Main · Also in Second Shelf"); set while the list shows more than one source.
+    Engine::Ref<Language::TextLocalization> sourceText;
     // The question before a rewarded video, and the lead-in of the supported versions.
     std::vector<Localization::LocalizedString> watchRewardAdTextLocalizations;
     std::vector<Localization::LocalizedString> supportVersionsTextLocalizations;
@@ -65,6 +68,7 @@ public:
     // the page. ArgumentException "Unknown RewardAdType" for a record whose ad step
     // is neither 0 nor 1 (after its description and pictures are set).
     void SetData(const AddonPageData& addonPageData);
+    void ShowSource(const AddonPageData& addonPageData);
     void SetDescription(const std::vector<Localization::LocalizedString>& descriptionTexts);
     void SetImages(const std::vector<Engine::SpritePtr>& images);
     // Names the shown pictures for assistive technology after the add-on.

@@ -84,12 +84,12 @@ class ServedCatalogueTest : public ::testing::Test {
 protected:
     ServedCatalogueTest() {
         ServedCatalogue::SetLimits({});
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), Keys().publicKey);
     }
     ~ServedCatalogueTest() override {
         ServedCatalogue::Configure({}, {});
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         ServedCatalogue::SetLimits({});
     }
 
@@ -162,7 +162,7 @@ TEST_F(ServedCatalogueTest, ANewerCatalogueIsKeptWithItsPicturesAndAnUnchangedOn
     EXPECT_FALSE(fs::exists(ServedCatalogue::Folder(host.dataFolder()) / "staging"));
 
     // The next start reads what was kept, and asks the server only for news.
-    ServedCatalogue::SetKeptVersion(0);
+    ServedCatalogue::SetMainKeptVersion(0);
     const auto kept = ServedCatalogue::ReadKept(host.dataFolder());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->size(), 2u);
@@ -295,7 +295,7 @@ TEST_F(ServedCatalogueTest, AServerThatIsDownLeavesTheBundledCatalogue) {
 TEST_F(ServedCatalogueTest, AKeptCatalogueAlteredOnDiskOrSignedWithAnotherKeyIsNotShown) {
     Publish(ServedCatalogueOf(2, {"Alpha"}));
     ASSERT_TRUE(Fetch());
-    ServedCatalogue::SetKeptVersion(0);
+    ServedCatalogue::SetMainKeptVersion(0);
     std::string bytes = ReadBytes(Current() / "catalogue.json");
     bytes[bytes.find("Alpha")] = 'a';
     std::ofstream(Current() / "catalogue.json", std::ios::binary) << bytes;
@@ -336,12 +336,12 @@ TEST_F(ServedCatalogueTest, AKeptCopyThatFailsItsCheckIsFetchedAgainWhole) {
         SCOPED_TRACE(c.name);
         ServedCatalogue::Configure(server.Url("/shop/catalogue.json"), Keys().publicKey);
         fs::remove_all(ServedCatalogue::Folder(host.dataFolder()));
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         Publish(catalogue, {.etag = "\"e2\""});
         ASSERT_TRUE(Fetch());
 
         c.spoil();
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         host.log().Clear();
         const bool placeholder = std::string_view(c.meanwhile).find("placeholder") != std::string_view::npos;
         EXPECT_EQ(ServedCatalogue::ReadKept(host.dataFolder()).has_value(), placeholder);
@@ -349,7 +349,7 @@ TEST_F(ServedCatalogueTest, AKeptCopyThatFailsItsCheckIsFetchedAgainWhole) {
         const auto records = Fetch();
         ASSERT_TRUE(records) << LogText(host.log());
         EXPECT_EQ(records->size(), 1u);
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         EXPECT_TRUE(ServedCatalogue::ReadKept(host.dataFolder())) << "kept whole again";
     }
 }
@@ -378,14 +378,14 @@ TEST_F(ServedCatalogueTest, EndingMidFetchAbortsAtOnceAndKeepsTheLastGoodCatalog
         host.RunFrames(1);
         EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the abort waited";
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         const auto kept = ServedCatalogue::ReadKept(host.dataFolder());
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->size(), 1u);
     }
     // A fetch after that starts clean and takes the newer one.
     Publish(newer);
-    ServedCatalogue::SetKeptVersion(2);
+    ServedCatalogue::SetMainKeptVersion(2);
     const auto records = Fetch();
     ASSERT_TRUE(records);
     EXPECT_EQ(records->size(), 2u);
@@ -456,7 +456,7 @@ TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRef
         SCOPED_TRACE(c.name);
         // A first start: nothing kept whose pictures could stand in.
         fs::remove_all(ServedCatalogue::Folder(host.dataFolder()));
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         json catalogue = ServedCatalogueOf(++version, {"Alpha", "Beta"});
         catalogue["addons"][1]["ModMainImage"] = "pictures/other.png";
         if (c.digest) catalogue["PictureSha256"]["pictures/other.png"] = ServedDigestOf(other);
@@ -479,7 +479,7 @@ TEST_F(ServedCatalogueTest, APictureThatDoesNotComeIsAPlaceholderUntilTheNextRef
 
         // The next start shows the kept catalogue with its placeholder, and its refresh
         // (the catalogue itself unchanged: 304) fetches the picture again.
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         const auto kept = ServedCatalogue::ReadKept(host.dataFolder());
         ASSERT_TRUE(kept);
         EXPECT_EQ((*kept)[1]->ModMainImage->texture()->source(), "");
@@ -501,12 +501,12 @@ TEST(ServedCatalogueListTest, ANewerCatalogueArrivingWhileTheListIsShownComesWit
     server.Serve("/catalogue.json", {.body = body, .fault = ServerFault::HoldBeforeHeaders});
     server.Serve("/catalogue.json.sig", {.body = CatalogueSignature::Sign(body, Keys().privateKeyPem)});
     server.Serve("/pictures/main.png", {.body = ReadBytes(AddonPagesTesting::kAssets / "addons/castle/1.png")});
-    ServedCatalogue::SetKeptVersion(0);
+    ServedCatalogue::SetMainKeptVersion(0);
     ServedCatalogue::Configure(server.Url("/catalogue.json"), Keys().publicKey);
     struct Unconfigure {
         ~Unconfigure() {
             ServedCatalogue::Configure({}, {});
-            ServedCatalogue::SetKeptVersion(0);
+            ServedCatalogue::SetMainKeptVersion(0);
         }
     } unconfigure;
     AddonPagesTesting::AddonScene scene;

@@ -57,13 +57,13 @@ class MirrorFailOverTest : public AddonsTesting::AddonLoaderFixture {
 protected:
     MirrorFailOverTest() {
         ServedCatalogue::SetLimits({});
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
         ServedCatalogue::Configure(CatalogueUrl(), Keys().publicKey);
         loader->FileLoader().LoaderSettings().retryDelays = {};
     }
     ~MirrorFailOverTest() override {
         ServedCatalogue::Configure({}, {});
-        ServedCatalogue::SetKeptVersion(0);
+        ServedCatalogue::SetMainKeptVersion(0);
     }
 
     // The first server's addresses, which stay when it is stopped.
@@ -256,7 +256,7 @@ TEST_F(MirrorFailOverTest, AnEndRacingAFailOverIsClean) {
     host.RunFrames(1);
     EXPECT_EQ(host.host().tasks().RunningCount(), 0u);
     EXPECT_FALSE(fs::exists(ServedCatalogue::Folder(host.dataFolder()) / "staging" / "pictures" / "main.png"));
-    ServedCatalogue::SetKeptVersion(0);
+    ServedCatalogue::SetMainKeptVersion(0);
     const auto kept = ServedCatalogue::ReadKept(host.dataFolder());
     ASSERT_TRUE(kept);
     EXPECT_EQ((*kept)[0]->AddonName.front().Item, "Castle 2");
