@@ -83,13 +83,13 @@ std::string Manifest(Testing::TestHost& host, const fs::path& assets, const std:
     return "";
 }
 
-struct Case {
+struct InputFileCase {
     const char* file;
     const char* relative;
     Refusal read;
 };
 
-const Case kCases[] = {
+const InputFileCase kCases[] = {
     {"an animation", "animations/page.json", Animation},
     {"ad settings", "ads/GeneralAdSettings.json", AdSettings},
     {"the ads profile", "profile.json", Profile},
@@ -98,7 +98,7 @@ const Case kCases[] = {
 };
 
 TEST(InputFilesTest, ARepeatedKeyIsRefusedWithItsPlaceAndAHugeFileByItsCap) {
-    for (const Case& c : kCases) {
+    for (const InputFileCase& c : kCases) {
         SCOPED_TRACE(c.file);
         Testing::TestHost host;
         Testing::TemporaryFolder assets;
