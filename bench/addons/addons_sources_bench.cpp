@@ -30,6 +30,7 @@
 #include "app/addons/page/AddonScene.h"
 #include "app/addons/sources/CatalogueSourceSet.h"
 #include "engine/platform/Sha256.h"
+#include "support/ChildFigures.h"
 
 namespace {
 
@@ -86,35 +87,8 @@ Addons::CatalogueSource KeepSource(const fs::path& data, const std::string& name
     return source;
 }
 
-using Figures = std::map<std::string, double>;
-
-template <class Measure>
-Figures InChildProcess(Measure measure) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string text;
-        for (const auto& [name, value] : measure()) text += name + " " + std::to_string(value) + "\n";
-        const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
-        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Figures figures;
-    std::istringstream in(text);
-    std::string name;
-    double value = 0;
-    while (in >> name >> value) figures[name] = value;
-    return figures;
-}
+using Bench::Figures;
+using Bench::InChild;
 
 Figures MeasureSources(const fs::path& catalogue, std::size_t count) {
     Figures figures;
@@ -167,7 +141,7 @@ void BM_AddonListOfThreeSources(benchmark::State& state) {
     const fs::path catalogue = folder.path() / "catalogue.json";
     std::ofstream(catalogue) << json{{"addons", SourceRecords("r", count, false)}}.dump();
     for (auto _ : state) {
-        const Figures figures = InChildProcess([&] { return MeasureSources(catalogue, count); });
+        const Figures figures = InChild([&] { return MeasureSources(catalogue, count); });
         if (figures.count("keystroke_ms") == 0) state.SkipWithError("the measuring process failed");
         for (const auto& [name, value] : figures) state.counters[name] = value;
     }
