@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Input.h"
 
 namespace UI {
@@ -44,6 +45,8 @@ void UIPagesController::ShowStartPage() {
 
 void UIPagesController::Update() {
     if (!Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) return;
+    // An open list is closed first, as a tap beside it would; the page stays.
+    if (Engine::Dropdown::CloseExpanded()) return;
     DropDestroyedPages();
     if (_pageStack.size() < 2 || Engine::Time::timeScale() == 0) return;
     UIBasePage* top = Top();

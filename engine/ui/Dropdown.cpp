@@ -134,6 +134,21 @@ void Dropdown::OnPointerClick(PointerEventData& data) {
     Show();
 }
 
+namespace {
+// The dropdown whose list is open.
+Ref<Dropdown>& OpenDropdownRef() {
+    static Ref<Dropdown> expanded;
+    return expanded;
+}
+}  // namespace
+
+bool Dropdown::CloseExpanded() {
+    Dropdown* open = OpenDropdownRef().Get();
+    if (!open || !open->_expanded) return false;
+    open->OnItemChosen(-1);
+    return true;
+}
+
 void Dropdown::Show() {
     if (_expanded || !IsInteractable()) return;
     RectTransform* list = listTemplate.Get();
@@ -197,12 +212,14 @@ void Dropdown::Show() {
     }
     list->gameObject().SetActive(true);
     _expanded = true;
+    OpenDropdownRef() = Ref<Dropdown>(this);
     UiChangeCounter::Bump();
 }
 
 void Dropdown::Hide() {
     if (!_expanded) return;
     _expanded = false;
+    if (OpenDropdownRef().Get() == this) OpenDropdownRef() = nullptr;
     Scene* scene = gameObject().scene();
     for (auto& ref : _items) {
         if (GameObject* row = ref.Get()) {

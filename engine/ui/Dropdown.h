@@ -15,7 +15,8 @@
 // its root canvas so it is drawn above everything there, and puts a transparent
 // full-canvas blocker right under it: a tap on a row selects that option and
 // closes the list, a tap anywhere else only closes it. Hide() closes it too.
-// `captionText` and `captionImage` show the selected option.
+// `captionText` and `captionImage` show the selected option. One list is open at a
+// time (its blocker covers the rest); the back key closes it before it goes back.
 
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     bool IsExpanded() const { return _expanded; }
     void Show();
     void Hide();
+    // The back key's first job: closes the list that is open (as a tap beside it
+    // does), if any, and says whether there was one.
+    static bool CloseExpanded();
 
     void OnPointerClick(PointerEventData& data) override;
 

@@ -208,6 +208,20 @@ TEST_F(UiDropdownTest, TheListOpensOnATapAndATapOnARowChoosesIt) {
     EXPECT_EQ(host.scene().Find("Canvas/Dropdown/List")->children().size(), 1u) << "rows are removed";
 }
 
+TEST_F(UiDropdownTest, TheBackKeyClosesTheOpenListAndChoosesNothing) {
+    EXPECT_FALSE(Engine::Dropdown::CloseExpanded()) << "no list is open";
+    host.Tap({300, 1040});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    EXPECT_TRUE(Engine::Dropdown::CloseExpanded());
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(Engine::Dropdown::CloseExpanded()) << "it was closed";
+    host.Tap({300, 1040});
+    host.scene().Destroy(dropdown->gameObject());
+    host.RunFrames(1);
+    EXPECT_FALSE(Engine::Dropdown::CloseExpanded()) << "a destroyed dropdown's list is no longer open";
+}
+
 TEST_F(UiDropdownTest, ATapOutsideTheListOnlyClosesIt) {
     host.Tap({300, 1040});
     ASSERT_TRUE(dropdown->IsExpanded());
