@@ -209,6 +209,8 @@ void AddonManifest::CancelDigest(const std::string& fileName) {
 }
 
 void AddonManifest::StartNextDigest() {
+    // The host that ran when they were asked for has gone: nothing would hear their end.
+    if (!Engine::Host::HasCurrent()) _toDigest.clear();
     while (!_digest && !_toDigest.empty()) {
         const std::string name = _toDigest.front();
         _toDigest.pop_front();

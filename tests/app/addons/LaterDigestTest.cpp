@@ -18,7 +18,7 @@
 
 using namespace AddonsTesting;
 
-namespace {
+namespace LaterDigestTesting {
 
 std::string DigestOf(const std::string& text) {
     Engine::Sha256 digest;
@@ -168,4 +168,4 @@ TEST_F(LaterDigestTest, TheProgramEndingWhileADigestRunsIsClean) {
     disk->Release();
 }
 
-}  // namespace
+}  // namespace LaterDigestTesting
