@@ -250,7 +250,11 @@ TEST(MyAddonsDigestTest, ACopyWhoseRecordHasNoDigestGetsOneAfterwardsAndASameSiz
 
     toMainMenu();
     for (const char* name : {"plain.mcaddon", "old.mcaddon"}) {
-        std::ofstream(scene.DataFolder() / name, std::ios::binary) << std::string(kOld.size(), 'x');
+        const fs::path file = scene.DataFolder() / name;
+        const auto written = fs::last_write_time(file);
+        std::ofstream(file, std::ios::binary) << std::string(kOld.size(), 'x');
+        // Later whatever the step of the file system's clock, as any later write is.
+        fs::last_write_time(file, written + std::chrono::seconds(1));
     }
     scene.Tap("My add-ons");
     runUntil([&] {
