@@ -1,5 +1,6 @@
 #include "app/addons/AddonManifest.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -7,7 +8,10 @@
 #include "app/addons/AddonFileName.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorkerTask.h"
+#include "engine/host/Host.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DiskAccess.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Sha256.h"
 #include "engine/scene/SceneLoadException.h"
@@ -18,6 +22,31 @@ namespace {
 using nlohmann::json;
 
 }  // namespace
+
+// The digest of one stored file, on a worker; what the entry and the file were as it
+// started, to compare with once it is known. Stopping or destroying the job stops the
+// reading; destroying it waits for the worker.
+class AddonManifest::DigestJob {
+public:
+    DigestJob(Entry recorded, std::filesystem::file_time_type written, const std::filesystem::path& file,
+              std::shared_ptr<Engine::DiskAccess> disk)
+        : entry(std::move(recorded)), writtenAt(written) {
+        _work.Start([result = _result, file, disk = std::move(disk)](const std::atomic<bool>& stop) {
+            *result = Engine::Sha256::OfFile(file, disk.get(), &stop);
+        });
+    }
+    void Stop() { _work.RequestStop(); }
+    Engine::ConditionAwaiter Finished() const { return _work.Finished(); }
+    // Read once Finished() has resumed; nullopt when the file could not be read or the job was stopped.
+    const std::optional<std::string>& Result() const { return *_result; }
+
+    const Entry entry;
+    const std::filesystem::file_time_type writtenAt;
+
+private:
+    std::shared_ptr<std::optional<std::string>> _result = std::make_shared<std::optional<std::string>>();
+    Engine::WorkerTask _work;  // last: its destructor waits for the worker
+};
 
 std::shared_ptr<AddonManifest> AddonManifest::ForFolder(const std::filesystem::path& folder) {
     // Main thread only, like every user of the manifest.
@@ -30,6 +59,18 @@ std::shared_ptr<AddonManifest> AddonManifest::ForFolder(const std::filesystem::p
 }
 
 AddonManifest::AddonManifest(std::filesystem::path folder) : _folder(std::move(folder)) { Load(); }
+
+AddonManifest::~AddonManifest() {
+    // The task that awaits it may hold it longer: it ends without writing anything.
+    if (_digest) _digest->Stop();
+}
+
+std::optional<std::filesystem::file_time_type> AddonManifest::WrittenAt(const std::string& fileName) const {
+    std::error_code error;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(_folder / fileName, error);
+    if (error) return std::nullopt;
+    return time;
+}
 
 void AddonManifest::Load() {
     const std::filesystem::path file = _folder / FileName;
@@ -91,6 +132,7 @@ void AddonManifest::Load() {
             continue;
         }
         _lost.erase(entry.FileName);
+        if (const auto time = WrittenAt(entry.FileName)) _writtenAt[entry.FileName] = *time;
         _entries[entry.FileName] = std::move(entry);
     }
     if (dropped) Save();
@@ -129,14 +171,94 @@ const AddonManifest::Entry* AddonManifest::Find(const std::string& fileName) con
 
 void AddonManifest::Record(Entry entry) {
     std::string name = entry.FileName;
+    CancelDigest(name);
     _lost.erase(name);
+    if (const auto time = WrittenAt(name)) {
+        _writtenAt[name] = *time;
+    } else {
+        _writtenAt.erase(name);
+    }
     _entries[name] = std::move(entry);
     Save();
     OnChange.Raise();
 }
 
 void AddonManifest::Forget(const std::string& fileName) {
+    CancelDigest(fileName);
+    _writtenAt.erase(fileName);
     if (_entries.erase(fileName) + _lost.erase(fileName) == 0) return;
+    Save();
+    OnChange.Raise();
+}
+
+void AddonManifest::DigestLater(const std::string& fileName) {
+    const Entry* entry = Find(fileName);
+    if (!entry || !entry->Sha256.empty() || weak_from_this().expired() || !Engine::Host::HasCurrent()) return;
+    if (std::find(_toDigest.begin(), _toDigest.end(), fileName) != _toDigest.end()) return;
+    if (_digest && _digest->entry.FileName == fileName) return;
+    _toDigest.push_back(fileName);
+    StartNextDigest();
+}
+
+void AddonManifest::CancelDigest(const std::string& fileName) {
+    std::erase(_toDigest, fileName);
+    if (!_digest || _digest->entry.FileName != fileName) return;
+    _digest->Stop();
+    _digest.reset();
+    StartNextDigest();
+}
+
+void AddonManifest::StartNextDigest() {
+    // The host that ran when they were asked for has gone: nothing would hear their end.
+    if (!Engine::Host::HasCurrent()) _toDigest.clear();
+    while (!_digest && !_toDigest.empty()) {
+        const std::string name = _toDigest.front();
+        _toDigest.pop_front();
+        const Entry* entry = Find(name);
+        const auto recorded = _writtenAt.find(name);
+        // Only the very file that was recorded: one written since may hold other bytes.
+        if (!entry || !entry->Sha256.empty() || recorded == _writtenAt.end() || WrittenAt(name) != recorded->second) {
+            continue;
+        }
+        try {
+            _digest = std::make_shared<DigestJob>(*entry, recorded->second, _folder / name, _digestDisk);
+        } catch (const std::exception& e) {
+            Engine::Log::Warning("AddonManifest: cannot work out the SHA-256 of {}: {}", name, e.what());
+            continue;
+        }
+        Engine::Host::Current().tasks().Start(AwaitDigest(weak_from_this(), _digest));
+    }
+}
+
+Engine::Task<> AddonManifest::AwaitDigest(std::weak_ptr<AddonManifest> manifest, std::shared_ptr<DigestJob> job) {
+    auto finished = job->Finished();
+    co_await finished;
+    const std::shared_ptr<AddonManifest> self = manifest.lock();
+    // A job stopped because its entry changed is no longer the manifest's.
+    if (!self || self->_digest != job) co_return;
+    self->_digest.reset();
+    self->TakeDigest(*job);
+    self->StartNextDigest();
+}
+
+void AddonManifest::TakeDigest(const DigestJob& job) {
+    const std::string& name = job.entry.FileName;
+    const auto found = _entries.find(name);
+    if (!job.Result() || found == _entries.end()) return;
+    Entry& entry = found->second;
+    // The entry and its file are still what they were when the reading started.
+    const bool sameEntry = entry.Sha256.empty() && entry.Size == job.entry.Size &&
+                           entry.FetchedAt == job.entry.FetchedAt && entry.ServerPathToMod == job.entry.ServerPathToMod;
+    std::error_code error;
+    const std::filesystem::path file = _folder / name;
+    const bool sameFile = std::filesystem::is_regular_file(file, error) &&
+                          std::filesystem::file_size(file, error) == entry.Size && !error &&
+                          WrittenAt(name) == job.writtenAt;
+    if (!sameEntry || !sameFile) {
+        Engine::Log::Info("AddonManifest: {} changed while its SHA-256 was worked out; it keeps none", name);
+        return;
+    }
+    entry.Sha256 = *job.Result();
     Save();
     OnChange.Raise();
 }

@@ -182,8 +182,11 @@ Engine::Task<LoadResult> FileLoaderOnDevice::Transfer(std::string url, std::file
             std::error_code error;
             const std::uintmax_t size = std::filesystem::file_size(target, error);
             if (!error) {
-                _manifest->Record({target.filename().string(), size, request.Digest(), fromServer ? url : std::string(),
-                                   SecondsSinceEpoch()});
+                const std::string name = target.filename().string();
+                _manifest->Record(
+                    {name, size, request.Digest(), fromServer ? url : std::string(), SecondsSinceEpoch()});
+                // Not hashed on its way: the digest of the stored copy comes after "ready", off the main thread.
+                if (request.Digest().empty()) _manifest->DigestLater(name);
             }
             co_return LoadResult::Success;
         }
@@ -284,9 +287,9 @@ Engine::Task<FileLoaderOnDevice::Attempt> FileLoaderOnDevice::BeginDownloadingCo
     const Extras& extras) {
     Engine::WebRequestOptions options = _settings.transfer;
     options.resumable = true;  // local sources ignore it
-    // The digest is worked out only to be checked: without the catalogue's, nothing
-    // would compare it, and on a fast disk it would be the slowest part of the fetch.
-    // The manifest then keeps no digest for the copy ("not computed").
+    // The digest is worked out on the way only to be checked: without the catalogue's,
+    // nothing would compare it, and on a fast disk it would be the slowest part of the
+    // fetch. The manifest gets the copy's digest afterwards (AddonManifest::DigestLater).
     options.expectedSha256 = extras.expectedSha256;
     _webRequest = std::make_unique<Engine::WebRequest>(urlToDownloadFrom, pathToDownloadTo, options);
     _webRequest->Send();

@@ -107,7 +107,12 @@ Engine::Task<> MyAddonsPage::CheckDigests(unsigned generation) {
     for (const std::string& name : names) {
         if (generation != _generation || !_manifest) co_return;
         const AddonManifest::Entry* stored = _manifest->Find(name);
-        if (!stored || stored->Sha256.empty()) continue;
+        if (!stored) continue;
+        if (stored->Sha256.empty()) {
+            // Kept without one (an older manifest): the manifest works it out for the next check.
+            _manifest->DigestLater(name);
+            continue;
+        }
         const std::string expected = stored->Sha256;
         const std::filesystem::path file = folder / name;
         std::error_code error;

@@ -13,7 +13,8 @@
 //
 // Once shown, the page checks the stored files' SHA-256 against the manifest's, one file
 // at a time on a worker thread (a file unchanged since its last check is not read again):
-// a file whose bytes changed shows as damaged.
+// a file whose bytes changed shows as damaged. An entry that has no digest yet gets
+// one from the manifest (AddonManifest::DigestLater), for the checks after.
 //
 // The page follows the manifest while it is shown (a fetch that completes, a file
 // deleted) and lets go of it, of the queue and of its entries when it returns to its pool.

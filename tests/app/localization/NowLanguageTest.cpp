@@ -32,13 +32,13 @@ struct LanguageHost {
 };
 
 TEST(NowLanguageTest, FirstChoiceComesFromTheSettingThenTheSystemThenEnglish) {
-    struct Case {
+    struct ChoiceCase {
         const char* name = "";
         Engine::SystemLanguage system{};
         std::optional<int> stored;
         LanguageCode expected{};
     };
-    const Case cases[] = {
+    const ChoiceCase cases[] = {
         {"system Portuguese", Engine::SystemLanguage::Portuguese, std::nullopt, LanguageCode::Portuguese},
         {"system German", Engine::SystemLanguage::German, std::nullopt, LanguageCode::English},
         {"system unknown", Engine::SystemLanguage::Unknown, std::nullopt, LanguageCode::English},

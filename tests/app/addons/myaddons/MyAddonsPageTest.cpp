@@ -1,7 +1,8 @@
 // "My add-ons" in the bundled scene: what it lists and in which order, the state and
 // actions of each card, the summary line, "Update all" through the queue with the cards
-// following their items, Delete (also of an add-on whose update runs), and the page
-// destroyed while its item runs.
+// following their items, Delete (also of an add-on whose update runs), the page
+// destroyed while its item runs, and the damaged-copy check of copies whose record
+// gives no digest.
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,60 @@ TEST_F(MyAddonsPageTest, TheAddonPageOfAQueuedAddonShowsTheQueuedTransferAndLeav
     RunUntil([&] { return scene->Shows("The add-on is ready."); });
     EXPECT_EQ(server.RequestCount("GET", "/update.mcaddon"), 1);
     EXPECT_EQ(Contents(scene->DataFolder() / "update.mcaddon"), kNew);
+}
+
+TEST(MyAddonsDigestTest, ACopyWhoseRecordHasNoDigestGetsOneAfterwardsAndASameSizeDamageShowsDamaged) {
+    // "plain" is fetched here; "old" was kept without a digest, as older manifests keep them.
+    Testing::FaultServer server;
+    json list = json::array();
+    for (const char* name : {"plain", "old"}) {
+        server.Serve(std::string("/") + name + ".mcaddon", {.body = kOld});
+        json record = Record(name, 1, 0, "", "");
+        record["IsLoadFromServer"] = true;
+        record["ServerPathToMod"] = server.Url(std::string("/") + name + ".mcaddon");
+        list.push_back(record);
+    }
+    AddonScene scene(json{{"addons", list}});
+    auto manifest = AddonManifest::ForFolder(scene.DataFolder());
+    std::ofstream(scene.DataFolder() / "old.mcaddon", std::ios::binary) << kOld;
+    manifest->Record({"old.mcaddon", kOld.size(), "", server.Url("/old.mcaddon"), 100});
+    const auto digest = [&](const char* name) { return manifest->Find(name)->Sha256; };
+    const auto runUntil = [&](const std::function<bool()>& condition) {
+        ASSERT_TRUE(Testing::WaitUntil(scene.host, condition, {.pause = std::chrono::microseconds(200)}));
+    };
+    const auto toMainMenu = [&] {
+        for (int i = 0; i < 4 && scene.Stack().size() > 1; ++i) scene.BackKey();
+        ASSERT_EQ(scene.Stack(), (Strings{"MainMenuPage"}));
+    };
+
+    scene.Tap("Add-ons");
+    scene.Tap("plain");
+    scene.Tap("Get add-on");
+    runUntil([&] { return scene.Shows("The add-on is ready."); });
+    runUntil([&] { return digest("plain.mcaddon") == Sha(kOld); });
+    EXPECT_EQ(digest("old.mcaddon"), "") << "nothing has read it yet";
+    toMainMenu();
+    scene.Tap("My add-ons");
+    runUntil([&] { return digest("old.mcaddon") == Sha(kOld); });
+    auto& page = scene.Top<MyAddonsPage>();
+    EXPECT_EQ(page.Entry("plain.mcaddon")->state, MyAddonState::UpToDate);
+    EXPECT_EQ(page.Entry("old.mcaddon")->state, MyAddonState::UpToDate);
+
+    toMainMenu();
+    for (const char* name : {"plain.mcaddon", "old.mcaddon"}) {
+        const fs::path file = scene.DataFolder() / name;
+        const auto written = fs::last_write_time(file);
+        std::ofstream(file, std::ios::binary) << std::string(kOld.size(), 'x');
+        // Later whatever the step of the file system's clock, as any later write is.
+        fs::last_write_time(file, written + std::chrono::seconds(1));
+    }
+    scene.Tap("My add-ons");
+    runUntil([&] {
+        const MyAddonsPage& shown = scene.Top<MyAddonsPage>();
+        return shown.Entry("plain.mcaddon")->state == MyAddonState::Damaged &&
+               shown.Entry("old.mcaddon")->state == MyAddonState::Damaged;
+    });
+    EXPECT_TRUE(scene.Shows("Damaged"));
 }
 
 }  // namespace
