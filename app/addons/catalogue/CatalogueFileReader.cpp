@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -349,7 +350,12 @@ __attribute__((target("avx2,pclmul,popcnt"))) std::size_t WalkWide(const char* d
 
 using RecordWalk = std::size_t (*)(const char*, std::size_t, std::size_t, RecordWalkState&);
 
+// The widest walk the processor has; AC_CATALOGUE_WALK=narrow picks the 16-byte one
+// anywhere (as processors without AVX2 run it), so that it is tested where it is not
+// the default.
 RecordWalk ChosenWalk() {
+    if (const char* forced = std::getenv("AC_CATALOGUE_WALK"); forced && std::string_view(forced) == "narrow")
+        return WalkNarrow;
 #if defined(AC_CATALOGUE_WIDE_WALK)
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt"))
         return WalkWide;
