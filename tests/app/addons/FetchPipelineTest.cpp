@@ -103,10 +103,16 @@ TEST_P(Retries, TransientFailuresAreTriedAgainAndOnlyTheLastOneIsTold) {
     EXPECT_FALSE(fs::exists(Engine::WebRequest::TemporaryPathFor(Final())));
     if (*result == LoadResult::Success) {
         EXPECT_EQ(ReadFile(Final()), Whole);
-        // The digest is worked out only when the catalogue gives one to check it with.
+        // The digest is worked out on the way only when the catalogue gives one to check
+        // it with; without one, the copy's own comes after "ready", off the main thread,
+        // and may or may not be in yet.
         const AddonManifest::Entry* entry = AddonManifest::ForFolder(DataFolder())->Find("castle.mcaddon");
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Sha256, c.sha256);
+        if (c.sha256.empty()) {
+            EXPECT_TRUE(entry->Sha256.empty() || entry->Sha256 == DigestOf(Whole)) << entry->Sha256;
+        } else {
+            EXPECT_EQ(entry->Sha256, c.sha256);
+        }
     }
 }
 
