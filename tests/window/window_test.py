@@ -170,42 +170,33 @@ class Program:
     def next_where(self, name, timeout=90):
         """Waits for the line `where #name` prints; the window point it names."""
         pattern = re.compile(r"^\s+#" + re.escape(name) + r": window (-?\d+) (-?\d+);")
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure(f"the program did not say where #{name} is within {timeout} s")
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                self.process.wait(10)
-                raise Failure(f"the program ended (status {self.process.returncode}) before saying where #{name} "
-                              f"is; its last lines:\n" + "\n".join(self.output[-30:]))
-            if "FAILED" in line:
-                raise Failure("a script command failed: " + line)
-            match = pattern.match(line)
-            if match:
-                return int(match.group(1)), int(match.group(2))
+        match = self._next(pattern.match, f"said where #{name} is", timeout, fail_on_failed=True)
+        return int(match.group(1)), int(match.group(2))
 
     def next_line(self, text, timeout=90):
         """Waits for a line of the program's output that holds the text."""
+        return self._next(lambda line: line if text in line else None, f'wrote "{text}"', timeout)
+
+    def _next(self, found, what, timeout, fail_on_failed=False):
+        """Reads output lines until `found(line)` gives something, which it returns."""
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise Failure(f'the program wrote no "{text}" within {timeout} s')
+                raise Failure(f"the program has not {what} within {timeout} s")
             try:
                 line = self.lines.get(timeout=left)
             except queue.Empty:
                 continue
             if line is None:
                 self.process.wait(10)
-                raise Failure(f'the program ended (status {self.process.returncode}) before writing "{text}"; '
+                raise Failure(f"the program ended (status {self.process.returncode}) before it {what}; "
                               f"its last lines:\n" + "\n".join(self.output[-30:]))
-            if text in line:
-                return line
+            if fail_on_failed and "FAILED" in line:
+                raise Failure("a script command failed: " + line)
+            result = found(line)
+            if result:
+                return result
 
     def finish(self, timeout=90):
         try:
