@@ -39,7 +39,7 @@ void MyAddonsPage::MakeList() {
         throw Engine::InvalidOperationException("page \"" + gameObject().Path() +
                                                 "\" has no scroll view content for its cards (field scrollRect)");
     }
-    _model = std::make_shared<MyAddonsModel>(cardTemplate);
+    _model = std::make_shared<MyAddonsModel>(cardTemplate, "\"My add-ons\"");
     // The model belongs to the page, which outlives its cards' bindings.
     _model->bind = [this](MyAddonCard& card, const MyAddonEntry& entry) { BindCard(card, entry); };
     Engine::GameObject& scrollObject = scrollRect->gameObject();

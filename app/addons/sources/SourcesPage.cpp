@@ -72,40 +72,6 @@ void SourceCard::Show(const SourceEntry& entry) {
     if (refreshButton) refreshButton->SetInteractable(entry.enabled && !entry.refreshing);
 }
 
-// --- SourcesModel
-
-SourcesModel::SourcesModel(Engine::Ref<SourceCard> cardTemplate)
-    : _template(std::move(cardTemplate)), _height(_template ? Engine::TemplateHeight(*_template) : 0) {}
-
-void SourcesModel::SetEntries(std::vector<SourceEntry> entries) {
-    const bool sameCount = entries.size() == _entries.size();
-    _entries = std::move(entries);
-    if (sameCount) {
-        AnnounceResized(0, _entries.size());
-    } else {
-        AnnounceReset();
-    }
-}
-
-void SourcesModel::Heights(std::size_t /*first*/, std::size_t count, float* out) const {
-    std::fill(out, out + count, _height);
-}
-
-Engine::GameObject& SourcesModel::MakeView(int /*kind*/, Engine::Transform& parent) {
-    if (!_template) throw Engine::InvalidOperationException("the page of sources has no card template (cardTemplate)");
-    return Engine::Host::Current().scene().Instantiate(_template, &parent.gameObject()).gameObject();
-}
-
-void SourcesModel::Bind(std::size_t index, Engine::GameObject& view) {
-    auto* card = view.GetComponent<SourceCard>();
-    if (!card || index >= _entries.size()) return;
-    if (bind) {
-        bind(*card, _entries[index]);
-    } else {
-        card->Show(_entries[index]);
-    }
-}
-
 // --- SourcesPage
 
 void SourcesPage::Describe(Engine::TypeBuilder<SourcesPage>& type) {
@@ -124,7 +90,7 @@ void SourcesPage::MakeList() {
         throw Engine::InvalidOperationException("page \"" + gameObject().Path() +
                                                 "\" has no scroll view content for its cards (field scrollRect)");
     }
-    _model = std::make_shared<SourcesModel>(cardTemplate);
+    _model = std::make_shared<SourcesModel>(cardTemplate, "the page of sources");
     // The model belongs to the page, which outlives its cards' bindings.
     _model->bind = [this](SourceCard& card, const SourceEntry& entry) {
         card.onAction = [this](const std::string& url, SourceAction action) { Act(url, action); };

@@ -29,6 +29,7 @@
 #include "engine/ui/ListModel.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/TemplateCardsModel.h"
 #include "engine/ui/Text.h"
 
 namespace Addons {
@@ -72,25 +73,7 @@ private:
     std::string _url;
 };
 
-class SourcesModel final : public Engine::ListModel {
-public:
-    explicit SourcesModel(Engine::Ref<SourceCard> cardTemplate);
-    void SetEntries(std::vector<SourceEntry> entries);
-    const std::vector<SourceEntry>& Entries() const { return _entries; }
-    std::size_t Count() const override { return _entries.size(); }
-    float Height(std::size_t /*index*/) const override { return _height; }
-    void Heights(std::size_t first, std::size_t count, float* out) const override;
-    bool HeightsAlike() const override { return true; }
-    Engine::GameObject& MakeView(int kind, Engine::Transform& parent) override;
-    void Bind(std::size_t index, Engine::GameObject& view) override;
-
-    std::function<void(SourceCard& card, const SourceEntry& entry)> bind;
-
-private:
-    Engine::Ref<SourceCard> _template;
-    float _height = 0;
-    std::vector<SourceEntry> _entries;
-};
+using SourcesModel = Engine::TemplateCardsModel<SourceCard, SourceEntry>;
 
 class SourcesPage : public UI::PooledPage<SourcesPage, UI::UISimplePage> {
     ENGINE_COMPONENT(SourcesPage)
