@@ -157,6 +157,41 @@ TEST_F(MirrorFailOverTest, WithTheFirstServerStoppedTheCatalogueAPictureAndAFile
     EXPECT_FALSE(fs::exists(Stored()));
 }
 
+TEST_F(MirrorFailOverTest, ASourceTheUserAddedFailsOverToItsOwnMirrors) {
+    // A source of its own, beside the application's catalogue, with its own folder and
+    // the same two mirrors under another path.
+    const std::string shelfUrl = own->Url("/shelf/catalogue.json");
+    auto edition = [&](std::uint64_t version) {
+        json catalogue = Edition(version);
+        catalogue["Name"] = "Shelf";
+        catalogue["Mirrors"] = {mirror->Url("/shelf-copy/"), third->Url("/shelf-copy/")};
+        return catalogue;
+    };
+    Publish(*own, "/shelf/", edition(2));
+    ServedCatalogue shelf(shelfUrl, Keys().publicKey, host.dataFolder() / "sources" / "shelf");
+    auto fetch = [&] {
+        std::optional<std::optional<ServedCatalogue::Records>> result;
+        auto task = [&]() -> Engine::Task<> { result = co_await shelf.Fetch(); };
+        host.host().tasks().Start(task());
+        Testing::WaitUntil(
+            host, [&] { return result.has_value(); }, kPatience);
+        EXPECT_TRUE(result) << "the fetch did not end";
+        return result ? *result : std::nullopt;
+    };
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(shelf.name(), "Shelf");
+
+    Publish(*mirror, "/shelf-copy/", edition(3));
+    own.reset();
+    const auto records = fetch();
+    ASSERT_TRUE(records) << shelf.lastRefusal();
+    EXPECT_EQ((*records)[0]->AddonName.front().Item, "Castle 3");
+    EXPECT_TRUE(
+        host.log().Contains("catalogue.json and its signature came from mirror 1 " + mirror->Url("/shelf-copy/")));
+    EXPECT_TRUE(fs::exists(host.dataFolder() / "sources" / "shelf" / "mirror")) << "remembered in its own folder";
+    EXPECT_FALSE(fs::exists(ChoiceFile())) << "the application's catalogue keeps no choice of the source's";
+}
+
 TEST_F(MirrorFailOverTest, AMirrorThatServesOtherBytesIsPassedOverForTheNext) {
     Publish(*own, "/shop/", Edition(2));
     ASSERT_TRUE(Fetch());
