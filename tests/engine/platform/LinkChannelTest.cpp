@@ -242,6 +242,24 @@ TEST(LinkChannelTest, APeerWakesASleepingLoopAndIsPolledUntilItsLinkIsRead) {
     LoopWake::SetHandler(nullptr);
 }
 
+TEST(LinkChannelTest, AChannelEndedAfterAWakeUpAndBeforeItsPollEndsAtOnce) {
+    Testing::TemporaryFolder runtime;
+    const fs::path socket = runtime.path() / "addon-catalogue" / "links.sock";
+    auto channel = LinkChannel::Listen(socket);
+    ASSERT_NE(channel, nullptr);
+    wakeUps = 0;
+    LoopWake::SetHandler(&CountWakeUp);
+    LoopWake::Arm();
+    // The watch has woken the loop and waits for a Poll that never comes: the program
+    // ends instead.
+    const int peer = ConnectRawPeer(socket);
+    EXPECT_TRUE(Testing::WaitUntil([] { return wakeUps.load() > 0; }));
+    channel.reset();
+    EXPECT_FALSE(fs::exists(socket));
+    ::close(peer);
+    LoopWake::SetHandler(nullptr);
+}
+
 TEST(LinkChannelTest, APeerOfAnotherUserIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can start a process of another user here";
     ChannelPlace place;
