@@ -174,14 +174,22 @@ def check_language(pyatspi, program, workdir, language, expected, addons, first_
     with Processes() as processes:
         run = program_in_window(processes, program, workdir, language)
         app = wait_until(f"the application \"{NAME}\" on the bus ({language})", lambda: application(pyatspi, run.pid))
-        wait_until(f"the main menu's \"{addons}\" button", lambda: named(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, addons))
-        shown = buttons(pyatspi, app)
-        for name in expected:
-            if name not in shown:
-                raise Failure(f"{language}: no button \"{name}\" in {shown}")
-        button = named(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, addons)
-        action = button.queryAction()
-        if action.nActions < 1 or action.getName(0) != "click":
+        # The tree is built again while the menu comes in (its nodes are replaced), so
+        # the buttons are read until one reading has them all.
+        shown = wait_until(f"the main menu's buttons {expected}",
+                           lambda: (lambda names: names if all(n in names for n in expected) else None)(
+                               buttons(pyatspi, app)))
+
+        def click_action():
+            try:
+                button = named(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, addons)
+                action = button.queryAction() if button is not None else None
+                return action if action is not None and action.nActions >= 1 else None
+            except Exception:  # a node that went while being read
+                return None
+
+        action = wait_until(f"the button \"{addons}\" with an action", click_action)
+        if action.getName(0) != "click":
             raise Failure(f"{language}: the button \"{addons}\" has no click action")
         action.doAction(0)
         card = wait_until(f"the list's first card \"{first_card}\"",
